@@ -1,0 +1,83 @@
+#pragma once
+// The few file operations the core needs, with the sharing rules of the program: the program
+// file is read shared; the settings file is replaced atomically. FileSystem_win.cpp implements
+// them with the ANSI Win32 calls, FileSystem_posix.cpp with POSIX for the native build.
+
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace lumavant {
+
+// Path separator of the build's platform; core path rules append it where Windows uses "\".
+#ifdef _WIN32
+constexpr char kPathSeparator = '\\';
+#else
+constexpr char kPathSeparator = '/';
+#endif
+
+class FileError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+enum class ShareMode {
+  ReadOnly,   // others may read, not write
+  ReadWrite,  // others may read and write
+};
+
+// A file opened for reading. Throws FileError when it cannot be opened.
+class InputFile {
+ public:
+  InputFile(const std::string& path, ShareMode share);
+  ~InputFile();
+  InputFile(const InputFile&) = delete;
+  InputFile& operator=(const InputFile&) = delete;
+
+  // Reads up to count bytes; returns how many were read (0 at the end).
+  std::size_t Read(void* buffer, std::size_t count);
+  void Seek(std::int64_t position);
+  std::int64_t Position() const;
+  std::int64_t Size() const;
+
+ private:
+  struct Handle;
+  std::unique_ptr<Handle> handle_;
+};
+
+// A file created (or cut to nothing) for writing. Throws FileError on failure.
+class OutputFile {
+ public:
+  explicit OutputFile(const std::string& path);
+  ~OutputFile();
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+
+  void Write(const void* data, std::size_t count);
+  void Close();  // flushes; throws when the data could not be written
+
+ private:
+  struct Handle;
+  std::unique_ptr<Handle> handle_;
+};
+
+bool FileExists(const std::string& path);
+bool FolderExists(const std::string& path);
+// The size of a file, or -1 when there is none.
+std::int64_t FileSize(const std::string& path);
+// Creates one folder level; false when it could not be created.
+bool CreateFolder(const std::string& path);
+// Deletions whose outcome nobody looks at.
+void DeleteFileQuietly(const std::string& path);
+void RemoveFolderQuietly(const std::string& path);
+// Reads the whole file (shared for reading). Throws FileError when it cannot be read.
+std::string ReadWholeFile(const std::string& path);
+// Writes contents beside path and swaps it in, so that path holds either its old contents or
+// the new ones, never a part. Throws FileError when the new file could not be written or moved.
+void ReplaceFileAtomically(const std::string& path, std::string_view contents);
+// The full form of a path (relative parts resolved against the current folder).
+std::string FullPathName(const std::string& path);
+
+}  // namespace lumavant
