@@ -1,0 +1,183 @@
+#include "package/Extraction.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "TempFolder.h"
+#include "package/FileSystem.h"
+#include "package/PackageBuilder.h"
+
+namespace lumavant {
+namespace {
+
+using testing::Entry;
+using testing::Exists;
+using testing::PackagedProgram;
+using testing::ReadFile;
+using testing::TempFolder;
+using testing::UnpatchedProgram;
+
+TEST(Paths, SettingsAndWorkingFolderFollowTheProgramName) {
+  EXPECT_EQ(SettingsFilePath("/savers/Sea.scr", "/sys/"), "/sys/Sea.ini");
+  EXPECT_EQ(SettingsFilePath("/savers/Sea", "/sys"), "/sys/Sea.ini");
+  EXPECT_EQ(SettingsFilePath("/savers/my.sea.scr", "/sys/"), "/sys/my.sea.ini");
+  EXPECT_EQ(WorkingFolder("/savers/Sea.scr", "/tmp/"), std::string("/tmp/Sea") + kPathSeparator);
+  EXPECT_EQ(WorkingFolder("/savers/Sea", "/tmp/"), std::string("/tmp/Sea") + kPathSeparator);
+  EXPECT_EQ(ChangeExtension("C:\\a.b\\Sea", ".ini"), "C:\\a.b\\Sea.ini");
+  EXPECT_EQ(FileNameOf("C:\\Savers\\Sea.scr"), "Sea.scr");
+  EXPECT_EQ(FolderOf("C:\\Savers\\Sea.scr"), "C:\\Savers\\");
+}
+
+TEST(IsPlainFileName, AcceptsOnlyNamesThatStayInTheirFolder) {
+  for (const char* name : {"Sea.ini", "BannerPic.gif", "a b.jpg", "..hidden", "COM10.txt", "console.txt",
+                           "x..y", "Readme.txt"})
+    EXPECT_TRUE(IsPlainFileName(name)) << name;
+  for (const char* name : {"", "..", ".", "...", ". .", "..\\evil.txt", "../evil.txt", "sub/a.jpg",
+                           "C:evil.txt", "C:\\x.txt", "\\\\server\\share", "CON", "con.txt", "con.txt.bak", "Nul",
+                           "COM1.jpg", "lpt9", "AUX .txt", "a\tb", "what?.jpg", "a|b", "x*"})
+    EXPECT_FALSE(IsPlainFileName(name)) << name;
+}
+
+TEST(ExtractSettingsFile, CopiesTheFirstEntryOnceAndNeverOverwrites) {
+  TempFolder folder;
+  const std::string program = folder.Write(
+      "Sea.scr", PackagedProgram(Entry("whatever.ini", "[Main]\r\nMediaFile=1\r\n") + Entry("p.jpg", "P")));
+  const std::string target = folder / "Sea.ini";
+  ExtractSettingsFile(program, target);
+  EXPECT_EQ(ReadFile(target), "[Main]\r\nMediaFile=1\r\n");
+
+  folder.Write("Sea.ini", "user's settings");
+  ExtractSettingsFile(program, target);
+  EXPECT_EQ(ReadFile(target), "user's settings");
+}
+
+TEST(ExtractSettingsFile, ProgramWithoutPackageLeavesAnEmptyFile) {
+  TempFolder folder;
+  const std::string program = folder.Write("Sea.scr", UnpatchedProgram());
+  ExtractSettingsFile(program, folder / "Sea.ini");
+  ASSERT_TRUE(Exists(folder / "Sea.ini"));
+  EXPECT_EQ(ReadFile(folder / "Sea.ini"), "");
+}
+
+TEST(ExtractSettingsFile, UncreatableTargetRaises) {
+  TempFolder folder;
+  const std::string program = folder.Write("Sea.scr", PackagedProgram(Entry("a.ini", "x")));
+  EXPECT_THROW(ExtractSettingsFile(program, folder / "no-such-folder/Sea.ini"), FileError);
+}
+
+class ExtractMediaTest : public ::testing::Test {
+ protected:
+  std::string Program(const std::string& package) { return programs_.Write("Sea.scr", PackagedProgram(package)); }
+  std::string WorkFolder() const { return temp_.Path() + "Sea/"; }
+  TempFolder programs_;
+  TempFolder temp_;
+  int pumped_ = 0;
+  MessagePump pump_ = [this] { ++pumped_; };
+};
+
+TEST_F(ExtractMediaTest, AllExtractsEveryEntryUnderItsOwnName) {
+  const std::string program = Program(Entry("Sea.ini", "S") + Entry("prev.jpg", "P") +
+                                      Entry("sea.jpg", std::string(9000, 's')) + Entry("empty.mp3", ""));
+  ExtractMedia(program, WorkFolder(), true, pump_);
+  EXPECT_GE(pumped_, 1) << "messages are handled while the folder is created";
+  EXPECT_EQ(ReadFile(WorkFolder() + "Sea.ini"), "S");
+  EXPECT_EQ(ReadFile(WorkFolder() + "prev.jpg"), "P");
+  EXPECT_EQ(ReadFile(WorkFolder() + "sea.jpg"), std::string(9000, 's'));
+  EXPECT_TRUE(Exists(WorkFolder() + "empty.mp3"));
+}
+
+TEST_F(ExtractMediaTest, DialogSelectionTakesBannerAndTextsOnly) {
+  std::string package = Entry("Sea.ini", "S") + Entry("prev.jpg", "P");
+  const char* taken[] = {"BannerPic.gif", "BannerPic.old.png", "readme.TXT", "notes.txt"};
+  const char* left[] = {"bannerpic.gif", "Banner.gif", "BannerPic", "notes.txt.bak"};
+  for (const char* name : taken) package += Entry(name, name);
+  for (const char* name : left) package += Entry(name, name);
+  ExtractMedia(Program(package), WorkFolder(), false, pump_);
+  for (const char* name : taken) EXPECT_EQ(ReadFile(WorkFolder() + name), name) << name;
+  for (const char* name : left) EXPECT_FALSE(Exists(WorkFolder() + name)) << name;
+  EXPECT_FALSE(Exists(WorkFolder() + "Sea.ini"));
+  EXPECT_TRUE(IsDialogEntry("BannerPic.gif"));
+  EXPECT_FALSE(IsDialogEntry("BannerPic"));
+}
+
+TEST_F(ExtractMediaTest, OverwritesFilesOfAnEarlierShow) {
+  std::filesystem::create_directories(WorkFolder());
+  temp_.Write("Sea/sea.jpg", std::string(20000, 'o'));
+  ExtractMedia(Program(Entry("Sea.ini", "S") + Entry("sea.jpg", "new")), WorkFolder(), true, pump_);
+  EXPECT_EQ(ReadFile(WorkFolder() + "sea.jpg"), "new");
+}
+
+TEST_F(ExtractMediaTest, NamesOutsideTheFolderAreNeverWritten) {
+  const std::string program = Program(Entry("Sea.ini", "S") + Entry("../evil.txt", "E") +
+                                      Entry("..", "D") + Entry("CON", "C") + Entry("good.txt", "G"));
+  ExtractMedia(program, WorkFolder(), true, pump_);
+  EXPECT_FALSE(Exists(temp_ / "evil.txt"));
+  EXPECT_EQ(ReadFile(WorkFolder() + "good.txt"), "G") << "entries after a refused one still come";
+}
+
+TEST_F(ExtractMediaTest, ProgramWithoutPackageCreatesNothing) {
+  const std::string program = programs_.Write("Sea.scr", UnpatchedProgram());
+  ExtractMedia(program, WorkFolder(), true, pump_);
+  EXPECT_FALSE(Exists(WorkFolder()));
+  EXPECT_EQ(pumped_, 0);
+}
+
+TEST_F(ExtractMediaTest, FolderThatCannotBeCreatedGivesUpWithItsName) {
+  temp_.Write("Sea", "a file where the folder should be");
+  try {
+    ExtractMedia(Program(Entry("Sea.ini", "S")), WorkFolder(), true, pump_);
+    FAIL() << "expected an error";
+  } catch (const FileError& error) {
+    EXPECT_NE(std::string(error.what()).find(WorkFolder()), std::string::npos) << error.what();
+  }
+  EXPECT_EQ(pumped_, kFolderCreationAttempts);
+}
+
+TEST_F(ExtractMediaTest, EntryThatCannotBeWrittenRaisesAfterTheEarlierOnes) {
+  std::filesystem::create_directories(WorkFolder() + "blocked.jpg");
+  const std::string program =
+      Program(Entry("Sea.ini", "S") + Entry("blocked.jpg", "B") + Entry("later.jpg", "L"));
+  EXPECT_THROW(ExtractMedia(program, WorkFolder(), true, pump_), FileError);
+  EXPECT_TRUE(Exists(WorkFolder() + "Sea.ini"));
+  EXPECT_FALSE(Exists(WorkFolder() + "later.jpg"));
+}
+
+TEST(RemoveWorkingFiles, DeletesEntriesAndSettingsBesideTheProgramButKeepsOthers) {
+  TempFolder programs, system, temp;
+  const std::string program =
+      programs.Write("Sea.scr", PackagedProgram(Entry("Sea.ini", "S") + Entry("a.jpg", "A") +
+                                                Entry("../outside.txt", "X")));
+  programs.Write("Sea.ini", "beside");
+  system.Write("Sea.ini", "system settings");
+  temp.Write("outside.txt", "must stay");
+  const std::string work = temp.Path() + "Sea/";
+  ExtractMedia(program, work, true, {});
+  RemoveWorkingFiles(program, system.Path(), work);
+  EXPECT_FALSE(Exists(work));
+  EXPECT_FALSE(Exists(programs / "Sea.ini"));
+  EXPECT_EQ(ReadFile(system / "Sea.ini"), "system settings");
+  EXPECT_EQ(ReadFile(temp / "outside.txt"), "must stay");
+}
+
+TEST(RemoveWorkingFiles, ProgramInTheSystemFolderKeepsItsSettings) {
+  TempFolder system, temp;
+  const std::string program = system.Write("Sea.scr", PackagedProgram(Entry("Sea.ini", "S")));
+  system.Write("Sea.ini", "settings");
+  RemoveWorkingFiles(program, system.Path(), temp.Path() + "Sea/");
+  EXPECT_EQ(ReadFile(system / "Sea.ini"), "settings");
+}
+
+TEST(RemoveWorkingFiles, FolderWithOtherFilesStays) {
+  TempFolder programs, system, temp;
+  const std::string program = programs.Write("Sea.scr", PackagedProgram(Entry("Sea.ini", "S") + Entry("a.jpg", "A")));
+  const std::string work = temp.Path() + "Sea/";
+  ExtractMedia(program, work, true, {});
+  temp.Write("Sea/preview-under-another-name.jpg", "P");
+  RemoveWorkingFiles(program, system.Path(), work);
+  EXPECT_FALSE(Exists(work + "a.jpg"));
+  EXPECT_TRUE(Exists(work + "preview-under-another-name.jpg"));
+}
+
+}  // namespace
+}  // namespace lumavant
