@@ -1,0 +1,25 @@
+#pragma once
+// Resizing of decoded pictures, and the rule that fits a large picture to the screen.
+
+#include "components/Bitmap.h"
+#include "components/Geometry.h"
+
+namespace lumavant {
+
+// Each target pixel takes the source pixel under its centre; no filtering. A target size with a
+// side of zero or less gives an empty bitmap.
+Bitmap ResampleNearest(const Bitmap& source, int width, int height);
+
+// Bilinear resampling for pictures drawn larger or smaller as a background, where the blocks of
+// nearest-pixel scaling would show.
+Bitmap ResampleBilinear(const Bitmap& source, int width, int height);
+
+// The size a picture is shown at on a screen: unchanged when it fits; otherwise pictures at least
+// as wide as 4:3 take the screen's width and taller ones its height, keeping their ratio. Sides
+// are rounded to the nearest pixel, halves to even, and never drop below one pixel.
+Size ShrinkToScreen(Size picture, Size screen);
+
+// Rounds to the nearest integer, halves to the even neighbour (110.5 -> 110, 111.5 -> 112).
+long long RoundHalfEven(double value);
+
+}  // namespace lumavant
