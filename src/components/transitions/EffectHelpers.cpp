@@ -1,0 +1,132 @@
+#include "components/transitions/EffectHelpers.h"
+
+#include <cstdint>
+
+namespace lumavant::effects {
+
+void SpanList::Normalize() {
+  std::sort(spans_.begin(), spans_.begin() + count_,
+            [](const Span& a, const Span& b) { return a.Begin < b.Begin; });
+  int merged = 0;
+  for (int i = 0; i < count_; ++i) {
+    if (merged > 0 && spans_[i].Begin <= spans_[merged - 1].End) {
+      spans_[merged - 1].End = std::max(spans_[merged - 1].End, spans_[i].End);
+    } else {
+      spans_[merged++] = spans_[i];
+    }
+  }
+  count_ = merged;
+}
+
+void SubtractSpans(const SpanList& now, const SpanList& before, SpanList& added) {
+  added.Clear();
+  int b = 0;
+  for (int i = 0; i < now.Count(); ++i) {
+    int x = now[i].Begin;
+    const int end = now[i].End;
+    while (b < before.Count() && before[b].End <= x) {
+      ++b;
+    }
+    for (int k = b; k < before.Count() && before[k].Begin < end; ++k) {
+      added.Add(x, std::min(before[k].Begin, end), end);
+      x = std::max(x, before[k].End);
+    }
+    added.Add(x, end, end);
+  }
+}
+
+void PaintAddedSpans(const EffectPictures& pictures, FrameView out, int y, const SpanList& now,
+                     const SpanList& before) {
+  SpanList added;
+  SubtractSpans(now, before, added);
+  const Pixel* from = pictures.New.Row(y);
+  Pixel* to = out.Row(y);
+  for (int i = 0; i < added.Count(); ++i) {
+    CopyPixels(from, to, added[i].Begin, added[i].End);
+  }
+}
+
+Pieces GrowingPieces(Sweep sweep, Draw how, int length, int progress) {
+  Pieces pieces;
+  const int e = Extent(length, progress);
+  const bool slide = how == Draw::Slide;
+  switch (sweep) {
+    case Sweep::Full:
+      pieces.Add({0, length, 0, length});
+      break;
+    case Sweep::FromStart:
+      pieces.Add(slide ? Piece{0, e, length - e, e}
+                       : Piece{0, e, 0, how == Draw::Reveal ? e : length});
+      break;
+    case Sweep::FromEnd:
+      pieces.Add(slide ? Piece{length - e, e, 0, e}
+                       : Piece{length - e, e, how == Draw::Reveal ? length - e : 0,
+                               how == Draw::Reveal ? e : length});
+      break;
+    case Sweep::Out: {
+      const int left = (length - e) / 2;
+      pieces.Add(how == Draw::Scale ? Piece{left, e, 0, length} : Piece{left, e, left, e});
+      break;
+    }
+    case Sweep::In: {
+      // The halves come in from both edges; the second half takes the odd pixel.
+      const int half = length / 2;
+      const int first = e / 2;
+      const int second = e - first;
+      if (how == Draw::Scale || how == Draw::Squeeze) {
+        pieces.Add({0, first, 0, half});
+        pieces.Add({length - second, second, half, length - half});
+      } else if (slide) {
+        pieces.Add({0, first, half - first, first});
+        pieces.Add({length - second, second, half, second});
+      } else {
+        pieces.Add({0, first, 0, first});
+        pieces.Add({length - second, second, length - second, second});
+      }
+      break;
+    }
+  }
+  return pieces;
+}
+
+void DrawScaled(FrameView out, int dstLeft, int dstTop, int dstWidth, int dstHeight,
+                ConstFrameView src, RowRange rows) {
+  if (dstWidth <= 0 || dstHeight <= 0 || src.Width <= 0 || src.Height <= 0) {
+    return;
+  }
+  // Clip the destination to the frame; source positions still follow the unclipped rectangle.
+  const int x0 = std::max(dstLeft, 0);
+  const int x1 = std::min(dstLeft + dstWidth, out.Width);
+  const RowRange r = Clip(rows, std::max(dstTop, 0), std::min(dstTop + dstHeight, out.Height));
+  if (x0 >= x1) {
+    return;
+  }
+  const std::uint32_t xStep = (std::uint32_t(src.Width) << 16) / std::uint32_t(dstWidth);
+  const std::uint32_t xStart = xStep / 2 + xStep * std::uint32_t(x0 - dstLeft);
+  for (int y = r.Begin; y < r.End; ++y) {
+    const int sy =
+        int((std::int64_t(y - dstTop) * 2 + 1) * src.Height / (2 * std::int64_t(dstHeight)));
+    const Pixel* s = src.Row(sy);
+    Pixel* d = out.Row(y);
+    if (dstWidth == src.Width) {
+      std::memcpy(d + x0, s + (x0 - dstLeft), sizeof(Pixel) * std::size_t(x1 - x0));
+      continue;
+    }
+    std::uint32_t sx = xStart;
+    for (int x = x0; x < x1; ++x, sx += xStep) {
+      d[x] = s[sx >> 16];
+    }
+  }
+}
+
+void AddPieceSpans(const Pieces& xs, const Pieces& ys, int y, int width, SpanList& list) {
+  for (int j = 0; j < ys.Count; ++j) {
+    if (y >= ys.Items[j].Dst && y < ys.Items[j].Dst + ys.Items[j].DstLength) {
+      for (int i = 0; i < xs.Count; ++i) {
+        list.Add(xs.Items[i].Dst, xs.Items[i].Dst + xs.Items[i].DstLength, width);
+      }
+    }
+  }
+}
+
+}  // namespace lumavant::effects
