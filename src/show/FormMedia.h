@@ -1,0 +1,106 @@
+#pragma once
+// The show window: the full-screen screen saver proper. Its handlers carry the show's logic;
+// the Win32 window (ShowWindow) creates the components, forwards its events here and reports
+// what a handler raises.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "components/PictureLoader.h"
+#include "components/fill/BackgroundFill.h"
+#include "components/TransitionPlayer.h"
+#include "show/ExitRules.h"
+#include "show/ShowPlatform.h"
+#include "show/ShowState.h"
+
+namespace lumavant {
+
+class SettingsReader;
+
+// The components the show window holds, as laid out on the window.
+struct ShowComponents {
+  ShowSurface& Window;
+  CaptionBox& Caption;
+  TransitionPlayer& PicShow;
+  PictureLoader& Pictures;
+  Timer& TimerMedia;
+  Timer& TimerFlash;
+  Timer& TimerMusic;
+  ShowPlatform& Platform;
+  RandomSource& Random;
+};
+
+struct ShowPaths {
+  std::string ProgramFile;
+  std::string TempDirectory;
+  std::string SettingsPath;  // where the settings file lives (chosen at start-up)
+};
+
+// Component settings at creation.
+inline constexpr Point kPicShowStart{16, 16};
+inline constexpr Point kCaptionStart{95, 1};
+inline constexpr int kInitialEffect = 51;
+inline constexpr std::uint32_t kFirstTickMs = 100;
+inline constexpr std::uint32_t kMusicFirstTickMs = 1000;
+inline constexpr std::uint32_t kSplashPauseMs = 1500;
+inline constexpr TColor kBtnFace = 0x8000000F;
+inline constexpr TColor kBlack = 0x00000000;
+inline constexpr TColor kRed = 0x000000FF;
+
+class TFormMedia {
+ public:
+  TFormMedia(ShowComponents components, ShowPaths paths);
+
+  // Creation: extracts the media, loads the settings, hides the cursor. A set-up error ends it
+  // at that step and propagates to the caller, which reports it; the window stays open.
+  void FormCreate();
+  void FormShow();
+  bool FormCloseQuery();
+  void FormClose();
+  void FormDestroy();
+
+  void Timer_MediaTimer();
+  void Timer_FlashTimer();
+  void Timer_MusicTimer();
+
+  // Sees every message taken from the queue; an exit input ends the show.
+  void ApplicationEvents1Message(const InputMessage& input);
+  void CheckPasswordAndClose();
+  // Handles window messages until the given time has passed (tick wrap included).
+  void PauseWithMessages(std::uint32_t milliseconds);
+
+  const ShowState& State() const { return state_; }
+  const MusicList& lstAudio() const { return music_; }
+  bool CursorHidden() const { return cursorHidden_; }
+
+ private:
+  void LoadShowSettings();
+  void ApplyBackground(const SettingsReader& settings);
+  void ApplyPlainBackground(const SettingsReader& settings);
+  void ApplyGradientBackground(const SettingsReader& settings);
+  void ApplyPictureBackground(const SettingsReader& settings);
+  void ShowSplash();
+  void SetWindowColor(TColor color);
+
+  // The sequencer's steps.
+  void PlaceCaption(const std::string& text);
+  // False when the item cannot be shown (missing, unreadable, undecodable).
+  bool PresentPicture(const std::string& file, const std::string& transition);
+  void SkipItem();
+  void AdvanceIndex();
+  int ChooseEffectNumber(const std::string& transition);
+
+  ShowComponents c_;
+  ShowPaths paths_;
+  ShowState state_;
+  MusicList music_;
+  bool cursorHidden_ = false;
+  TColor windowColor_ = kBtnFace;
+  FillTiling backgroundTiling_ = FillTiling::Tiled;
+  bool presenting_ = false;  // inside a picture tick: a nested tick must not present
+  std::vector<bool> unshowable_;  // items that failed once are passed over at once
+  Bitmap lastPicture_;             // the picture shown last, after shrinking
+};
+
+}  // namespace lumavant

@@ -1,0 +1,18 @@
+#pragma once
+// What kind of show item a file is, by its lower-cased extension.
+
+#include <string>
+
+namespace lumavant {
+
+enum class ItemKind { Picture, FlashMovie, Video };
+
+// ".swf" and ".fla" are Flash movies; ".mpg", ".mpeg", ".mpe", ".asf", ".avi", ".wmv", ".mov"
+// and ".qt" videos; every other extension, and none, a picture.
+ItemKind ItemKindOf(const std::string& file);
+
+// The extension from the last "." of the file's name, the dot included, ASCII letters
+// lower-cased; empty when the name has no ".".
+std::string LowerExtension(const std::string& file);
+
+}  // namespace lumavant

@@ -1,0 +1,48 @@
+#include "show/ShowGeometry.h"
+
+#include "components/pictures/Resample.h"
+
+namespace lumavant {
+
+namespace {
+
+int CentredStart(int outer, int inner) { return int(RoundHalfEven((outer - inner) / 2.0)); }
+
+}  // namespace
+
+std::optional<Point> CaptionPosition(int place, Size window, Size box) {
+  const int left = 1;
+  const int centre = CentredStart(window.Width, box.Width);
+  const int right = window.Width - box.Width;
+  const int top = 1;
+  const int bottom = window.Height - box.Height;
+  switch (place) {
+    case 0: return Point{left, top};
+    case 1: return Point{centre, top};
+    case 2: return Point{right, top};
+    case 3: return Point{left, bottom};
+    case 4: return Point{centre, bottom};
+    case 5: return Point{right, bottom};
+    default: return std::nullopt;
+  }
+}
+
+PicturePlacement PlacePicture(const std::string& placement, Size window, Size picture,
+                              RandomSource& random) {
+  PicturePlacement result;
+  if (placement == "Center") {
+    result.Bounds = Rect{CentredStart(window.Width, picture.Width),
+                         CentredStart(window.Height, picture.Height), picture.Width, picture.Height};
+  } else if (placement == "Random") {
+    const int top = random.Random(window.Height);
+    const int left = random.Random(window.Width);
+    result.Bounds = Rect{left, top, picture.Width, picture.Height};
+  } else if (placement == "Fit") {
+    result.AlignToClient = result.Stretch = result.StretchFine = true;
+  } else if (placement == "Stretch") {
+    result.AlignToClient = result.Stretch = true;
+  }
+  return result;
+}
+
+}  // namespace lumavant

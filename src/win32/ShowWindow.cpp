@@ -1,0 +1,157 @@
+#include "ShowWindow.h"
+
+#include <windowsx.h>
+
+#include "TransitionWindow.h"
+#include "WicPictureLoader.h"
+
+namespace lumavant {
+
+namespace {
+
+enum TimerId : UINT_PTR { kTimerMedia = 1, kTimerFlash = 2, kTimerMusic = 3 };
+
+bool IsMouseMessage(UINT message) { return message >= WM_MOUSEFIRST && message <= WM_MOUSELAST; }
+
+}  // namespace
+
+ShowWindow::ShowWindow(Application& app, ShowPaths paths) : app_(app), platform_(app) {
+  const int width = GetSystemMetrics(SM_CXSCREEN);
+  const int height = GetSystemMetrics(SM_CYSCREEN);
+  Create("TFormMedia", WS_EX_TOPMOST, WS_POPUP | WS_CLIPCHILDREN, app.Title(), 0, 0, width, height,
+         app.Handle());
+  platform_.SetOwner(Handle());
+  caption_ = std::make_unique<CaptionWindow>(Handle());
+  picShow_ = std::make_unique<TransitionWindow>(Handle());
+  pictures_ = std::make_unique<WicPictureLoader>();
+  timerMedia_ = std::make_unique<WindowTimer>(Handle(), kTimerMedia);
+  timerFlash_ = std::make_unique<WindowTimer>(Handle(), kTimerFlash);
+  timerMusic_ = std::make_unique<WindowTimer>(Handle(), kTimerMusic);
+  ShowComponents components{*this,       *caption_,   *picShow_,  *pictures_, *timerMedia_,
+                            *timerFlash_, *timerMusic_, platform_, random_};
+  form_ = std::make_unique<TFormMedia>(components, std::move(paths));
+}
+
+ShowWindow::~ShowWindow() {
+  app_.SetMessageHook(nullptr);
+  form_.reset();
+}
+
+void ShowWindow::Start() {
+  app_.Guard([&] { form_->FormCreate(); });
+  if (!Handle()) return;  // an exit input during creation closed the show already
+  ::ShowWindow(Handle(), SW_SHOW);
+  SetForegroundWindow(Handle());
+  SetActiveWindow(Handle());
+  UpdateWindow(Handle());
+  app_.Guard([&] { form_->FormShow(); });
+  app_.SetMessageHook([this](const MSG& message) { OnQueuedMessage(message); });
+}
+
+Size ShowWindow::ClientSize() const {
+  RECT client{};
+  GetClientRect(Handle(), &client);
+  return {int(client.right), int(client.bottom)};
+}
+
+void ShowWindow::SetColor(std::uint32_t plainColor) {
+  color_ = COLORREF(plainColor);
+  colorBrush_.Reset(CreateSolidBrush(color_));
+  InvalidateRect(Handle(), nullptr, TRUE);
+}
+
+void ShowWindow::SetBackgroundPicture(Bitmap picture) {
+  background_ = std::move(picture);
+  InvalidateRect(Handle(), nullptr, TRUE);
+}
+
+bool ShowWindow::IsActive() const { return GetActiveWindow() == Handle(); }
+
+void ShowWindow::Close() {
+  if (closing_ || !Handle()) return;
+  closing_ = true;
+  app_.Guard([&] {
+    if (!form_->FormCloseQuery()) {
+      closing_ = false;
+      return;
+    }
+    form_->FormClose();
+  });
+  if (closing_) DestroyWindow(Handle());
+}
+
+void ShowWindow::PaintBackground(HDC dc) {
+  RECT client{};
+  GetClientRect(Handle(), &client);
+  if (background_.Empty()) {
+    if (!colorBrush_) colorBrush_.Reset(CreateSolidBrush(color_));
+    FillRect(dc, &client, colorBrush_.Get());
+    return;
+  }
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = background_.Width;
+  info.bmiHeader.biHeight = -background_.Height;  // top-down rows
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  SetDIBitsToDevice(dc, 0, 0, DWORD(background_.Width), DWORD(background_.Height), 0, 0, 0,
+                    UINT(background_.Height), background_.Pixels.data(), &info, DIB_RGB_COLORS);
+}
+
+void ShowWindow::OnTimer(UINT_PTR id) {
+  app_.Guard([&] {
+    switch (id) {
+      case kTimerMedia: form_->Timer_MediaTimer(); break;
+      case kTimerFlash: form_->Timer_FlashTimer(); break;
+      case kTimerMusic: form_->Timer_MusicTimer(); break;
+      default: break;
+    }
+  });
+}
+
+void ShowWindow::OnQueuedMessage(const MSG& message) {
+  if (!Handle() || closing_) return;
+  InputMessage input;
+  input.Message = message.message;
+  if (IsMouseMessage(message.message) && message.message != WM_MOUSEWHEEL) {
+    // Positions of messages for child windows start at the child's corner; compare on screen.
+    POINT at{GET_X_LPARAM(message.lParam), GET_Y_LPARAM(message.lParam)};
+    ClientToScreen(message.hwnd, &at);
+    input.ScreenPos = {int(at.x), int(at.y)};
+  }
+  form_->ApplicationEvents1Message(input);
+}
+
+LRESULT ShowWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_ERASEBKGND:
+      PaintBackground(reinterpret_cast<HDC>(wParam));
+      return 1;
+    case WM_PAINT: {
+      PaintScope paint(Handle());
+      return 0;
+    }
+    case WM_TIMER:
+      OnTimer(UINT_PTR(wParam));
+      return 0;
+    case WM_SETCURSOR:
+      if (LOWORD(lParam) == HTCLIENT && form_ && form_->CursorHidden()) {
+        SetCursor(nullptr);
+        return TRUE;
+      }
+      break;
+    case WM_CLOSE:
+      Close();
+      return 0;
+    case WM_DESTROY:
+      app_.SetMessageHook(nullptr);
+      PostQuitMessage(0);
+      return 0;
+    default:
+      break;
+  }
+  return Default(message, wParam, lParam);
+}
+
+}  // namespace lumavant

@@ -1,0 +1,64 @@
+#pragma once
+// The show window on Windows: borderless, topmost, covering the screen. It creates the
+// components, hands their events to TFormMedia and reports what a handler raises.
+
+#include <memory>
+
+#include "Application.h"
+#include "CaptionWindow.h"
+#include "GdiObjects.h"
+#include "Win32ShowPlatform.h"
+#include "Window.h"
+#include "WindowTimer.h"
+#include "show/ClockRandom.h"
+#include "show/FormMedia.h"
+
+namespace lumavant {
+
+class TransitionWindow;
+
+class ShowWindow : public Window, public ShowSurface {
+ public:
+  ShowWindow(Application& app, ShowPaths paths);
+  ~ShowWindow() override;
+
+  // Runs the creation handler, shows the window and starts watching the input.
+  void Start();
+
+  Size ClientSize() const override;
+  void SetColor(std::uint32_t plainColor) override;
+  void SetBackgroundPicture(Bitmap picture) override;
+  void SetFlashPanelVisible(bool visible) override { flashPanelVisible_ = visible; }
+  bool FlashPanelVisible() const override { return flashPanelVisible_; }
+  void SetVideoVisible(bool visible) override { videoVisible_ = visible; }
+  bool VideoVisible() const override { return videoVisible_; }
+  bool IsActive() const override;
+  void Close() override;
+
+ protected:
+  LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+ private:
+  void PaintBackground(HDC dc);
+  void OnTimer(UINT_PTR id);
+  void OnQueuedMessage(const MSG& message);
+
+  Application& app_;
+  Win32ShowPlatform platform_;
+  ClockRandom random_;
+  std::unique_ptr<CaptionWindow> caption_;
+  std::unique_ptr<TransitionWindow> picShow_;
+  std::unique_ptr<PictureLoader> pictures_;
+  std::unique_ptr<WindowTimer> timerMedia_;
+  std::unique_ptr<WindowTimer> timerFlash_;
+  std::unique_ptr<WindowTimer> timerMusic_;
+  std::unique_ptr<TFormMedia> form_;
+  COLORREF color_ = 0;
+  Brush colorBrush_;
+  Bitmap background_;
+  bool flashPanelVisible_ = false;
+  bool videoVisible_ = false;
+  bool closing_ = false;
+};
+
+}  // namespace lumavant
