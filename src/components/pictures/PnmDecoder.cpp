@@ -24,7 +24,8 @@ class PnmReader {
   void Advance(std::size_t count) { position_ += count; }
   const std::uint8_t* Here() const { return bytes_.data() + position_; }
 
-  // Skips white space and, in the header, comments that run to the end of their line.
+  // Skips white space and comments that run to the end of their line (anywhere in the text
+  // forms; binary data starts right after the header).
   void SkipSpace(bool comments) {
     while (position_ < bytes_.size()) {
       const std::uint8_t c = bytes_[position_];
@@ -58,7 +59,7 @@ class PnmReader {
 
   // One digit of a P1 raster, where white space between digits is optional.
   int Bit() {
-    SkipSpace(false);
+    SkipSpace(true);
     if (position_ >= bytes_.size() || (bytes_[position_] != '0' && bytes_[position_] != '1')) {
       ThrowPictureError(kFormat, "the picture data ends early or holds something not 0 or 1");
     }
@@ -147,7 +148,7 @@ void DecodeSampleRaster(PnmReader& reader, const PnmHeader& header, Bitmap& bitm
   const auto sample = [&]() -> std::uint8_t {
     int v = 0;
     if (!header.Binary()) {
-      v = reader.Number("sample", false);
+      v = reader.Number("sample", true);
     } else if (wide) {
       v = ReadBe16(reader.Here());
       reader.Advance(2);
