@@ -3,6 +3,7 @@
 // memory and parses them itself (never through the system's INI functions), so the rules in
 // IniFile32.cpp are the ones every settings file is read by. Each write rewrites the whole file.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
