@@ -48,10 +48,10 @@ constexpr EffectParams At(Corner corner, bool clockwise = false) {
 }
 
 constexpr Comb Bars(Sweep even, Sweep odd, Lag timing = Lag::Random) {
-  return {even, odd, timing, 20, 45};
+  return {even, odd, timing, 20, 40};
 }
 constexpr Comb Shred(Sweep sweep) {
-  return {sweep, sweep, Lag::Random, 160, 85};
+  return {sweep, sweep, Lag::Random, 160, 55};
 }
 constexpr Comb Cross(Sweep even, Sweep odd, Lag timing = Lag::Stagger) {
   return {even, odd, timing, 16, 0};

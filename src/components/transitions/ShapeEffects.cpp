@@ -125,35 +125,31 @@ void Diagonal(const EffectParams& params, const EffectPictures& pictures, FrameV
   });
 }
 
-// Two hands sweep a quarter turn each, one about the top left corner and one about the bottom
-// right corner, in the same sense of rotation.
+// Two hands, one at the top left corner and one at the bottom right, turn in the same sense until
+// both lie on the diagonal between them; each sweeps the triangle on its side of it. Angles are
+// taken in the frame's own proportions, so the hands meet on the diagonal at the end.
 void DiagonalSweep(const EffectParams& params, const EffectPictures& pictures, FrameView out,
                    ProgressStep step, RowRange rows) {
   const int w = out.Width;
   const int h = out.Height;
   RevealBySpans(pictures, out, step, rows, [&](int y, int progress, SpanList& list) {
-    const double angle = kPi / 2 * progress / 100.0;
-    const double c = std::cos(angle);
-    const double s = std::sin(angle);
-    const double fromTop = y + 0.5;
-    const double fromBottom = h - y - 0.5;
-    if (params.Clockwise) {
-      // About the top left the hand starts along the top edge, about the bottom right along the
-      // bottom edge; a pixel is uncovered once the hand has passed it.
-      if (s * w > fromTop * c) {
-        list.Add(Bound(fromTop * c / s - 0.5, w), w, w);
-      }
-      if (s * w > fromBottom * c) {
-        list.Add(0, Bound(w - fromBottom * c / s - 0.5, w), w);
-      }
-      return;
-    }
-    if (c * w <= fromTop * s || c <= 1e-12) {
+    if (progress >= 100) {
       list.Add(0, w, w);
       return;
     }
-    list.Add(0, Bound(fromTop * s / c - 0.5, w), w);
-    list.Add(w - Bound(fromBottom * s / c - 0.5, w), w, w);
+    const double t = std::tan(kPi / 4 * progress / 100.0);
+    const double v = (y + 0.5) / h;
+    if (params.Clockwise) {
+      // Starting along the top edge and along the bottom edge.
+      if (t > 0.0) {
+        list.Add(Bound(w * v / t - 0.5, w), w, w);
+        list.Add(0, Bound(w * (1.0 - (1.0 - v) / t) - 0.5, w), w);
+      }
+      return;
+    }
+    // Starting along the left edge and along the right edge.
+    list.Add(0, Bound(w * v * t - 0.5, w), w);
+    list.Add(Bound(w * (1.0 - (1.0 - v) * t) - 0.5, w), w, w);
   });
 }
 
