@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Builds everything: the native core, unit tests, benchmarks, tools and packer (build/native),
+# and lumavant.scr with the packer for Windows x64 (build/win64) and x86 (build/win32).
+# Usage: scripts/build.sh [native|win64|win32 ...]   (all three when none is named)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+jobs=$(nproc 2>/dev/null || echo 2)
+targets=("$@")
+[ ${#targets[@]} -gt 0 ] || targets=(native win64 win32)
+
+for target in "${targets[@]}"; do
+  case "$target" in
+    native) args=(-DCMAKE_BUILD_TYPE=RelWithDebInfo) ;;
+    win64) args=(-DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake) ;;
+    win32) args=(-DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-i686.cmake) ;;
+    *) echo "unknown build: $target" >&2; exit 2 ;;
+  esac
+  cmake -S . -B "build/$target" -G Ninja "${args[@]}" > /dev/null
+  cmake --build "build/$target" -j "$jobs"
+done

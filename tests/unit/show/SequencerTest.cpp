@@ -1,0 +1,298 @@
+// The sequencer tick: captions, kinds, pictures, placement, transitions and the advance.
+
+#include "ShowFakes.h"
+#include "components/pictures/Resample.h"
+#include "show/ItemKind.h"
+#include "show/ShowGeometry.h"
+
+namespace lumavant::testing {
+namespace {
+
+TEST(ItemKind, ExtensionDecidesAfterLowerCasing) {
+  EXPECT_EQ(ItemKindOf("C:\\w\\PARTY.SWF"), ItemKind::FlashMovie);
+  EXPECT_EQ(ItemKindOf("intro.fla"), ItemKind::FlashMovie);
+  EXPECT_EQ(ItemKindOf("clip.MPEG"), ItemKind::Video);
+  for (const char* video : {"a.mpg", "a.mpe", "a.asf", "a.avi", "a.wmv", "a.mov", "a.QT"})
+    EXPECT_EQ(ItemKindOf(video), ItemKind::Video) << video;
+  for (const char* picture : {"movie.swf.jpg", "readme", "notes.txt", "C:\\dir.swf\\photo", "a.swfx"})
+    EXPECT_EQ(ItemKindOf(picture), ItemKind::Picture) << picture;
+}
+
+TEST(CaptionPosition, SixPlacesWithHalvesToEven) {
+  const Size window{1024, 768};
+  EXPECT_EQ(CaptionPosition(1, window, {101, 13}), (Point{462, 1})) << "461.5 rounds to 462";
+  EXPECT_EQ(CaptionPosition(1, window, {103, 13}), (Point{460, 1})) << "460.5 rounds to 460";
+  EXPECT_EQ(CaptionPosition(2, window, {101, 13}), (Point{923, 1}));
+  EXPECT_EQ(CaptionPosition(2, window, {103, 13}), (Point{921, 1}));
+  EXPECT_EQ(CaptionPosition(0, window, {50, 13}), (Point{1, 1}));
+  EXPECT_EQ(CaptionPosition(3, window, {50, 13}), (Point{1, 755}));
+  EXPECT_EQ(CaptionPosition(4, window, {101, 13}), (Point{462, 755}));
+  EXPECT_EQ(CaptionPosition(5, window, {50, 13}), (Point{974, 755}));
+  EXPECT_EQ(CaptionPosition(6, window, {50, 13}), std::nullopt);
+  EXPECT_EQ(CaptionPosition(-1, window, {50, 13}), std::nullopt);
+}
+
+struct PlacementCase {
+  const char* name;
+  Size window;
+  Size picture;  // as decoded
+  const char* placement;
+  Size shown;
+  Point topLeft;
+};
+
+class PicturePlacementTest : public ShowTest, public ::testing::WithParamInterface<PlacementCase> {};
+
+TEST_P(PicturePlacementTest, PictureIsShrunkAndCentred) {
+  const PlacementCase& c = GetParam();
+  WriteSettings(std::string("[Main]\r\nMediaFile=1\r\n[Media]\r\nFile_1=p.jpg\r\n[Image]\r\nImagePosition=") +
+                c.placement + "\r\n");
+  surface_.size_ = c.window;
+  AddPicture("p.jpg", c.picture.Width, c.picture.Height);
+  ASSERT_EQ(Create(), "");
+  Form().Timer_MediaTimer();
+  ASSERT_EQ(player_.executed_.size(), 1u);
+  EXPECT_EQ((Size{player_.executed_[0].width, player_.executed_[0].height}), c.shown);
+  EXPECT_EQ((Point{player_.bounds_.Left, player_.bounds_.Top}), c.topLeft);
+  EXPECT_EQ((Size{player_.bounds_.Width, player_.bounds_.Height}), c.shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PicturePlacementTest,
+    ::testing::Values(
+        PlacementCase{"Exactly4To3", {1024, 768}, {1600, 1200}, "Center", {1024, 768}, {0, 0}},
+        PlacementCase{"WiderThan4To3OnWideScreen", {1920, 1080}, {3000, 2000}, "Center", {1920, 1280}, {0, -100}},
+        PlacementCase{"Tall", {1024, 768}, {600, 1200}, "Center", {384, 768}, {320, 0}},
+        PlacementCase{"FitsAlready", {1024, 768}, {800, 600}, "Center", {800, 600}, {112, 84}},
+        PlacementCase{"UnknownPlacementKeepsTheStartPlace", {1024, 768}, {300, 200}, "Tile", {300, 200}, {16, 16}},
+        PlacementCase{"LowerCaseCenterIsUnknown", {1024, 768}, {300, 200}, "center", {300, 200}, {16, 16}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ShowTest, RandomPlacementDrawsTopThenLeftOverTheWholeWindow) {
+  WriteSettings("[Main]\r\nMediaFile=1\r\n[Media]\r\nFile_1=p.jpg\r\n[Image]\r\nImagePosition=Random\r\n");
+  AddPicture("p.jpg", 300, 200);
+  ASSERT_EQ(Create(), "");
+  random_.asked_.clear();
+  random_.values_ = {700, 1000};
+  Form().Timer_MediaTimer();
+  EXPECT_EQ(std::vector<int>(random_.asked_.begin(), random_.asked_.begin() + 2), (std::vector<int>{768, 1024}));
+  EXPECT_EQ((Point{player_.bounds_.Left, player_.bounds_.Top}), (Point{1000, 700}));
+}
+
+TEST_F(ShowTest, FitAndStretchAlignTheAreaToTheWindow) {
+  for (const auto& [placement, fine] : {std::pair{"Fit", true}, std::pair{"Stretch", false}}) {
+    form_.reset();
+    player_ = FakePlayer();
+    WriteSettings(std::string("[Main]\r\nMediaFile=1\r\n[Media]\r\nFile_1=p.jpg\r\n[Image]\r\nImagePosition=") +
+                  placement + "\r\n");
+    AddPicture("p.jpg", 300, 200);
+    ASSERT_EQ(Create(), "");
+    Form().Timer_MediaTimer();
+    EXPECT_TRUE(player_.aligned_) << placement;
+    EXPECT_TRUE(player_.stretch_) << placement;
+    EXPECT_EQ(player_.fine_, fine) << placement;
+  }
+}
+
+class SlideShowTest : public ShowTest {
+ protected:
+  void ThreeItems(const std::string& extra = "") {
+    WriteSettings("[Main]\r\nMediaFile=3\r\n[Media]\r\nFile_1=a.jpg\r\nFile_2=b.png\r\nFile_3=c.bmp\r\n"
+                  "[Caption]\r\nCaption_1=First\r\nCaption_2=Second\r\n"
+                  "[Transition]\r\nTransition_1=Fade\r\nTransition_2=None\r\nTransition_3=fade\r\n" +
+                  extra);
+    AddPicture("a.jpg", 100, 100, 0xFF0000FF);
+    AddPicture("b.png", 200, 100, 0xFF00FF00);
+    AddPicture("c.bmp", 50, 60, 0xFFFF0000);
+  }
+};
+
+TEST_F(SlideShowTest, ItemsComeInOrderWithCaptionsAndTransitions) {
+  ThreeItems();
+  ASSERT_EQ(Create(), "");
+  Form().Timer_MediaTimer();
+  EXPECT_EQ(timerMedia_.Interval(), 8000u) << "items are spaced by the picture interval";
+  EXPECT_EQ(caption_.text_, "First");
+  EXPECT_TRUE(caption_.visible_);
+  EXPECT_EQ(caption_.position_, (Point{int(RoundHalfEven((1024 - 35) / 2.0)), 1}));
+  EXPECT_TRUE(player_.visible_);
+  EXPECT_GE(player_.raised_, 1);
+  Form().Timer_MediaTimer();
+  Form().Timer_MediaTimer();
+  Form().Timer_MediaTimer();
+  ASSERT_EQ(player_.executed_.size(), 4u);
+  EXPECT_EQ(player_.executed_[0].style, 118) << "Fade";
+  EXPECT_EQ(player_.executed_[0].width, 100);
+  EXPECT_EQ(player_.executed_[1].style, 0) << "None";
+  EXPECT_EQ(player_.executed_[1].width, 200);
+  EXPECT_EQ(player_.executed_[2].style, 118) << "names are looked up without regard to case";
+  EXPECT_EQ(player_.executed_[3].width, 100) << "the playlist repeats";
+  EXPECT_EQ(caption_.text_, "First");
+  EXPECT_EQ(State().CurrentIndex, 1);
+}
+
+TEST_F(SlideShowTest, UnknownTransitionKeepsThePreviousEffect) {
+  WriteSettings("[Main]\r\nMediaFile=2\r\n[Media]\r\nFile_1=a.jpg\r\nFile_2=a.jpg\r\n"
+                "[Transition]\r\nTransition_1=Expand from bottom\r\nTransition_2=none\r\n");
+  AddPicture("a.jpg", 10, 10);
+  ASSERT_EQ(Create(), "");
+  Form().Timer_MediaTimer();
+  Form().Timer_MediaTimer();
+  EXPECT_EQ(player_.executed_[0].style, 33) << "the last of the doubled names wins";
+  EXPECT_EQ(player_.executed_[1].style, 33) << "\"none\" is not \"None\" and matches nothing";
+}
+
+TEST_F(SlideShowTest, RandomTransitionDrawsFromTheNameList) {
+  WriteSettings("[Main]\r\nMediaFile=1\r\n[Media]\r\nFile_1=a.jpg\r\n");
+  AddPicture("a.jpg", 10, 10);
+  ASSERT_EQ(Create(), "");
+  random_.asked_.clear();
+  random_.values_ = {0};
+  Form().Timer_MediaTimer();
+  EXPECT_EQ(random_.asked_, std::vector<int>{127});
+  ASSERT_EQ(player_.executed_.size(), 1u);
+  EXPECT_GE(player_.executed_[0].style, 0);
+  EXPECT_LE(player_.executed_[0].style, 127);
+}
+
+TEST_F(SlideShowTest, BusyTickChangesNothingAndTheItemComesNext) {
+  ThreeItems();
+  ASSERT_EQ(Create(), "");
+  player_.busyAfterExecute_ = true;
+  Form().Timer_MediaTimer();
+  const int index = State().CurrentIndex;
+  const std::string caption = caption_.text_;
+  Form().Timer_MediaTimer();
+  EXPECT_EQ(State().CurrentIndex, index);
+  EXPECT_EQ(caption_.text_, caption);
+  EXPECT_EQ(player_.executed_.size(), 1u);
+  player_.busy_ = false;
+  Form().Timer_MediaTimer();
+  EXPECT_EQ(caption_.text_, "Second");
+}
+
+TEST_F(SlideShowTest, AdvanceByOrder) {
+  ThreeItems("[General]\r\nOrder=1\r\n");
+  random_.values_ = {2};
+  ASSERT_EQ(Create(), "");
+  EXPECT_EQ(State().CurrentIndex, 2);
+  random_.values_ = {1};  // item 3 names its transition, so the next draw is the advance
+  Form().Timer_MediaTimer();
+  EXPECT_EQ(State().CurrentIndex, 1);
+  EXPECT_EQ(random_.asked_.back(), 3);
+}
+
+TEST_F(SlideShowTest, OtherOrderPresentsTheFirstItemForever) {
+  ThreeItems("[General]\r\nOrder=2\r\n");
+  ASSERT_EQ(Create(), "");
+  for (int i = 0; i < 3; ++i) Form().Timer_MediaTimer();
+  EXPECT_EQ(State().CurrentIndex, 0);
+  ASSERT_EQ(player_.executed_.size(), 3u);
+  EXPECT_EQ(player_.executed_[2].width, 100);
+}
+
+TEST_F(SlideShowTest, FailingItemIsSkippedWithoutAMessageAndTheNextComesSoon) {
+  WriteSettings("[Main]\r\nMediaFile=3\r\n[Media]\r\nFile_1=a.jpg\r\nFile_2=broken.jpg\r\nFile_3=c.bmp\r\n");
+  AddPicture("a.jpg", 100, 100);
+  AddPicture("c.bmp", 50, 60);
+  ASSERT_EQ(Create(), "");
+  Form().Timer_MediaTimer();
+  Form().Timer_MediaTimer();
+  EXPECT_EQ(State().CurrentIndex, 2) << "the broken item is passed over";
+  EXPECT_EQ(timerMedia_.Interval(), 100u) << "the next item comes at once";
+  EXPECT_TRUE(platform_.information_.empty());
+  Form().Timer_MediaTimer();
+  EXPECT_EQ(player_.executed_.back().width, 50);
+  EXPECT_EQ(timerMedia_.Interval(), 8000u);
+  const std::size_t loads = pictures_.loads_.size();
+  Form().Timer_MediaTimer();  // a.jpg
+  Form().Timer_MediaTimer();  // broken.jpg again: known bad, not loaded again
+  EXPECT_EQ(pictures_.loads_.size(), loads + 1);
+}
+
+TEST_F(SlideShowTest, ShowWithNothingShowableStopsTheSequencer) {
+  WriteSettings("[Main]\r\nMediaFile=2\r\n[Media]\r\nFile_1=gone.jpg\r\nFile_2=movie.swf\r\n");
+  ASSERT_EQ(Create(), "");
+  for (int i = 0; i < 4 && timerMedia_.Enabled(); ++i) Form().Timer_MediaTimer();
+  EXPECT_FALSE(timerMedia_.Enabled());
+  EXPECT_TRUE(player_.executed_.empty());
+}
+
+TEST_F(SlideShowTest, EmptyPlaylistRaisesNothing) {
+  WriteSettings("[Main]\r\nMediaFile=0\r\n");
+  ASSERT_EQ(Create(), "");
+  EXPECT_NO_THROW(Form().Timer_MediaTimer());
+  EXPECT_TRUE(player_.executed_.empty());
+}
+
+TEST_F(SlideShowTest, UnknownKindShowsThePreviousPictureAgain) {
+  WriteSettings("[Main]\r\nMediaFile=2\r\n[Media]\r\nFile_1=a.jpg\r\nFile_2=odd.xyz\r\n");
+  AddPicture("a.jpg", 100, 80);
+  pictures_.unknownKinds_[WorkFolder() + "odd.xyz"] = true;
+  ASSERT_EQ(Create(), "");
+  Form().Timer_MediaTimer();
+  Form().Timer_MediaTimer();
+  ASSERT_EQ(player_.executed_.size(), 2u);
+  EXPECT_EQ(player_.executed_[1].width, 100);
+}
+
+TEST_F(SlideShowTest, FlashAndVideoItemsHideNothingYetAndArePassedOver) {
+  WriteSettings("[Main]\r\nMediaFile=3\r\n[Media]\r\nFile_1=a.jpg\r\nFile_2=intro.SWF\r\nFile_3=clip.avi\r\n"
+                "[Caption]\r\nCaption_2=Flash caption\r\n");
+  AddPicture("a.jpg", 100, 80);
+  ASSERT_EQ(Create(), "");
+  Form().Timer_MediaTimer();
+  Form().Timer_MediaTimer();
+  EXPECT_EQ(caption_.text_, "Flash caption") << "the caption shows for every kind";
+  EXPECT_EQ(State().CurrentIndex, 2);
+  Form().Timer_MediaTimer();
+  EXPECT_EQ(State().CurrentIndex, 0);
+  EXPECT_EQ(player_.executed_.size(), 1u);
+}
+
+TEST_F(SlideShowTest, CaptionsOffNeverShowTheBox) {
+  ThreeItems("[General]\r\nAllowShowCaption=0\r\n");
+  ASSERT_EQ(Create(), "");
+  Form().Timer_MediaTimer();
+  EXPECT_FALSE(caption_.visible_);
+}
+
+TEST_F(SlideShowTest, ClearBeforeImageEmptiesTheAreaFirst) {
+  ThreeItems("[Image]\r\nClearImage=1\r\n");
+  ASSERT_EQ(Create(), "");
+  Form().Timer_MediaTimer();
+  EXPECT_EQ(player_.cleared_, 1);
+  EXPECT_EQ(player_.repainted_, 1);
+}
+
+TEST_F(SlideShowTest, PictureHidesTheFlashPanelAndTheVideoWindow) {
+  ThreeItems();
+  ASSERT_EQ(Create(), "");
+  surface_.flashVisible_ = surface_.videoVisible_ = true;
+  Form().Timer_MediaTimer();
+  EXPECT_FALSE(surface_.flashVisible_);
+  EXPECT_FALSE(surface_.videoVisible_);
+}
+
+TEST_F(SlideShowTest, TickDueInsideThePictureMessagePumpDoesNotPresent) {
+  ThreeItems();
+  ASSERT_EQ(Create(), "");
+  int nested = 0;
+  platform_.onPump_ = [&] {
+    if (nested++ == 0) Form().Timer_MediaTimer();
+  };
+  Form().Timer_MediaTimer();
+  EXPECT_EQ(player_.executed_.size(), 1u);
+  EXPECT_EQ(State().CurrentIndex, 1) << "advanced once";
+  EXPECT_EQ(player_.executed_[0].style, 118) << "the transition is the presented item's own";
+}
+
+TEST_F(SlideShowTest, ZeroIntervalDoesNotStopTheShow) {
+  ThreeItems("[Image]\r\nIntervalTime=0\r\n");
+  ASSERT_EQ(Create(), "");
+  Form().Timer_MediaTimer();
+  EXPECT_EQ(timerMedia_.Interval(), 1000u);
+}
+
+}  // namespace
+}  // namespace lumavant::testing

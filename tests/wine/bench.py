@@ -1,0 +1,258 @@
+"""The Wine test bench: an Xvfb display, a fresh 64-bit Wine prefix, and small helpers for tests
+of the real lumavant.scr.
+
+One bench serves the whole run (starting Wine takes a while); `bench()` starts it on first use and
+stops everything it started, by process id, when the run ends. Every wait is bounded.
+"""
+import atexit
+import getpass
+import os
+import shutil
+import signal
+import struct
+import subprocess
+import tempfile
+import time
+from pathlib import Path
+
+ROOT = Path(__file__).resolve().parents[2]
+BUILD = Path(os.environ.get("LUMAVANT_BUILD", ROOT / "build"))
+PLAYER = BUILD / "win64" / "lumavant.scr"
+PACKER = BUILD / "native" / "lumavant-pack"
+WINE = "/usr/lib/wine/wine64"
+SCREEN = (1024, 768)
+
+
+class Process:
+    """A program started under Wine, with its output collected in files."""
+
+    def __init__(self, popen, log):
+        self.popen = popen
+        self.log = log
+
+    @property
+    def pid(self):
+        return self.popen.pid
+
+    def running(self):
+        return self.popen.poll() is None
+
+    def wait(self, timeout):
+        """The exit code, or None when the program still runs after timeout seconds."""
+        try:
+            return self.popen.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            return None
+
+    def stop(self):
+        if self.running():
+            try:
+                os.killpg(self.popen.pid, signal.SIGKILL)
+            except ProcessLookupError:
+                pass
+            self.popen.wait(timeout=10)
+
+
+class Bench:
+    def __init__(self):
+        self.work = Path(tempfile.mkdtemp(prefix="lumavant-wine-"))
+        self.prefix = self.work / "prefix"
+        self.display = None
+        self.xvfb = None
+        self.processes = []
+        self.env = None
+
+    # -- starting and stopping -------------------------------------------------------------
+
+    def start(self):
+        self._start_display()
+        home = self.work / "home"
+        home.mkdir()
+        # Audio renderers need a device that opens on a machine without sound.
+        (home / ".asoundrc").write_text("pcm.!default { type null }\nctl.!default { type hw card 0 }\n")
+        self.env = dict(os.environ, DISPLAY=self.display, WINEPREFIX=str(self.prefix),
+                        WINEDEBUG="-all", HOME=str(home), WINEARCH="win64",
+                        WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree=d;mshtml=d")
+        self._run_wine(["wineboot", "--init"], timeout=180)
+        # No crash dialogs: a crashing program must simply end.
+        self._run_wine(["reg", "add", r"HKCU\Software\Wine\WineDbg", "/v", "ShowCrashDialog",
+                        "/t", "REG_DWORD", "/d", "0", "/f"], timeout=60)
+        self._run_wine(["wineserver", "-w"], timeout=60, direct=True)
+
+    def _start_display(self):
+        existing = os.environ.get("LUMAVANT_TEST_DISPLAY")
+        if existing:
+            self.display = existing
+            return
+        for number in range(90, 140):
+            if not Path(f"/tmp/.X{number}-lock").exists():
+                break
+        self.display = f":{number}"
+        self.xvfb = subprocess.Popen(
+            ["Xvfb", self.display, "-screen", "0", f"{SCREEN[0]}x{SCREEN[1]}x24", "-nolisten", "tcp"],
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
+        deadline = time.time() + 20
+        while not Path(f"/tmp/.X11-unix/X{number}").exists():
+            if time.time() > deadline or self.xvfb.poll() is not None:
+                raise RuntimeError("Xvfb did not start")
+            time.sleep(0.1)
+
+    def _run_wine(self, args, timeout, direct=False):
+        command = ["/usr/lib/wine/" + args[0]] + args[1:] if direct else [WINE] + args
+        subprocess.run(command, env=self.env, timeout=timeout, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, check=False)
+
+    def stop(self):
+        for process in self.processes:
+            process.stop()
+        if self.env:
+            subprocess.run(["/usr/lib/wine/wineserver", "-k"], env=self.env, timeout=30,
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=False)
+        if self.xvfb:
+            os.killpg(self.xvfb.pid, signal.SIGKILL)
+            self.xvfb.wait(timeout=10)
+        shutil.rmtree(self.work, ignore_errors=True)
+
+    # -- running programs -----------------------------------------------------------------
+
+    def run(self, program, *args, cwd=None):
+        """Starts program (a Linux path) under Wine with the given arguments."""
+        log = self.work / f"run-{len(self.processes)}.log"
+        popen = subprocess.Popen([WINE, str(program), *args], env=self.env, cwd=cwd,
+                                 stdout=open(log, "wb"), stderr=subprocess.STDOUT,
+                                 start_new_session=True)
+        process = Process(popen, log)
+        self.processes.append(process)
+        return process
+
+    def run_to_end(self, program, *args, timeout=60):
+        process = self.run(program, *args)
+        code = process.wait(timeout)
+        if code is None:
+            process.stop()
+            raise AssertionError(f"{Path(program).name} {' '.join(args)} did not end in {timeout} s")
+        return code
+
+    def stop_all(self):
+        for process in self.processes:
+            process.stop()
+        self.processes = [p for p in self.processes if p.running()]
+
+    # -- windows and input ----------------------------------------------------------------
+
+    def xdotool(self, *args, timeout=10):
+        result = subprocess.run(["xdotool", *args], env=self.env, capture_output=True, text=True,
+                                timeout=timeout, check=False)
+        return result.stdout.strip()
+
+    def windows(self, name=None, visible=True):
+        """X window ids of windows whose title matches name (a regular expression)."""
+        args = ["search"]
+        if visible:
+            args.append("--onlyvisible")
+        args += ["--name", name or "."]
+        return [w for w in self.xdotool(*args).split() if w]
+
+    def wait_for_window(self, name, timeout=30):
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            found = self.windows(name)
+            if found:
+                return found
+            time.sleep(0.2)
+        raise AssertionError(f"no window '{name}' within {timeout} s")
+
+    def window_geometry(self, window):
+        out = self.xdotool("getwindowgeometry", "--shell", window)
+        values = dict(line.split("=", 1) for line in out.splitlines() if "=" in line)
+        return int(values["X"]), int(values["Y"]), int(values["WIDTH"]), int(values["HEIGHT"])
+
+    def key(self, key, window=None):
+        if window:
+            self.xdotool("key", "--window", window, key)
+        else:
+            self.xdotool("key", key)
+
+    def mouse_move(self, x, y):
+        self.xdotool("mousemove", str(x), str(y))
+
+    def click(self, button=1):
+        self.xdotool("click", str(button))
+
+    # -- screenshots ----------------------------------------------------------------------
+
+    def screenshot(self, path=None):
+        """Takes a picture of the whole screen; returns a Screenshot (and saves a PNG at path)."""
+        raw = subprocess.run(["import", "-display", self.display, "-window", "root", "ppm:-"],
+                             capture_output=True, timeout=30, check=True).stdout
+        shot = Screenshot.from_ppm(raw)
+        if path:
+            subprocess.run(["convert", "ppm:-", str(path)], input=raw, timeout=30, check=True)
+        return shot
+
+    # -- files in the prefix --------------------------------------------------------------
+
+    @property
+    def drive_c(self):
+        return self.prefix / "drive_c"
+
+    @property
+    def system32(self):
+        return self.drive_c / "windows" / "system32"
+
+    @property
+    def temp(self):
+        return self.drive_c / "users" / getpass.getuser() / "Temp"
+
+    @property
+    def appdata(self):
+        return self.drive_c / "users" / getpass.getuser() / "AppData" / "Roaming"
+
+    def windows_path(self, path):
+        """The C:\\ path of a file inside drive_c."""
+        relative = Path(path).resolve().relative_to(self.drive_c.resolve())
+        return "C:\\" + str(relative).replace("/", "\\")
+
+
+class Screenshot:
+    def __init__(self, width, height, pixels):
+        self.width = width
+        self.height = height
+        self.pixels = pixels
+
+    @staticmethod
+    def from_ppm(data):
+        # P6 header: magic, width, height, maxval, each followed by whitespace.
+        fields = []
+        at = 0
+        while len(fields) < 4:
+            while data[at:at + 1].isspace():
+                at += 1
+            start = at
+            while not data[at:at + 1].isspace():
+                at += 1
+            fields.append(data[start:at])
+        at += 1
+        width, height = int(fields[1]), int(fields[2])
+        return Screenshot(width, height, data[at:at + width * height * 3])
+
+    def pixel(self, x, y):
+        """(red, green, blue) at x, y."""
+        at = (y * self.width + x) * 3
+        return tuple(self.pixels[at:at + 3])
+
+
+_bench = None
+
+
+def bench():
+    global _bench
+    if _bench is None:
+        _bench = Bench()
+        atexit.register(_bench.stop)
+        _bench.start()
+    return _bench
+
+
+def close_enough(actual, expected, tolerance=8):
+    return all(abs(a - e) <= tolerance for a, e in zip(actual, expected))

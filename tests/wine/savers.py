@@ -1,0 +1,65 @@
+"""Builds screen savers for the Wine tests: settings text, pictures made with ImageMagick, the
+packer for well-formed savers and raw bytes for broken ones."""
+import itertools
+import shutil
+import struct
+import subprocess
+from pathlib import Path
+
+from bench import PACKER, PLAYER
+
+_counter = itertools.count(1)
+
+
+def fresh_name(stem):
+    """A saver name no earlier test used, so settings files in the prefix never mix."""
+    return f"{stem}{next(_counter)}"
+
+
+def settings_text(sections):
+    """INI text with CR LF line ends from {"Section": {"Key": "value"}} (dict order kept)."""
+    lines = []
+    for section, keys in sections.items():
+        lines.append(f"[{section}]")
+        lines += [f"{key}={value}" for key, value in keys.items()]
+        lines.append("")
+    return "\r\n".join(lines) + "\r\n"
+
+
+def make_picture(path, width, height, color, text=None):
+    """A picture of one colour (an ImageMagick colour such as "#ff0000"), optionally labelled."""
+    args = ["convert", "-size", f"{width}x{height}", f"xc:{color}"]
+    if text:
+        args += ["-gravity", "center", "-pointsize", str(max(12, height // 8)), "-fill", "white",
+                 "-annotate", "0", text]
+    subprocess.run(args + [str(path)], check=True, timeout=60)
+    return Path(path)
+
+
+def pack(folder, name, settings, preview, media=(), player=PLAYER):
+    """Packs a saver with the packer; returns its path (folder/name.scr)."""
+    folder = Path(folder)
+    folder.mkdir(parents=True, exist_ok=True)
+    settings_file = folder / f"{name}.ini.src"
+    settings_file.write_bytes(settings.encode("latin-1") if isinstance(settings, str) else settings)
+    # The entry takes the file's own name; the settings entry's name is never used.
+    named = folder / f"{name}.ini"
+    shutil.copy(settings_file, named)
+    output = folder / f"{name}.scr"
+    subprocess.run([str(PACKER), "pack", "--player", str(player), "--settings", str(named),
+                    "--preview", str(preview), "--output", str(output), *map(str, media)],
+                   check=True, timeout=60)
+    named.unlink()
+    return output
+
+
+def raw_saver(path, entries, player=PLAYER):
+    """A saver written byte by byte from [(name, data)], with names the packer would refuse."""
+    program = bytearray(Path(player).read_bytes())
+    at = program.find(b"This", 0, 1024)
+    program[at:at + 8] = b"Size" + struct.pack("<i", len(program))
+    for name, data in entries:
+        header = name.encode("latin-1")[:261].ljust(264, b"\0") + struct.pack("<i", len(data))
+        program += header + data
+    Path(path).write_bytes(bytes(program))
+    return Path(path)
