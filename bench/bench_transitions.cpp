@@ -59,7 +59,8 @@ Pictures& PicturesFor(int sizeIndex) {
 void FrameCopy(benchmark::State& state, int sizeIndex) {
   Pictures& p = PicturesFor(sizeIndex);
   for (auto _ : state) {
-    std::memcpy(p.Out.Pixels.data(), p.New.Pixels.data(), p.Out.Pixels.size() * sizeof(lumavant::Pixel));
+    std::memcpy(p.Out.Pixels.data(), p.New.Pixels.data(),
+                p.Out.Pixels.size() * sizeof(lumavant::Pixel));
     benchmark::ClobberMemory();
   }
 }
@@ -91,8 +92,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
       if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
         std::string name = run.benchmark_name();
         name = name.substr(0, name.find("/min_time"));
-        seconds_[name] = run.GetAdjustedRealTime() *
-                                         (run.time_unit == benchmark::kMillisecond ? 1e-3 : 1e-9);
+        // Processor time: the machine is shared, and wall time counts other people's work.
+        seconds_[name] =
+            run.GetAdjustedCPUTime() * (run.time_unit == benchmark::kMillisecond ? 1e-3 : 1e-9);
       }
     }
     ConsoleReporter::ReportRuns(runs);
@@ -105,8 +107,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
         continue;
       }
       std::vector<std::pair<double, int>> ratios;
-      std::printf("\n%s: one frame copy %.3f ms; step time / copy time per effect\n", size.Name,
-                  copy->second * 1e3);
+      std::printf("\n%s: one frame copy %.3f ms (CPU); step time / copy time per effect\n",
+                  size.Name, copy->second * 1e3);
       for (int effect = 0; effect < lumavant::kEffectCount; ++effect) {
         const auto it = seconds_.find("Effect/" + std::to_string(effect) + "/" + size.Name);
         if (it == seconds_.end()) {
@@ -114,8 +116,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
         }
         const double ratio = it->second / kStepsPerTransition / copy->second;
         ratios.emplace_back(ratio, effect);
-        std::printf("  %3d %-58s %6.2f\n", effect, std::string(lumavant::EffectName(effect)).c_str(),
-                    ratio);
+        std::printf("  %3d %-58s %6.2f\n", effect,
+                    std::string(lumavant::EffectName(effect)).c_str(), ratio);
       }
       if (ratios.empty()) {
         continue;

@@ -1,6 +1,7 @@
 #include "components/transitions/EffectHelpers.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace lumavant::effects {
 
@@ -98,23 +99,43 @@ void DrawScaled(FrameView out, int dstLeft, int dstTop, int dstWidth, int dstHei
   const int x0 = std::max(dstLeft, 0);
   const int x1 = std::min(dstLeft + dstWidth, out.Width);
   const RowRange r = Clip(rows, std::max(dstTop, 0), std::min(dstTop + dstHeight, out.Height));
-  if (x0 >= x1) {
+  if (x0 >= x1 || r.Begin >= r.End) {
     return;
   }
+  // The source column of every destination column, and the runs in which consecutive columns
+  // read consecutive pixels: near a scale of 1 those runs are long and copied whole.
   const std::uint32_t xStep = (std::uint32_t(src.Width) << 16) / std::uint32_t(dstWidth);
-  const std::uint32_t xStart = xStep / 2 + xStep * std::uint32_t(x0 - dstLeft);
+  std::vector<int> columns(std::size_t(x1 - x0));
+  std::uint32_t sx = xStep / 2 + xStep * std::uint32_t(x0 - dstLeft);
+  for (auto& c : columns) {
+    c = int(sx >> 16);
+    sx += xStep;
+  }
+  std::vector<Span> runs;  // destination columns [Begin, End) from source column map[Begin]
+  for (int i = 0; i < int(columns.size()); ++i) {
+    if (runs.empty() || columns[std::size_t(i)] != columns[std::size_t(i - 1)] + 1) {
+      runs.push_back({i, i + 1});
+    } else {
+      runs.back().End = i + 1;
+    }
+  }
+  const bool copyRuns = runs.size() * 8 <= columns.size();
   for (int y = r.Begin; y < r.End; ++y) {
     const int sy =
         int((std::int64_t(y - dstTop) * 2 + 1) * src.Height / (2 * std::int64_t(dstHeight)));
-    const Pixel* s = src.Row(sy);
-    Pixel* d = out.Row(y);
-    if (dstWidth == src.Width) {
-      std::memcpy(d + x0, s + (x0 - dstLeft), sizeof(Pixel) * std::size_t(x1 - x0));
+    const Pixel* __restrict s = src.Row(sy);
+    Pixel* __restrict d = out.Row(y) + x0;
+    if (copyRuns) {
+      for (const Span& run : runs) {
+        std::memcpy(d + run.Begin, s + columns[std::size_t(run.Begin)],
+                    sizeof(Pixel) * std::size_t(run.End - run.Begin));
+      }
       continue;
     }
-    std::uint32_t sx = xStart;
-    for (int x = x0; x < x1; ++x, sx += xStep) {
-      d[x] = s[sx >> 16];
+    const int* __restrict map = columns.data();
+    const int n = x1 - x0;
+    for (int i = 0; i < n; ++i) {
+      d[i] = s[map[i]];
     }
   }
 }

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdint>
 #include <numbers>
+#include <utility>
+#include <vector>
 
 #include "components/transitions/EffectHelpers.h"
 
@@ -46,56 +48,97 @@ void Swap(const EffectParams&, const EffectPictures& pictures, FrameView out, Pr
 
 void Fade(const EffectParams&, const EffectPictures& pictures, FrameView out, ProgressStep step,
           RowRange rows) {
-  const std::uint32_t a = std::uint32_t(step.To) * 256 / 100;
-  const std::uint32_t b = 256 - a;
+  // Channel by channel in 16 bits: 255 * 256 still fits, and the compiler can do eight or
+  // sixteen channels at a time.
+  const std::uint16_t a = std::uint16_t(step.To * 256 / 100);
+  const std::uint16_t b = std::uint16_t(256 - a);
+  const std::size_t bytes = std::size_t(out.Width) * sizeof(Pixel);
   for (int y = rows.Begin; y < rows.End; ++y) {
-    const Pixel* o = pictures.Old.Row(y);
-    const Pixel* n = pictures.New.Row(y);
-    Pixel* d = out.Row(y);
-    for (int x = 0; x < out.Width; ++x) {
-      // Red and blue, then alpha and green, each pair in one multiply.
-      const std::uint32_t rb = ((o[x] & 0x00FF00FFu) * b + (n[x] & 0x00FF00FFu) * a) >> 8;
-      const std::uint32_t ag = ((o[x] >> 8) & 0x00FF00FFu) * b + ((n[x] >> 8) & 0x00FF00FFu) * a;
-      d[x] = (rb & 0x00FF00FFu) | (ag & 0xFF00FF00u);
+    const auto* __restrict o = reinterpret_cast<const std::uint8_t*>(pictures.Old.Row(y));
+    const auto* __restrict n = reinterpret_cast<const std::uint8_t*>(pictures.New.Row(y));
+    auto* __restrict d = reinterpret_cast<std::uint8_t*>(out.Row(y));
+    for (std::size_t i = 0; i < bytes; ++i) {
+      d[i] = std::uint8_t(std::uint16_t(o[i] * b + n[i] * a) >> 8);
     }
   }
 }
 
-// The new picture swings in about a corner, from a quarter turn away to its place.
+namespace {
+
+struct PivotFrame {
+  int Width;
+  int Height;
+  bool Right;   // the corner is on the right: columns count from the right edge
+  bool Bottom;  // rows count from the bottom edge
+  double Cos;
+  double Sin;
+};
+
+// The part [i0, i1) of row y (counted from the corner's sides) that the turned picture covers.
+// In coordinates from the corner, screen point (X, Y) shows picture point (X c - Y s, X s + Y c);
+// both grow with X, which bounds the part.
+std::pair<int, int> PivotSpan(const PivotFrame& f, double fy) {
+  const double c = f.Cos;
+  const double s = f.Sin;
+  const double lo = c > 1e-12 ? fy * s / c : 1e18;
+  double hi = c > 1e-12 ? (f.Width + fy * s) / c : -1e18;
+  if (s > 1e-12) {
+    hi = std::min(hi, (f.Height - fy * c) / s);
+  }
+  const int i0 = int(std::clamp(std::ceil(lo - 0.5), 0.0, double(f.Width)));
+  const int i1 = std::max(i0, int(std::clamp(std::ceil(hi - 0.5), 0.0, double(f.Width))));
+  return {i0, i1};
+}
+
+void PivotRun(const PivotFrame& f, ConstFrameView picture, Pixel* row, double fy, int i0, int i1) {
+  const std::int64_t du = std::llround(f.Cos * 65536.0);
+  const std::int64_t dv = std::llround(f.Sin * 65536.0);
+  std::int64_t u = std::llround(((i0 + 0.5) * f.Cos - fy * f.Sin) * 65536.0);
+  std::int64_t v = std::llround(((i0 + 0.5) * f.Sin + fy * f.Cos) * 65536.0);
+  const int w = f.Width;
+  const int h = f.Height;
+  for (int i = i0; i < i1; ++i, u += du, v += dv) {
+    const int pu = std::clamp(int(u >> 16), 0, w - 1);
+    const int pv = std::clamp(int(v >> 16), 0, h - 1);
+    row[f.Right ? w - 1 - i : i] =
+        picture.Row(f.Bottom ? h - 1 - pv : pv)[f.Right ? w - 1 - pu : pu];
+  }
+}
+
+}  // namespace
+
+// The new picture swings in about a corner, from a quarter turn away to its place. The turned
+// picture is read along slanted lines, so the frame is drawn in column strips narrow enough that
+// the lines one strip reads stay in the cache from one row to the next.
 void Pivot(const EffectParams& params, const EffectPictures& pictures, FrameView out,
            ProgressStep step, RowRange rows) {
-  const int w = out.Width;
-  const int h = out.Height;
-  const bool right = params.From == Corner::TopRight || params.From == Corner::BottomRight;
-  const bool bottom = params.From == Corner::BottomLeft || params.From == Corner::BottomRight;
   const double angle = std::numbers::pi / 2 * (100 - step.To) / 100.0;
-  const double c = std::cos(angle);
-  const double s = std::sin(angle);
-  // In coordinates measured from the corner, screen point (X, Y) shows picture point
-  // (X c - Y s, X s + Y c); both grow with X, which bounds the covered part of a row.
-  const std::int64_t du = std::llround(c * 65536.0);
-  const std::int64_t dv = std::llround(s * 65536.0);
+  const PivotFrame f{out.Width,
+                     out.Height,
+                     params.From == Corner::TopRight || params.From == Corner::BottomRight,
+                     params.From == Corner::BottomLeft || params.From == Corner::BottomRight,
+                     std::cos(angle),
+                     std::sin(angle)};
+  const int w = f.Width;
+  std::vector<std::pair<int, int>> spans(std::size_t(std::max(rows.End - rows.Begin, 0)));
   for (int y = rows.Begin; y < rows.End; ++y) {
-    const double fy = (bottom ? h - 1 - y : y) + 0.5;
-    double lo = c > 1e-12 ? fy * s / c : 1e18;
-    double hi = c > 1e-12 ? (w + fy * s) / c : -1e18;
-    if (s > 1e-12) {
-      hi = std::min(hi, (h - fy * c) / s);
-    }
-    const int i0 = int(std::clamp(std::ceil(lo - 0.5), 0.0, double(w)));
-    const int i1 = std::max(i0, int(std::clamp(std::ceil(hi - 0.5), 0.0, double(w))));
-    const int x0 = right ? w - i1 : i0;
-    const int x1 = right ? w - i0 : i1;
-    Pixel* d = out.Row(y);
-    CopyPixels(pictures.Old.Row(y), d, 0, x0);
-    CopyPixels(pictures.Old.Row(y), d, x1, w);
-    std::int64_t u = std::llround(((i0 + 0.5) * c - fy * s) * 65536.0);
-    std::int64_t v = std::llround(((i0 + 0.5) * s + fy * c) * 65536.0);
-    for (int i = i0; i < i1; ++i, u += du, v += dv) {
-      const int pu = std::clamp(int(u >> 16), 0, w - 1);
-      const int pv = std::clamp(int(v >> 16), 0, h - 1);
-      d[right ? w - 1 - i : i] =
-          pictures.New.Row(bottom ? h - 1 - pv : pv)[right ? w - 1 - pu : pu];
+    const double fy = (f.Bottom ? f.Height - 1 - y : y) + 0.5;
+    auto [i0, i1] = PivotSpan(f, fy);
+    spans[std::size_t(y - rows.Begin)] = {i0, i1};
+    const int x0 = f.Right ? w - i1 : i0;
+    const int x1 = f.Right ? w - i0 : i1;
+    CopyPixels(pictures.Old.Row(y), out.Row(y), 0, x0);
+    CopyPixels(pictures.Old.Row(y), out.Row(y), x1, w);
+  }
+  constexpr int kStrip = 128;
+  for (int strip = 0; strip < w; strip += kStrip) {
+    for (int y = rows.Begin; y < rows.End; ++y) {
+      const auto [i0, i1] = spans[std::size_t(y - rows.Begin)];
+      const int a = std::max(i0, strip);
+      const int b = std::min(i1, strip + kStrip);
+      if (a < b) {
+        PivotRun(f, pictures.New, out.Row(y), (f.Bottom ? f.Height - 1 - y : y) + 0.5, a, b);
+      }
     }
   }
 }
