@@ -123,7 +123,7 @@ class MemoryDC {
 };
 
 int HundredthsOfMillimetreToPixels(LONG length) {
-  return int(std::int64_t(length) * kMetafileDpi / 2540);
+  return int((std::int64_t(length) * kMetafileDpi + 1270) / 2540);  // to the nearest pixel
 }
 
 // The picture's size from the frame its header gives, or from the bounds of what it draws.
@@ -238,7 +238,7 @@ Bitmap WicPictureLoader::DecodeWithWic(const std::string& bytes, bool largestFra
   const HRESULT found = factory.CreateDecoderFromStream(
       stream.Get(), nullptr, WICDecodeMetadataCacheOnDemand, decoder.Put());
   if (found == WINCODEC_ERR_COMPONENTNOTFOUND) {
-    Fail("this system has no decoder for its format");
+    Fail("the file is not in a format this system can decode");
   }
   Check(found, "decoding");
 
