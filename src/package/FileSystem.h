@@ -1,7 +1,9 @@
 #pragma once
 // The few file operations the core needs, with the sharing rules of the program: the program
-// file is read shared; the settings file is replaced atomically. FileSystem_win.cpp implements
-// them with the ANSI Win32 calls, FileSystem_posix.cpp with POSIX for the native build.
+// file is read shared; the settings file is replaced atomically. InputFile and OutputFile
+// buffer their reads and writes (a 256 MiB entry copied in 4097-byte steps must not cost a
+// system call per step); the unbuffered calls are NativeFile's. FileSystem_win.cpp implements
+// the rest with the ANSI Win32 calls, FileSystem_posix.cpp with POSIX for the native build.
 
 #include <cstdint>
 #include <memory>
@@ -43,8 +45,8 @@ class InputFile {
   std::int64_t Size() const;
 
  private:
-  struct Handle;
-  std::unique_ptr<Handle> handle_;
+  struct State;
+  std::unique_ptr<State> state_;
 };
 
 // A file created (or cut to nothing) for writing. Throws FileError on failure.
@@ -56,11 +58,15 @@ class OutputFile {
   OutputFile& operator=(const OutputFile&) = delete;
 
   void Write(const void* data, std::size_t count);
-  void Close();  // flushes; throws when the data could not be written
+  // Waits until the data is on the disk, so that a rename after it cannot expose a file whose
+  // blocks were never written.
+  void Sync();
+  void Close();  // throws when the data could not be written
 
  private:
-  struct Handle;
-  std::unique_ptr<Handle> handle_;
+  void Flush();
+  struct State;
+  std::unique_ptr<State> state_;
 };
 
 bool FileExists(const std::string& path);

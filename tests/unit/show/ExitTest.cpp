@@ -94,7 +94,9 @@ TEST_P(PasswordTest, Win9xAsksThePasswordOnlyWhenOneIsSet) {
   Form().CheckPasswordAndClose();
   EXPECT_EQ(platform_.verifications_, c.verifies ? 1 : 0);
   EXPECT_EQ(surface_.closed_, c.closes ? 1 : 0);
-  if (c.verifies) EXPECT_EQ(platform_.cursorDuringCheck_, cursorBefore + 1) << "the cursor shows for the dialog";
+  if (c.verifies) {
+    EXPECT_EQ(platform_.cursorDuringCheck_, cursorBefore + 1) << "the cursor shows for the dialog";
+  }
   EXPECT_EQ(platform_.cursorCount_, cursorBefore) << "and is hidden again";
 }
 

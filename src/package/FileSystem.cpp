@@ -1,0 +1,147 @@
+#include "package/FileSystem.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "package/NativeFile.h"
+
+namespace lumavant {
+
+namespace {
+constexpr std::size_t kBufferSize = 1 << 20;
+}  // namespace
+
+struct InputFile::State {
+  NativeFile file;
+  std::vector<char> buffer;
+  std::int64_t bufferStart = 0;  // file position of buffer[0]
+  std::size_t filled = 0;
+  std::size_t next = 0;          // index of the next byte to hand out
+};
+
+InputFile::InputFile(const std::string& path, ShareMode share)
+    : state_(std::make_unique<State>(State{NativeFile::OpenForReading(path, share), {}, 0, 0, 0})) {}
+
+InputFile::~InputFile() = default;
+
+std::size_t InputFile::Read(void* buffer, std::size_t count) {
+  State& s = *state_;
+  auto* out = static_cast<char*>(buffer);
+  std::size_t done = 0;
+  while (done < count) {
+    if (s.next < s.filled) {
+      const std::size_t n = std::min(count - done, s.filled - s.next);
+      std::memcpy(out + done, s.buffer.data() + s.next, n);
+      s.next += n;
+      done += n;
+      continue;
+    }
+    s.bufferStart += std::int64_t(s.filled);
+    s.filled = s.next = 0;
+    if (count - done >= kBufferSize) {  // large reads go straight through
+      const std::size_t n = s.file.Read(out + done, count - done);
+      if (n == 0) break;
+      s.bufferStart += std::int64_t(n);
+      done += n;
+      continue;
+    }
+    if (s.buffer.empty()) s.buffer.resize(kBufferSize);
+    s.filled = s.file.Read(s.buffer.data(), s.buffer.size());
+    if (s.filled == 0) break;
+  }
+  return done;
+}
+
+void InputFile::Seek(std::int64_t position) {
+  State& s = *state_;
+  if (position >= s.bufferStart && position <= s.bufferStart + std::int64_t(s.filled)) {
+    s.next = std::size_t(position - s.bufferStart);
+    return;
+  }
+  s.file.Seek(position);
+  s.bufferStart = position;
+  s.filled = s.next = 0;
+}
+
+std::int64_t InputFile::Position() const { return state_->bufferStart + std::int64_t(state_->next); }
+
+std::int64_t InputFile::Size() const { return state_->file.Size(); }
+
+struct OutputFile::State {
+  NativeFile file;
+  std::vector<char> buffer;
+  bool closed = false;
+};
+
+OutputFile::OutputFile(const std::string& path)
+    : state_(std::make_unique<State>(State{NativeFile::CreateForWriting(path), {}, false})) {
+  state_->buffer.reserve(kBufferSize);
+}
+
+OutputFile::~OutputFile() {
+  if (state_ && !state_->closed) {
+    try {
+      Flush();
+    } catch (...) {
+      // A destructor reached by an earlier error must not raise another.
+    }
+  }
+}
+
+void OutputFile::Write(const void* data, std::size_t count) {
+  State& s = *state_;
+  if (s.buffer.size() + count > kBufferSize) Flush();
+  if (count >= kBufferSize) {
+    s.file.Write(data, count);
+    return;
+  }
+  const auto* in = static_cast<const char*>(data);
+  s.buffer.insert(s.buffer.end(), in, in + count);
+}
+
+void OutputFile::Flush() {
+  State& s = *state_;
+  if (s.buffer.empty()) return;
+  s.file.Write(s.buffer.data(), s.buffer.size());
+  s.buffer.clear();
+}
+
+void OutputFile::Sync() {
+  Flush();
+  state_->file.Sync();
+}
+
+void OutputFile::Close() {
+  if (state_->closed) return;
+  state_->closed = true;
+  Flush();
+  state_->file.Close();
+}
+
+std::string ReadWholeFile(const std::string& path) {
+  InputFile file(path, ShareMode::ReadOnly);
+  std::string text;
+  char buffer[65536];
+  while (std::size_t n = file.Read(buffer, sizeof buffer)) text.append(buffer, n);
+  return text;
+}
+
+void ReplaceFileAtomically(const std::string& path, std::string_view contents) {
+  const std::string temp = path + ".new";
+  try {
+    OutputFile out(temp);
+    out.Write(contents.data(), contents.size());
+    out.Sync();
+    out.Close();
+  } catch (...) {
+    DeleteFileQuietly(temp);
+    throw;
+  }
+  if (!MoveReplacing(temp, path)) {
+    DeleteFileQuietly(temp);
+    throw FileError("Cannot replace file \"" + path + "\".");
+  }
+}
+
+}  // namespace lumavant

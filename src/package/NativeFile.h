@@ -1,0 +1,43 @@
+#pragma once
+// An open file without buffering, by the platform's own calls (NativeFile_win.cpp,
+// NativeFile_posix.cpp). InputFile and OutputFile buffer on top of it.
+
+#include <cstdint>
+#include <string>
+
+#include "package/FileSystem.h"
+
+namespace lumavant {
+
+class NativeFile {
+ public:
+  // Throw FileError naming the path when the file cannot be opened or created.
+  static NativeFile OpenForReading(const std::string& path, ShareMode share);
+  static NativeFile CreateForWriting(const std::string& path);
+
+  NativeFile(NativeFile&& other) noexcept;
+  NativeFile& operator=(NativeFile&& other) noexcept;
+  NativeFile(const NativeFile&) = delete;
+  NativeFile& operator=(const NativeFile&) = delete;
+  ~NativeFile();
+
+  std::size_t Read(void* buffer, std::size_t count);  // up to count; 0 at the end
+  void Write(const void* data, std::size_t count);    // all of it, or FileError
+  void Seek(std::int64_t position);
+  std::int64_t Size() const;
+  void Sync();
+  void Close();  // FileError when the system reports the data lost
+  const std::string& Path() const { return path_; }
+
+ private:
+  NativeFile(std::intptr_t handle, std::string path) : handle_(handle), path_(std::move(path)) {}
+  void CloseQuietly() noexcept;
+
+  std::intptr_t handle_;  // a file descriptor or a HANDLE; kClosed when closed
+  std::string path_;
+};
+
+// Renames from over to, replacing to; false when the system refuses (errno / last error set).
+bool MoveReplacing(const std::string& from, const std::string& to);
+
+}  // namespace lumavant
