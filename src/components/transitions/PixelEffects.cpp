@@ -90,18 +90,31 @@ std::pair<int, int> PivotSpan(const PivotFrame& f, double fy) {
   return {i0, i1};
 }
 
-void PivotRun(const PivotFrame& f, ConstFrameView picture, Pixel* row, double fy, int i0, int i1) {
+// The mirroring is a template argument so that the inner loop has no branch of its own.
+template <bool kRight, bool kBottom>
+void PivotRunIn(const PivotFrame& f, ConstFrameView picture, Pixel* row, double fy, int i0,
+                int i1) {
   const std::int64_t du = std::llround(f.Cos * 65536.0);
   const std::int64_t dv = std::llround(f.Sin * 65536.0);
   std::int64_t u = std::llround(((i0 + 0.5) * f.Cos - fy * f.Sin) * 65536.0);
   std::int64_t v = std::llround(((i0 + 0.5) * f.Sin + fy * f.Cos) * 65536.0);
   const int w = f.Width;
   const int h = f.Height;
+  const Pixel* base = picture.Pixels;
+  const std::ptrdiff_t stride = picture.Stride;
   for (int i = i0; i < i1; ++i, u += du, v += dv) {
     const int pu = std::clamp(int(u >> 16), 0, w - 1);
     const int pv = std::clamp(int(v >> 16), 0, h - 1);
-    row[f.Right ? w - 1 - i : i] =
-        picture.Row(f.Bottom ? h - 1 - pv : pv)[f.Right ? w - 1 - pu : pu];
+    const Pixel p = base[(kBottom ? h - 1 - pv : pv) * stride + (kRight ? w - 1 - pu : pu)];
+    row[kRight ? w - 1 - i : i] = p;
+  }
+}
+
+void PivotRun(const PivotFrame& f, ConstFrameView picture, Pixel* row, double fy, int i0, int i1) {
+  if (f.Right) {
+    (f.Bottom ? PivotRunIn<true, true> : PivotRunIn<true, false>)(f, picture, row, fy, i0, i1);
+  } else {
+    (f.Bottom ? PivotRunIn<false, true> : PivotRunIn<false, false>)(f, picture, row, fy, i0, i1);
   }
 }
 
