@@ -6,6 +6,7 @@ import sys
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parents[1]
+FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
 
 
 def convert(*args):
@@ -34,7 +35,8 @@ def make_pictures(media):
             "-draw", "circle 320,240 320,120", "-fill", "#0f3460", "-draw", "circle 320,240 320,180",
             media / "target.tga")
     convert("-size", "640x360", "gradient:#20002c-#cbb4d4", "-gravity", "center",
-            "-pointsize", "72", "-fill", "white", "-annotate", "0", "Lumavant", media / "splash.png")
+            "-font", FONT, "-pointsize", "72", "-fill", "white", "-annotate", "0", "Lumavant",
+            media / "splash.png")
     convert("-size", "152x112", "gradient:#ff9a3c-#5b2a86", media / "preview.png")
 
 

@@ -214,7 +214,10 @@ void TIniFile32::WriteString(std::string_view section, std::string_view key,
   std::ptrdiff_t header = SectionIndex(section);
   if (header < 0) {
     lines_.emplace_back();
-    lines_.push_back("[" + std::string(section) + "]");
+    // Appending to a string, not "[" + string: GCC 12 warns falsely (-Wrestrict) about the latter.
+    std::string headerLine = "[";
+    headerLine.append(section).append("]");
+    lines_.push_back(std::move(headerLine));
     if (!key.empty())
       lines_.push_back(std::move(keyLine));
   } else if (!key.empty()) {

@@ -20,8 +20,16 @@ bool SameAsciiTextIgnoringCase(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-ConvertError::ConvertError(std::string_view text)
-    : std::runtime_error("'" + std::string(text) + "' is not a valid integer value") {}
+namespace {
+// Appending to a string, not "'" + string: GCC 12 warns falsely (-Wrestrict) about the latter.
+std::string ConvertErrorText(std::string_view text) {
+  std::string message = "'";
+  message.append(text).append("' is not a valid integer value");
+  return message;
+}
+}  // namespace
+
+ConvertError::ConvertError(std::string_view text) : std::runtime_error(ConvertErrorText(text)) {}
 
 std::int32_t IntegerFromText(std::string_view text) {
   std::optional<std::int32_t> value = ParseIniInteger(text);

@@ -30,7 +30,7 @@ def make_picture(path, width, height, color, text=None):
     """A picture of one colour (an ImageMagick colour such as "#ff0000"), optionally labelled."""
     args = ["convert", "-size", f"{width}x{height}", f"xc:{color}"]
     if text:
-        args += ["-gravity", "center", "-pointsize", str(max(12, height // 8)), "-fill", "white",
+        args += ["-font", "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", "-gravity", "center", "-pointsize", str(max(12, height // 8)), "-fill", "white",
                  "-annotate", "0", text]
     subprocess.run(args + [str(path)], check=True, timeout=60)
     return Path(path)
