@@ -24,7 +24,7 @@ def main():
     installed.parent.mkdir(exist_ok=True)
     installed.write_bytes(saver.read_bytes())
     show = b.run(installed, "/s")
-    b.wait_for_window("Lumavant", timeout=60)
+    b.wait_for_window("Lumavant", timeout=60, process=show)
     # The splash, then every picture once (4 s apart), a moment after each transition.
     moments = [("1-splash", 0.8), ("2-sunrise", 2.6), ("3-lagoon", 4.0), ("4-aurora", 4.0),
                ("5-peaks", 4.0), ("6-target", 4.0)]

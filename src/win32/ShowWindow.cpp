@@ -43,7 +43,7 @@ void ShowWindow::Start() {
   ::ShowWindow(Handle(), SW_SHOW);
   SetForegroundWindow(Handle());
   SetActiveWindow(Handle());
-  UpdateWindow(Handle());
+  RedrawWindow(Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
   app_.Guard([&] { form_->FormShow(); });
   app_.SetMessageHook([this](const MSG& message) { OnQueuedMessage(message); });
 }

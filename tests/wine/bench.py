@@ -9,7 +9,6 @@ import getpass
 import os
 import shutil
 import signal
-import struct
 import subprocess
 import tempfile
 import time
@@ -79,6 +78,11 @@ class Bench:
                         "/t", "REG_DWORD", "/d", "0", "/f"], timeout=60)
         self._run_wine(["wineserver", "-w"], timeout=60, direct=True)
 
+    # No window manager runs on the display, and Wine is left to hand its windows to one (the
+    # default): with a manager (openbox) or with Wine managing windows itself, a show started
+    # right after another program's message box sometimes stayed black. The one thing that does
+    # not work this way is hiding a window at the instant a message box has closed (Wine waits
+    # for the missing manager); tests close such boxes with a click.
     def _start_display(self):
         existing = os.environ.get("LUMAVANT_TEST_DISPLAY")
         if existing:
@@ -96,6 +100,7 @@ class Bench:
             if time.time() > deadline or self.xvfb.poll() is not None:
                 raise RuntimeError("Xvfb did not start")
             time.sleep(0.1)
+
 
     def _run_wine(self, args, timeout, direct=False):
         command = ["/usr/lib/wine/" + args[0]] + args[1:] if direct else [WINE] + args
@@ -136,6 +141,10 @@ class Bench:
     def stop_all(self):
         for process in self.processes:
             process.stop()
+        # Let the window system drop the windows of what was killed before the next test looks.
+        deadline = time.time() + 10
+        while time.time() < deadline and any(self.windows(process=p) for p in self.processes):
+            time.sleep(0.2)
         self.processes = [p for p in self.processes if p.running()]
 
     # -- windows and input ----------------------------------------------------------------
@@ -145,18 +154,21 @@ class Bench:
                                 timeout=timeout, check=False)
         return result.stdout.strip()
 
-    def windows(self, name=None, visible=True):
-        """X window ids of windows whose title matches name (a regular expression)."""
+    def windows(self, name=None, visible=True, process=None):
+        """X window ids of windows whose title matches name (a regular expression), of one
+        process when given (windows of a process killed a moment ago may linger)."""
         args = ["search"]
         if visible:
             args.append("--onlyvisible")
+        if process is not None:
+            args += ["--pid", str(process.pid)]
         args += ["--name", name or "."]
         return [w for w in self.xdotool(*args).split() if w]
 
-    def wait_for_window(self, name, timeout=30):
+    def wait_for_window(self, name, timeout=30, process=None):
         deadline = time.time() + timeout
         while time.time() < deadline:
-            found = self.windows(name)
+            found = self.windows(name, process=process)
             if found:
                 return found
             time.sleep(0.2)
@@ -183,7 +195,7 @@ class Bench:
 
     def screenshot(self, path=None):
         """Takes a picture of the whole screen; returns a Screenshot (and saves a PNG at path)."""
-        raw = subprocess.run(["import", "-display", self.display, "-window", "root", "ppm:-"],
+        raw = subprocess.run(["import", "-display", self.display, "-window", "root", "-depth", "8", "ppm:-"],
                              capture_output=True, timeout=30, check=True).stdout
         shot = Screenshot.from_ppm(raw)
         if path:
@@ -233,7 +245,9 @@ class Screenshot:
                 at += 1
             fields.append(data[start:at])
         at += 1
-        width, height = int(fields[1]), int(fields[2])
+        width, height, maxval = int(fields[1]), int(fields[2]), int(fields[3])
+        if fields[0] != b"P6" or maxval != 255:
+            raise ValueError(f"expected an 8-bit P6 picture, got {fields[0]!r} with maxval {maxval}")
         return Screenshot(width, height, data[at:at + width * height * 3])
 
     def pixel(self, x, y):

@@ -68,7 +68,7 @@ class StartUp(unittest.TestCase):
     def test_second_show_ends_at_once_while_the_first_runs(self):
         name, saver = self.saver("Single")
         first = self.bench.run(saver, "/s")
-        self.bench.wait_for_window("Lumavant")
+        self.bench.wait_for_window("Lumavant", process=first)
         self.assertEqual(self.bench.run_to_end(saver, "/s", timeout=20), 0)
         self.assertTrue(first.running())
         self.assertEqual(len(self.bench.windows("Lumavant")), 1)
@@ -86,7 +86,7 @@ class StartUp(unittest.TestCase):
             ("good.txt", b"stays inside"),
         ])
         show = self.bench.run(saver, "/s")
-        self.bench.wait_for_window("Lumavant")
+        self.bench.wait_for_window("Lumavant", process=show)
         work = self.bench.temp / name
         self.assertEqual((work / "good.txt").read_bytes(), b"stays inside")
         self.assertFalse((self.bench.temp / "evil.txt").exists())
@@ -99,7 +99,7 @@ class StartUp(unittest.TestCase):
     def test_window_handle_that_is_not_a_number_is_reported(self):
         name, saver = self.saver("BadHandle")
         preview = self.bench.run(saver, "/p", "abc")
-        box = self.bench.wait_for_window("Lumavant")
+        box = self.bench.wait_for_window("Lumavant", process=preview)
         self.bench.key("Return", box[0])
         self.assertIsNotNone(preview.wait(20), "the program ends after the message")
 

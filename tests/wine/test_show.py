@@ -1,0 +1,229 @@
+"""The show window under Wine: backgrounds, splash, pictures, captions and the exit rules, checked
+on screenshots of the real program."""
+import time
+import unittest
+from pathlib import Path
+
+from bench import ROOT, SCREEN, bench, close_enough
+from savers import fresh_name, make_picture, pack, settings_text
+
+W, H = SCREEN
+EXIF = ROOT.parent / "shared" / "testdata" / "exif-orientation"
+
+
+class ShowCase(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.bench = bench()
+        cls.folder = cls.bench.drive_c / "savers"
+        cls.folder.mkdir(exist_ok=True)
+        cls.media = cls.bench.work / "media"
+        cls.media.mkdir(exist_ok=True)
+        cls.preview = make_picture(cls.media / "preview.png", 64, 48, "#336699")
+
+    def setUp(self):
+        self.bench.mouse_move(W // 2, H // 2)
+
+    def tearDown(self):
+        self.bench.stop_all()
+
+    def start_show(self, sections, media=(), wait=2.0):
+        name = fresh_name("Show")
+        saver = pack(self.folder, name, settings_text(sections), self.preview, media)
+        show = self.bench.run(saver, "/s")
+        self.bench.wait_for_window("Lumavant", timeout=30, process=show)
+        time.sleep(wait)
+        return show
+
+    def shot(self, label):
+        out = ROOT / "out" / "wine-screenshots"
+        out.mkdir(parents=True, exist_ok=True)
+        return self.bench.screenshot(out / f"{self.id().split('.')[-1]}-{label}.png")
+
+    def assertPixel(self, shot, x, y, expected, tolerance=8):
+        actual = shot.pixel(x, y)
+        self.assertTrue(close_enough(actual, expected, tolerance), f"pixel {x},{y} is {actual}, expected {expected}")
+
+    def assertEnds(self, show, why):
+        self.assertIsNotNone(show.wait(15), why)
+
+    def assertRuns(self, show, why, seconds=1.5):
+        self.assertIsNone(show.wait(seconds), why)
+
+
+class Backgrounds(ShowCase):
+    def test_plain_colour_defaults_to_green(self):
+        show = self.start_show({"Background": {"Type": "1"}})
+        shot = self.shot("green")
+        for x, y in [(0, 0), (W - 1, 0), (0, H - 1), (W - 1, H - 1)]:
+            self.assertPixel(shot, x, y, (0, 128, 0), tolerance=0)
+        self.bench.key("space")
+        self.assertEnds(show, "a key press ends the show")
+
+    def test_random_colour_is_one_colour_with_parts_below_255(self):
+        self.start_show({"Background": {"Type": "1", "RandomColor": "1"}})
+        shot = self.shot("random")
+        colour = shot.pixel(0, 0)
+        self.assertTrue(all(part <= 254 for part in colour), colour)
+        self.assertEqual(shot.pixel(W - 1, H - 1), colour)
+
+    def test_gradient_linear_horizontal_from_blue_to_black(self):
+        self.start_show({"Background": {"Type": "2", "GradientDirection": "9"}})
+        shot = self.shot("gradient")
+        self.assertPixel(shot, 1, H // 2, (0, 0, 255), tolerance=6)
+        self.assertPixel(shot, W - 2, H // 2, (0, 0, 0), tolerance=6)
+        middle = shot.pixel(W // 2, H // 2)
+        self.assertTrue(100 <= middle[2] <= 155, f"the middle is half way: {middle}")
+
+    def picture_background(self, style, keep="0"):
+        picture = make_picture(self.media / "bg.png", 200, 100, "#c81e1e")
+        return self.start_show({"Background": {"Type": "3", "PicFile": "bg.png", "ImageStyle": style,
+                                               "ImageKeep": keep}}, media=[picture])
+
+    def test_background_picture_centred(self):
+        self.picture_background("0")
+        shot = self.shot("centred")
+        self.assertPixel(shot, W // 2, H // 2, (200, 30, 30))
+        self.assertPixel(shot, W // 2 - 95, H // 2 - 45, (200, 30, 30))
+        self.assertFalse(close_enough(shot.pixel(5, 5), (200, 30, 30)), "corners stay the window's colour")
+
+    def test_background_picture_tiled(self):
+        self.picture_background("1")
+        shot = self.shot("tiled")
+        for x, y in [(5, 5), (W - 5, H - 5), (205, 105)]:
+            self.assertPixel(shot, x, y, (200, 30, 30))
+
+    def test_background_picture_stretched(self):
+        self.picture_background("2")
+        shot = self.shot("stretched")
+        for x, y in [(1, 1), (W - 2, H - 2), (W // 2, H // 2)]:
+            self.assertPixel(shot, x, y, (200, 30, 30))
+
+    def test_missing_background_picture_tells_the_user_then_the_show_runs(self):
+        name = fresh_name("Show")
+        picture = make_picture(self.media / "item.png", 300, 200, "#1e64c8")
+        saver = pack(self.folder, name, settings_text({
+            "Main": {"MediaFile": "1"}, "Media": {"File_1": "item.png"}, "Transition": {"Transition_1": "None"},
+            "Background": {"Type": "3", "PicFile": "nowhere.png"}}), self.preview, [picture])
+        show = self.bench.run(saver, "/s")
+        box = self.bench.wait_for_window("Lumavant", timeout=30, process=show)
+        time.sleep(1.0)
+        self.shot("message")
+        # A click on OK: a key would close the box and its release, which reaches the show once the
+        # box has gone, would end the show.
+        self.bench.mouse_move(W // 2 + 2, H // 2 + 28)
+        self.bench.click(1)
+        time.sleep(2.5)
+        shot = self.shot("after")
+        self.assertTrue(show.running(), "the click that closed the box did not end the show")
+        self.assertPixel(shot, W // 2, H // 2, (30, 100, 200))
+
+
+class SplashAndPictures(ShowCase):
+    def test_splash_then_the_first_item(self):
+        splash = make_picture(self.media / "splash.png", 200, 150, "#1ec81e")
+        item = make_picture(self.media / "item.png", 300, 200, "#1e1ec8")
+        self.start_show({"Main": {"MediaFile": "1"}, "Media": {"File_1": "item.png"},
+                         "Transition": {"Transition_1": "None"},
+                         "Splash": {"AllowSplash": "1", "SplashPic": "splash.png"}},
+                        media=[splash, item], wait=0.4)
+        first = self.shot("splash")
+        self.assertPixel(first, 16 + 100, 16 + 75, (30, 200, 30))
+        time.sleep(3.0)
+        later = self.shot("item")
+        self.assertPixel(later, W // 2, H // 2, (30, 30, 200))
+
+    def test_three_pictures_in_order_centred_with_caption_at_top_centre(self):
+        colours = ["#c81e1e", "#1ec81e", "#1e1ec8"]
+        sizes = [(400, 300), (1600, 1200), (200, 500)]
+        pictures = [make_picture(self.media / f"p{i}.png", w, h, c) for i, ((w, h), c) in enumerate(zip(sizes, colours))]
+        sections = {"Main": {"MediaFile": "3"},
+                    "Media": {f"File_{i + 1}": p.name for i, p in enumerate(pictures)},
+                    "Caption": {"Caption_1": "Red", "Caption_2": "Green", "Caption_3": "Blue"},
+                    "Transition": {f"Transition_{i + 1}": "None" for i in range(3)},
+                    "General": {"CaptionColor": "clYellow"},
+                    "Background": {"Type": "1", "Color": "clBlack"},
+                    "Image": {"IntervalTime": "3"}}
+        self.start_show(sections, media=pictures, wait=1.0)
+        red = self.shot("red")
+        self.assertPixel(red, W // 2, H // 2, (200, 30, 30))
+        self.assertPixel(red, (W - 400) // 2 + 2, (H - 300) // 2 + 2, (200, 30, 30))
+        self.assertPixel(red, (W - 400) // 2 - 3, H // 2, (0, 0, 0))
+        self.assertTrue(any(red.pixel(x, 6)[0] > 200 and red.pixel(x, 6)[1] > 200 for x in range(W // 2 - 30, W // 2 + 30)),
+                        "a yellow caption at the top centre")
+        time.sleep(3.0)
+        green = self.shot("green")
+        self.assertPixel(green, 5, H - 5, (30, 200, 30))  # 1600 x 1200 shrunk to fill 1024 x 768
+        time.sleep(3.0)
+        blue = self.shot("blue")
+        self.assertPixel(blue, W // 2, H // 2, (30, 30, 200))
+        self.assertPixel(blue, W // 2 - 98, H // 2, (30, 30, 200))  # 200 x 500 fits: not resampled
+        self.assertPixel(blue, W // 2 - 103, H // 2, (0, 0, 0))  # the black window around it
+
+    def test_fit_keeps_the_ratio_and_centres(self):
+        picture = make_picture(self.media / "wide.png", 400, 100, "#c8c81e")
+        self.start_show({"Main": {"MediaFile": "1"}, "Media": {"File_1": "wide.png"},
+                         "Transition": {"Transition_1": "None"}, "Image": {"ImagePosition": "Fit"},
+                         "Background": {"Type": "1", "Color": "clBlack"}}, media=[picture])
+        shot = self.shot("fit")
+        # 400 x 100 fitted to 1024 x 768 is 1024 x 256, centred at top 256.
+        self.assertPixel(shot, 2, H // 2, (200, 200, 30))
+        self.assertPixel(shot, W // 2, 256 + 3, (200, 200, 30))
+        self.assertPixel(shot, W // 2, 256 - 4, (0, 0, 0))
+
+    def test_undecodable_item_is_skipped(self):
+        broken = self.media / "broken.jpg"
+        broken.write_bytes(b"\xff\xd8\xff\xe0 this is not really a JPEG")
+        good = make_picture(self.media / "good.png", 300, 200, "#1ec8c8")
+        show = self.start_show({"Main": {"MediaFile": "2"}, "Media": {"File_1": "broken.jpg", "File_2": "good.png"},
+                                "Transition": {"Transition_2": "None"}}, media=[broken, good], wait=2.0)
+        shot = self.shot("skipped")
+        self.assertPixel(shot, W // 2, H // 2, (30, 200, 200))
+        self.assertEqual(len(self.bench.windows("Lumavant")), 1, "no error box")
+        self.assertTrue(show.running())
+
+    def exif_shot(self, photo):
+        self.start_show({"Main": {"MediaFile": "1"}, "Media": {"File_1": photo.name},
+                         "Transition": {"Transition_1": "None"}, "Image": {"ImagePosition": "Fit"},
+                         "General": {"AllowShowCaption": "0"}}, media=[photo], wait=2.5)
+        shot = self.shot(photo.stem)
+        self.bench.stop_all()
+        return shot
+
+    def test_photo_with_exif_orientation_6_is_shown_upright(self):
+        upright = self.exif_shot(EXIF / "Landscape_1.jpg")
+        rotated = self.exif_shot(EXIF / "Landscape_6.jpg")
+        # Both fill the screen the same way when the rotated one is turned upright.
+        differences = 0
+        samples = 0
+        for y in range(40, H - 40, 24):
+            for x in range(40, W - 40, 24):
+                samples += 1
+                if not close_enough(upright.pixel(x, y), rotated.pixel(x, y), 40):
+                    differences += 1
+        self.assertLess(differences, samples * 0.1, f"{differences} of {samples} samples differ")
+
+
+class ExitRules(ShowCase):
+    def test_mouse_moves_end_the_show_past_ten_pixels_only(self):
+        self.bench.mouse_move(500, 400)
+        show = self.start_show({"General": {"AllowMouseMove": "0"}})
+        self.bench.mouse_move(510, 410)
+        self.assertRuns(show, "10 pixels is no movement")
+        self.bench.mouse_move(511, 410)
+        self.assertEnds(show, "11 pixels ends the show")
+
+    def test_mouse_moves_are_free_by_default(self):
+        show = self.start_show({})
+        self.bench.mouse_move(100, 100)
+        self.bench.mouse_move(900, 700)
+        self.assertRuns(show, "moving never ends a show that allows it")
+
+    def test_click_ends_the_show(self):
+        show = self.start_show({})
+        self.bench.click(1)
+        self.assertEnds(show, "a click ends the show")
+
+
+if __name__ == "__main__":
+    unittest.main()
