@@ -19,7 +19,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 namespace fs = std::filesystem;
 
-double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+double Seconds(Clock::duration d) {
+  return std::chrono::duration<double>(d).count();
+}
 
 double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
@@ -29,7 +31,8 @@ double Median(std::vector<double> values) {
 void WriteFile(const fs::path& path, std::size_t size, char seed) {
   std::ofstream out(path, std::ios::binary);
   std::vector<char> block(1 << 20);
-  for (std::size_t i = 0; i < block.size(); ++i) block[i] = char(i * 31 + seed);
+  for (std::size_t i = 0; i < block.size(); ++i)
+    block[i] = char(i * 31 + seed);
   for (std::size_t written = 0; written < size; written += block.size())
     out.write(block.data(), std::streamsize(std::min(block.size(), size - written)));
 }
@@ -46,7 +49,8 @@ int main(int argc, char** argv) {
   // A stand-in player: only its stub text matters to the packer.
   std::string player(4096, '\0');
   player.replace(80, 4, "This");
-  std::ofstream(folder / "player.scr", std::ios::binary).write(player.data(), std::streamsize(player.size()));
+  std::ofstream(folder / "player.scr", std::ios::binary)
+      .write(player.data(), std::streamsize(player.size()));
   WriteFile(folder / "Bench.ini", 64, 'i');
   WriteFile(folder / "media.bin", megabytes << 20, 'm');
   lumavant::WritePackagedProgram((folder / "player.scr").string(),
@@ -55,7 +59,8 @@ int main(int argc, char** argv) {
                                  (folder / "Bench.scr").string());
 
   const std::string work = (folder / "work").string() + "/";
-  const std::string copyCommand = "cp '" + (folder / "media.bin").string() + "' '" + (folder / "copy.bin").string() + "'";
+  const std::string copyCommand =
+      "cp '" + (folder / "media.bin").string() + "' '" + (folder / "copy.bin").string() + "'";
   std::vector<double> extract, copy;
   for (int round = 0; round < rounds; ++round) {
     auto start = Clock::now();
@@ -63,7 +68,8 @@ int main(int argc, char** argv) {
     extract.push_back(Seconds(Clock::now() - start));
 
     start = Clock::now();
-    if (std::system(copyCommand.c_str()) != 0) return 1;
+    if (std::system(copyCommand.c_str()) != 0)
+      return 1;
     copy.push_back(Seconds(Clock::now() - start));
     fs::remove(folder / "copy.bin");
   }

@@ -15,9 +15,15 @@ using Pixel = std::uint32_t;
 constexpr Pixel MakePixel(int r, int g, int b, int a = 255) {
   return (Pixel(a) << 24) | (Pixel(r) << 16) | (Pixel(g) << 8) | Pixel(b);
 }
-constexpr int PixelRed(Pixel p) { return (p >> 16) & 0xFF; }
-constexpr int PixelGreen(Pixel p) { return (p >> 8) & 0xFF; }
-constexpr int PixelBlue(Pixel p) { return p & 0xFF; }
+constexpr int PixelRed(Pixel p) {
+  return (p >> 16) & 0xFF;
+}
+constexpr int PixelGreen(Pixel p) {
+  return (p >> 8) & 0xFF;
+}
+constexpr int PixelBlue(Pixel p) {
+  return p & 0xFF;
+}
 
 // Converts a plain window-system colour 0x00BBGGRR (as stored in settings) to an opaque pixel.
 constexpr Pixel PixelFromColorRef(std::uint32_t bgr) {

@@ -12,32 +12,39 @@ namespace lumavant {
 
 namespace {
 
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+bool IsSeparator(char c) {
+  return c == '\\' || c == '/';
+}
 
 std::string AsciiUpper(std::string text) {
   for (char& c : text)
-    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+    if (c >= 'a' && c <= 'z')
+      c = char(c - 'a' + 'A');
   return text;
 }
 
 std::string AsciiLower(std::string text) {
   for (char& c : text)
-    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    if (c >= 'A' && c <= 'Z')
+      c = char(c - 'A' + 'a');
   return text;
 }
 
 std::string WithTrailingSeparator(std::string folder) {
-  if (folder.empty() || !IsSeparator(folder.back())) folder += kPathSeparator;
+  if (folder.empty() || !IsSeparator(folder.back()))
+    folder += kPathSeparator;
   return folder;
 }
 
 // CON, PRN, AUX, NUL, COM1..9 and LPT1..9 name devices in every folder, with any extension.
 bool IsReservedDeviceName(const std::string& name) {
   std::string stem = AsciiUpper(name.substr(0, name.find('.')));
-  while (!stem.empty() && stem.back() == ' ') stem.pop_back();
+  while (!stem.empty() && stem.back() == ' ')
+    stem.pop_back();
   static const std::array<const char*, 4> kDevices = {"CON", "PRN", "AUX", "NUL"};
   for (const char* device : kDevices)
-    if (stem == device) return true;
+    if (stem == device)
+      return true;
   if (stem.size() == 4 && (stem.starts_with("COM") || stem.starts_with("LPT")))
     return stem[3] >= '1' && stem[3] <= '9';
   return false;
@@ -73,47 +80,59 @@ std::string WorkingFolder(const std::string& programFile, const std::string& tem
 }
 
 bool IsPlainFileName(const std::string& name) {
-  if (name.empty()) return false;
+  if (name.empty())
+    return false;
   for (unsigned char c : name) {
-    if (c < 32) return false;
-    if (std::string_view("\\/:*?\"<>|").find(char(c)) != std::string_view::npos) return false;
+    if (c < 32)
+      return false;
+    if (std::string_view("\\/:*?\"<>|").find(char(c)) != std::string_view::npos)
+      return false;
   }
   // Windows drops trailing dots and blanks, so "..", ". ." and "..." all name a folder.
-  if (name.find_first_not_of(". ") == std::string::npos) return false;
+  if (name.find_first_not_of(". ") == std::string::npos)
+    return false;
   return !IsReservedDeviceName(name);
 }
 
 void ExtractSettingsFile(const std::string& programFile, const std::string& target) {
-  if (FileExists(target)) return;
+  if (FileExists(target))
+    return;
   PackageReader package(programFile);
   OutputFile out(target);
-  if (package.Next()) package.CopyData(out);
+  if (package.Next())
+    package.CopyData(out);
   out.Close();
 }
 
 void CreateWorkingFolder(const std::string& folder, const MessagePump& pump) {
   for (int attempt = 0; attempt < kFolderCreationAttempts; ++attempt) {
-    if (pump) pump();
-    if (CreateFolder(folder) && FolderExists(folder)) return;
+    if (pump)
+      pump();
+    if (CreateFolder(folder) && FolderExists(folder))
+      return;
   }
   throw FileError("Cannot create the working folder \"" + folder + "\".");
 }
 
 bool IsDialogEntry(const std::string& name) {
   const std::size_t firstDot = name.find('.');
-  if (firstDot != std::string::npos && name.compare(0, firstDot, "BannerPic") == 0) return true;
+  if (firstDot != std::string::npos && name.compare(0, firstDot, "BannerPic") == 0)
+    return true;
   const std::size_t lastDot = name.rfind('.');
   return lastDot != std::string::npos && AsciiLower(name.substr(lastDot)) == ".txt";
 }
 
 void ExtractMedia(const std::string& programFile, const std::string& workFolder, bool all,
                   const MessagePump& pump) {
-  if (IsUnpatchedStub(programFile)) return;
+  if (IsUnpatchedStub(programFile))
+    return;
   CreateWorkingFolder(workFolder, pump);
   PackageReader package(programFile);
   while (auto entry = package.Next()) {
-    if (!IsPlainFileName(entry->Name)) continue;
-    if (!all && !IsDialogEntry(entry->Name)) continue;
+    if (!IsPlainFileName(entry->Name))
+      continue;
+    if (!all && !IsDialogEntry(entry->Name))
+      continue;
     OutputFile out(WithTrailingSeparator(workFolder) + entry->Name);
     package.CopyData(out);
     out.Close();
@@ -125,16 +144,19 @@ void RemoveWorkingFiles(const std::string& programFile, const std::string& syste
   const std::string programFolder = WithTrailingSeparator(FolderOf(programFile));
   if (AsciiUpper(programFolder) != AsciiUpper(WithTrailingSeparator(systemDirectory))) {
     const std::string besideProgram = SettingsFilePath(programFile, programFolder);
-    if (FileExists(besideProgram)) DeleteFileQuietly(besideProgram);
+    if (FileExists(besideProgram))
+      DeleteFileQuietly(besideProgram);
   }
 
   std::vector<std::string> names;
   {
     PackageReader package(programFile);
-    while (auto entry = package.Next()) names.push_back(entry->Name);
+    while (auto entry = package.Next())
+      names.push_back(entry->Name);
   }
   for (const std::string& name : names)
-    if (IsPlainFileName(name)) DeleteFileQuietly(WithTrailingSeparator(workFolder) + name);
+    if (IsPlainFileName(name))
+      DeleteFileQuietly(WithTrailingSeparator(workFolder) + name);
   RemoveFolderQuietly(workFolder);
 }
 

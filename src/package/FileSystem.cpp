@@ -17,11 +17,12 @@ struct InputFile::State {
   std::vector<char> buffer;
   std::int64_t bufferStart = 0;  // file position of buffer[0]
   std::size_t filled = 0;
-  std::size_t next = 0;          // index of the next byte to hand out
+  std::size_t next = 0;  // index of the next byte to hand out
 };
 
 InputFile::InputFile(const std::string& path, ShareMode share)
-    : state_(std::make_unique<State>(State{NativeFile::OpenForReading(path, share), {}, 0, 0, 0})) {}
+    : state_(std::make_unique<State>(State{NativeFile::OpenForReading(path, share), {}, 0, 0, 0})) {
+}
 
 InputFile::~InputFile() = default;
 
@@ -41,14 +42,17 @@ std::size_t InputFile::Read(void* buffer, std::size_t count) {
     s.filled = s.next = 0;
     if (count - done >= kBufferSize) {  // large reads go straight through
       const std::size_t n = s.file.Read(out + done, count - done);
-      if (n == 0) break;
+      if (n == 0)
+        break;
       s.bufferStart += std::int64_t(n);
       done += n;
       continue;
     }
-    if (s.buffer.empty()) s.buffer.resize(kBufferSize);
+    if (s.buffer.empty())
+      s.buffer.resize(kBufferSize);
     s.filled = s.file.Read(s.buffer.data(), s.buffer.size());
-    if (s.filled == 0) break;
+    if (s.filled == 0)
+      break;
   }
   return done;
 }
@@ -64,9 +68,13 @@ void InputFile::Seek(std::int64_t position) {
   s.filled = s.next = 0;
 }
 
-std::int64_t InputFile::Position() const { return state_->bufferStart + std::int64_t(state_->next); }
+std::int64_t InputFile::Position() const {
+  return state_->bufferStart + std::int64_t(state_->next);
+}
 
-std::int64_t InputFile::Size() const { return state_->file.Size(); }
+std::int64_t InputFile::Size() const {
+  return state_->file.Size();
+}
 
 struct OutputFile::State {
   NativeFile file;
@@ -91,7 +99,8 @@ OutputFile::~OutputFile() {
 
 void OutputFile::Write(const void* data, std::size_t count) {
   State& s = *state_;
-  if (s.buffer.size() + count > kBufferSize) Flush();
+  if (s.buffer.size() + count > kBufferSize)
+    Flush();
   if (count >= kBufferSize) {
     s.file.Write(data, count);
     return;
@@ -102,7 +111,8 @@ void OutputFile::Write(const void* data, std::size_t count) {
 
 void OutputFile::Flush() {
   State& s = *state_;
-  if (s.buffer.empty()) return;
+  if (s.buffer.empty())
+    return;
   s.file.Write(s.buffer.data(), s.buffer.size());
   s.buffer.clear();
 }
@@ -113,7 +123,8 @@ void OutputFile::Sync() {
 }
 
 void OutputFile::Close() {
-  if (state_->closed) return;
+  if (state_->closed)
+    return;
   state_->closed = true;
   Flush();
   state_->file.Close();
@@ -123,7 +134,8 @@ std::string ReadWholeFile(const std::string& path) {
   InputFile file(path, ShareMode::ReadOnly);
   std::string text;
   char buffer[65536];
-  while (std::size_t n = file.Read(buffer, sizeof buffer)) text.append(buffer, n);
+  while (std::size_t n = file.Read(buffer, sizeof buffer))
+    text.append(buffer, n);
   return text;
 }
 

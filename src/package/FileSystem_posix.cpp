@@ -15,18 +15,19 @@
 namespace lumavant {
 
 bool FileExists(const std::string& path) {
-  struct stat st{};
+  struct stat st {};
   return ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
 bool FolderExists(const std::string& path) {
-  struct stat st{};
+  struct stat st {};
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 std::int64_t FileSize(const std::string& path) {
-  struct stat st{};
-  if (::stat(path.c_str(), &st) != 0) return -1;
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0)
+    return -1;
   return std::int64_t(st.st_size);
 }
 
@@ -34,18 +35,24 @@ bool CreateFolder(const std::string& path) {
   return ::mkdir(path.c_str(), 0755) == 0 || FolderExists(path);
 }
 
-void DeleteFileQuietly(const std::string& path) { ::unlink(path.c_str()); }
+void DeleteFileQuietly(const std::string& path) {
+  ::unlink(path.c_str());
+}
 
-void RemoveFolderQuietly(const std::string& path) { ::rmdir(path.c_str()); }
+void RemoveFolderQuietly(const std::string& path) {
+  ::rmdir(path.c_str());
+}
 
 bool MoveReplacing(const std::string& from, const std::string& to) {
   return ::rename(from.c_str(), to.c_str()) == 0;
 }
 
 std::string FullPathName(const std::string& path) {
-  if (!path.empty() && path[0] == '/') return path;
+  if (!path.empty() && path[0] == '/')
+    return path;
   char buffer[PATH_MAX];
-  if (!::getcwd(buffer, sizeof buffer)) return path;
+  if (!::getcwd(buffer, sizeof buffer))
+    return path;
   return std::string(buffer) + "/" + path;
 }
 

@@ -11,7 +11,9 @@ namespace {
 
 const std::intptr_t kClosed = reinterpret_cast<std::intptr_t>(INVALID_HANDLE_VALUE);
 
-HANDLE AsHandle(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
+HANDLE AsHandle(std::intptr_t handle) {
+  return reinterpret_cast<HANDLE>(handle);
+}
 
 [[noreturn]] void Fail(const std::string& what, const std::string& path) {
   DWORD code = GetLastError();
@@ -19,7 +21,8 @@ HANDLE AsHandle(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle);
   FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0, text,
                  sizeof text, nullptr);
   std::string reason = text;
-  while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r' || reason.back() == ' '))
+  while (!reason.empty() &&
+         (reason.back() == '\n' || reason.back() == '\r' || reason.back() == ' '))
     reason.pop_back();
   throw FileError(what + " \"" + path + "\"" + (reason.empty() ? "." : ". " + reason));
 }
@@ -31,14 +34,16 @@ NativeFile NativeFile::OpenForReading(const std::string& path, ShareMode share) 
       share == ShareMode::ReadOnly ? FILE_SHARE_READ : FILE_SHARE_READ | FILE_SHARE_WRITE;
   HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, shareFlags, nullptr, OPEN_EXISTING,
                             FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-  if (file == INVALID_HANDLE_VALUE) Fail("Cannot open file", path);
+  if (file == INVALID_HANDLE_VALUE)
+    Fail("Cannot open file", path);
   return NativeFile(reinterpret_cast<std::intptr_t>(file), path);
 }
 
 NativeFile NativeFile::CreateForWriting(const std::string& path) {
   HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) Fail("Cannot create file", path);
+  if (file == INVALID_HANDLE_VALUE)
+    Fail("Cannot create file", path);
   return NativeFile(reinterpret_cast<std::intptr_t>(file), path);
 }
 
@@ -54,17 +59,21 @@ NativeFile& NativeFile::operator=(NativeFile&& other) noexcept {
   return *this;
 }
 
-NativeFile::~NativeFile() { CloseQuietly(); }
+NativeFile::~NativeFile() {
+  CloseQuietly();
+}
 
 void NativeFile::CloseQuietly() noexcept {
-  if (handle_ != kClosed) CloseHandle(AsHandle(handle_));
+  if (handle_ != kClosed)
+    CloseHandle(AsHandle(handle_));
   handle_ = kClosed;
 }
 
 std::size_t NativeFile::Read(void* buffer, std::size_t count) {
   DWORD got = 0;
   const DWORD chunk = DWORD(std::min<std::size_t>(count, 1u << 30));
-  if (!ReadFile(AsHandle(handle_), buffer, chunk, &got, nullptr)) Fail("Cannot read file", path_);
+  if (!ReadFile(AsHandle(handle_), buffer, chunk, &got, nullptr))
+    Fail("Cannot read file", path_);
   return got;
 }
 
@@ -83,7 +92,8 @@ void NativeFile::Write(const void* data, std::size_t count) {
 void NativeFile::Seek(std::int64_t position) {
   LARGE_INTEGER to;
   to.QuadPart = position;
-  if (!SetFilePointerEx(AsHandle(handle_), to, nullptr, FILE_BEGIN)) Fail("Cannot seek in file", path_);
+  if (!SetFilePointerEx(AsHandle(handle_), to, nullptr, FILE_BEGIN))
+    Fail("Cannot seek in file", path_);
 }
 
 std::int64_t NativeFile::Size() const {
@@ -92,13 +102,16 @@ std::int64_t NativeFile::Size() const {
 }
 
 void NativeFile::Sync() {
-  if (!FlushFileBuffers(AsHandle(handle_))) Fail("Cannot write file", path_);
+  if (!FlushFileBuffers(AsHandle(handle_)))
+    Fail("Cannot write file", path_);
 }
 
 void NativeFile::Close() {
-  if (handle_ == kClosed) return;
+  if (handle_ == kClosed)
+    return;
   HANDLE file = AsHandle(std::exchange(handle_, kClosed));
-  if (!CloseHandle(file)) Fail("Cannot write file", path_);
+  if (!CloseHandle(file))
+    Fail("Cannot write file", path_);
 }
 
 }  // namespace lumavant

@@ -18,12 +18,14 @@ std::int32_t ReadInt32(const unsigned char* bytes) {
 
 std::int32_t FileSizeOf(const std::string& fileName) {
   std::int64_t size = FileSize(FullPathName(fileName));
-  if (size < 0) return 0;
+  if (size < 0)
+    return 0;
   return std::int32_t(std::uint32_t(std::uint64_t(size) & 0xFFFFFFFFu));
 }
 
 int FindMarker(const std::string& marker, const std::string& fileName, int count) {
-  if (count > FileSizeOf(fileName) || marker.empty()) return -1;
+  if (count > FileSizeOf(fileName) || marker.empty())
+    return -1;
   std::vector<char> bytes(static_cast<std::size_t>(count));
   {
     InputFile file(fileName, ShareMode::ReadWrite);
@@ -40,16 +42,19 @@ bool IsUnpatchedStub(const std::string& programFile) {
 std::int64_t PackageOffset(const std::string& programFile) {
   const std::int64_t fileSize = FileSizeOf(programFile);
   const int sizeMarker = FindMarker("Size", programFile, kMarkerSearchLength);
-  if (sizeMarker < 0) return fileSize;
+  if (sizeMarker < 0)
+    return fileSize;
 
   unsigned char bytes[4] = {};
   {
     InputFile file(programFile, ShareMode::ReadWrite);
     file.Seek(sizeMarker + 4);
-    if (file.Read(bytes, 4) < 4) return fileSize;
+    if (file.Read(bytes, 4) < 4)
+      return fileSize;
   }
   const std::int32_t offset = ReadInt32(bytes);
-  if (offset < 0 || offset > fileSize) return fileSize;
+  if (offset < 0 || offset > fileSize)
+    return fileSize;
   return offset;
 }
 
@@ -64,14 +69,16 @@ EntryHeader ParseEntryHeader(const unsigned char* bytes) {
 }
 
 std::int64_t CopyEntryData(InputFile& source, std::int32_t size, OutputFile& target) {
-  if (size <= 0) return 0;
+  if (size <= 0)
+    return 0;
   std::vector<char> buffer(kCopyBufferSize);
   std::int64_t copied = 0;
   for (std::int32_t chunk = 0; chunk < size / std::int32_t(kCopyBufferSize); ++chunk) {
     std::size_t got = source.Read(buffer.data(), kCopyBufferSize);
     target.Write(buffer.data(), got);
     copied += std::int64_t(got);
-    if (got < kCopyBufferSize) return copied;
+    if (got < kCopyBufferSize)
+      return copied;
   }
   const std::size_t rest = std::size_t(size - copied);
   if (rest > 0) {
@@ -88,8 +95,10 @@ PackageReader::PackageReader(const std::string& programFile)
 }
 
 std::optional<EntryHeader> PackageReader::Next() {
-  if (dataPending_) SkipData();
-  if (ended_ || file_.Position() >= fileSize_) return std::nullopt;
+  if (dataPending_)
+    SkipData();
+  if (ended_ || file_.Position() >= fileSize_)
+    return std::nullopt;
 
   unsigned char bytes[kEntryHeaderSize];
   if (file_.Read(bytes, sizeof bytes) < sizeof bytes) {
@@ -108,7 +117,8 @@ std::optional<EntryHeader> PackageReader::Next() {
 }
 
 std::int64_t PackageReader::CopyData(OutputFile& target) {
-  if (!dataPending_) return 0;
+  if (!dataPending_)
+    return 0;
   dataPending_ = false;
   const std::int64_t copied = CopyEntryData(file_, dataSize_, target);
   file_.Seek(std::min(dataPosition_ + dataSize_, fileSize_));
@@ -116,10 +126,12 @@ std::int64_t PackageReader::CopyData(OutputFile& target) {
 }
 
 void PackageReader::SkipData() {
-  if (!dataPending_) return;
+  if (!dataPending_)
+    return;
   dataPending_ = false;
   const std::int64_t next = dataPosition_ + dataSize_;
-  if (next >= fileSize_) ended_ = true;
+  if (next >= fileSize_)
+    ended_ = true;
   file_.Seek(std::min(next, fileSize_));
 }
 

@@ -16,7 +16,8 @@ namespace {
 
 void PutInt32(unsigned char* at, std::int64_t value) {
   auto bits = std::uint32_t(std::int32_t(value));
-  for (int i = 0; i < 4; ++i) at[i] = (unsigned char)(bits >> (8 * i));
+  for (int i = 0; i < 4; ++i)
+    at[i] = (unsigned char)(bits >> (8 * i));
 }
 
 void CheckEntryName(const std::string& name) {
@@ -38,7 +39,8 @@ std::int64_t WritePlayer(const std::string& player, OutputFile& out) {
   std::string bytes = ReadWholeFile(player);
   const std::size_t at = bytes.substr(0, kMarkerSearchLength).find("This");
   if (at == std::string::npos)
-    throw std::runtime_error("'" + player + "' has no \"This\" in its first 1024 bytes: not an unpacked player");
+    throw std::runtime_error("'" + player +
+                             "' has no \"This\" in its first 1024 bytes: not an unpacked player");
   if (bytes.size() > std::size_t(std::numeric_limits<std::int32_t>::max()))
     throw std::runtime_error("'" + player + "' is too large");
   std::memcpy(bytes.data() + at, "Size", 4);
@@ -56,7 +58,8 @@ void CheckTotal(std::int64_t total) {
 
 void WritePackagedProgram(const std::string& player, const std::vector<PackageSource>& sources,
                           const std::string& output) {
-  for (const PackageSource& source : sources) CheckEntryName(source.Name);
+  for (const PackageSource& source : sources)
+    CheckEntryName(source.Name);
   OutputFile out(output);
   std::int64_t total = WritePlayer(player, out);
   std::vector<char> buffer(1 << 20);
@@ -66,7 +69,8 @@ void WritePackagedProgram(const std::string& player, const std::vector<PackageSo
     total += kEntryHeaderSize + size;
     CheckTotal(total);
     WriteEntryHeader(out, source.Name, size);
-    while (std::size_t n = in.Read(buffer.data(), buffer.size())) out.Write(buffer.data(), n);
+    while (std::size_t n = in.Read(buffer.data(), buffer.size()))
+      out.Write(buffer.data(), n);
   }
   out.Close();
 }

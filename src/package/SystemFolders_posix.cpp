@@ -12,7 +12,8 @@ namespace lumavant {
 namespace {
 
 std::string WithSlash(std::string folder) {
-  if (folder.empty() || folder.back() != '/') folder += '/';
+  if (folder.empty() || folder.back() != '/')
+    folder += '/';
   return folder;
 }
 
@@ -23,13 +24,21 @@ std::string EnvironmentOr(const char* name, const char* fallback) {
 
 }  // namespace
 
-std::string TempDirectory() { return WithSlash(EnvironmentOr("TMPDIR", "/tmp")); }
+std::string TempDirectory() {
+  return WithSlash(EnvironmentOr("TMPDIR", "/tmp"));
+}
 
-std::string SystemDirectory() { return WithSlash(EnvironmentOr("LUMAVANT_SYSTEM_DIR", "/etc")); }
+std::string SystemDirectory() {
+  return WithSlash(EnvironmentOr("LUMAVANT_SYSTEM_DIR", "/etc"));
+}
 
-std::string ShortPathName(const std::string& path) { return path; }
+std::string ShortPathName(const std::string& path) {
+  return path;
+}
 
-std::string LongPathName(const std::string& path) { return path; }
+std::string LongPathName(const std::string& path) {
+  return path;
+}
 
 std::string ProgramFilePath() {
   char buffer[PATH_MAX];
@@ -38,7 +47,8 @@ std::string ProgramFilePath() {
 }
 
 std::string UserSettingsDirectory() {
-  return WithSlash(EnvironmentOr("XDG_CONFIG_HOME", (EnvironmentOr("HOME", "/tmp") + "/.config").c_str())) +
+  return WithSlash(EnvironmentOr("XDG_CONFIG_HOME",
+                                 (EnvironmentOr("HOME", "/tmp") + "/.config").c_str())) +
          "lumavant/";
 }
 

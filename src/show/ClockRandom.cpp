@@ -10,7 +10,8 @@ void ClockRandom::Randomize() {
 }
 
 int ClockRandom::Random(int n) {
-  if (n <= 0) return 0;
+  if (n <= 0)
+    return 0;
   return std::uniform_int_distribution<int>(0, n - 1)(generator_);
 }
 

@@ -7,8 +7,10 @@ namespace lumavant {
 namespace {
 
 bool MovedTooFar(const InputMessage& input, const ExitContext& context) {
-  if (context.FlashMouseMoveAllowed && context.FlashPanelShown) return false;
-  if (context.MouseMoveAllowed) return false;
+  if (context.FlashMouseMoveAllowed && context.FlashPanelShown)
+    return false;
+  if (context.MouseMoveAllowed)
+    return false;
   return std::abs(input.ScreenPos.X - context.StartCursorPos.X) > kMouseMoveThreshold ||
          std::abs(input.ScreenPos.Y - context.StartCursorPos.Y) > kMouseMoveThreshold;
 }
@@ -16,7 +18,8 @@ bool MovedTooFar(const InputMessage& input, const ExitContext& context) {
 }  // namespace
 
 bool IsExitInput(const InputMessage& input, const ExitContext& context) {
-  if (!context.WindowActive) return false;
+  if (!context.WindowActive)
+    return false;
   switch (input.Message) {
     case message::kKeyDown:
     case message::kKeyUp:

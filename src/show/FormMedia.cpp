@@ -42,9 +42,13 @@ void TFormMedia::FormCreate() {
   cursorHidden_ = true;
 }
 
-void TFormMedia::FormShow() { state_.StartCursorPos = c_.Platform.CursorPos(); }
+void TFormMedia::FormShow() {
+  state_.StartCursorPos = c_.Platform.CursorPos();
+}
 
-bool TFormMedia::FormCloseQuery() { return true; }
+bool TFormMedia::FormCloseQuery() {
+  return true;
+}
 
 void TFormMedia::FormClose() {
   if (cursorHidden_) {
@@ -67,12 +71,14 @@ void TFormMedia::PauseWithMessages(std::uint32_t milliseconds) {
   while (std::uint32_t(c_.Platform.TickCount() - start) < milliseconds) {
     c_.Platform.ProcessMessages();
     const std::uint32_t elapsed = c_.Platform.TickCount() - start;
-    if (elapsed < milliseconds) c_.Platform.WaitForMessage(milliseconds - elapsed);
+    if (elapsed < milliseconds)
+      c_.Platform.WaitForMessage(milliseconds - elapsed);
   }
 }
 
 void TFormMedia::Timer_FlashTimer() {
-  if (!state_.SplashDone) ShowSplash();
+  if (!state_.SplashDone)
+    ShowSplash();
 }
 
 void TFormMedia::ShowSplash() {
@@ -112,7 +118,8 @@ void TFormMedia::ApplicationEvents1Message(const InputMessage& input) {
   context.FlashMouseMoveAllowed = state_.FlashMouseMoveAllowed;
   context.FlashMouseClickAllowed = state_.FlashMouseClickAllowed;
   context.StartCursorPos = state_.StartCursorPos;
-  if (IsExitInput(input, context)) CheckPasswordAndClose();
+  if (IsExitInput(input, context))
+    CheckPasswordAndClose();
 }
 
 void TFormMedia::CheckPasswordAndClose() {
@@ -129,7 +136,8 @@ void TFormMedia::CheckPasswordAndClose() {
   }
   c_.Platform.ShowCursor(true);
   // Without a verifier there is no password to ask for; the user must still be able to leave.
-  if (c_.Platform.VerifyScreenSavePassword() != PasswordCheck::Refused) c_.Window.Close();
+  if (c_.Platform.VerifyScreenSavePassword() != PasswordCheck::Refused)
+    c_.Window.Close();
   c_.Platform.ShowCursor(false);
 }
 

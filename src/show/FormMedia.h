@@ -98,9 +98,9 @@ class TFormMedia {
   bool cursorHidden_ = false;
   TColor windowColor_ = kBtnFace;
   FillTiling backgroundTiling_ = FillTiling::Tiled;
-  bool presenting_ = false;  // inside a picture tick: a nested tick must not present
+  bool presenting_ = false;       // inside a picture tick: a nested tick must not present
   std::vector<bool> unshowable_;  // items that failed once are passed over at once
-  Bitmap lastPicture_;             // the picture shown last, after shrinking
+  Bitmap lastPicture_;            // the picture shown last, after shrinking
 };
 
 }  // namespace lumavant

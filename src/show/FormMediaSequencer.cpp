@@ -22,26 +22,31 @@ std::uint32_t ItemIntervalMs(int imageSeconds) {
 
 void TFormMedia::Timer_MediaTimer() {
   // A tick that falls due inside the message pump of a picture tick waits for the next one.
-  if (presenting_) return;
+  if (presenting_)
+    return;
   const int count = int(state_.ItemFiles.size());
-  if (count == 0) return;  // nothing to present: the background stays
+  if (count == 0)
+    return;  // nothing to present: the background stays
 
   c_.TimerMedia.SetInterval(ItemIntervalMs(state_.ImageSeconds));
-  if (c_.PicShow.Busy()) return;
+  if (c_.PicShow.Busy())
+    return;
 
   const int index = state_.CurrentIndex;
   if (index < 0 || index >= count) {
     state_.CurrentIndex = 0;
     return;
   }
-  if (unshowable_.size() != std::size_t(count)) unshowable_.assign(std::size_t(count), false);
+  if (unshowable_.size() != std::size_t(count))
+    unshowable_.assign(std::size_t(count), false);
   if (unshowable_[std::size_t(index)]) {
     SkipItem();
     return;
   }
 
   const std::string& file = state_.ItemFiles[std::size_t(index)];
-  if (state_.CaptionsShown) PlaceCaption(state_.ItemCaptions[std::size_t(index)]);
+  if (state_.CaptionsShown)
+    PlaceCaption(state_.ItemCaptions[std::size_t(index)]);
 
   switch (ItemKindOf(file)) {
     case ItemKind::FlashMovie:
@@ -76,7 +81,8 @@ void TFormMedia::PlaceCaption(const std::string& text) {
   c_.Caption.SetText(text);
   const std::optional<Point> at =
       CaptionPosition(state_.CaptionPlace, c_.Window.ClientSize(), c_.Caption.BoxSize());
-  if (at) c_.Caption.SetPosition(*at);
+  if (at)
+    c_.Caption.SetPosition(*at);
   c_.Caption.SetVisible(true);
 }
 
@@ -129,7 +135,8 @@ bool TFormMedia::PresentPicture(const std::string& file, const std::string& tran
 }
 
 int TFormMedia::ChooseEffectNumber(const std::string& transition) {
-  return ChooseEffect(transition, c_.PicShow.Style(), [this](int n) { return c_.Random.Random(n); });
+  return ChooseEffect(transition, c_.PicShow.Style(),
+                      [this](int n) { return c_.Random.Random(n); });
 }
 
 void TFormMedia::AdvanceIndex() {

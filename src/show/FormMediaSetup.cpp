@@ -36,7 +36,8 @@ void TFormMedia::LoadShowSettings() {
   state_.MouseMoveAllowed = settings.Flag(SettingId::GeneralAllowMouseMove);
   state_.CaptionsShown = settings.Flag(SettingId::GeneralAllowShowCaption);
   if (state_.CaptionsShown) {
-    c_.Caption.SetFontColor(PlainColor(settings.Color(SettingId::GeneralCaptionColor), c_.Platform));
+    c_.Caption.SetFontColor(
+        PlainColor(settings.Color(SettingId::GeneralCaptionColor), c_.Platform));
     state_.CaptionPlace = settings.Integer(SettingId::GeneralCaptionPosition);
   }
   state_.ItemOrder = settings.Integer(SettingId::GeneralOrder);
@@ -60,7 +61,8 @@ void TFormMedia::LoadShowSettings() {
   state_.MusicLoop = settings.Flag(SettingId::MusicAllowAudioLoop);
 
   state_.SplashEnabled = settings.Flag(SettingId::SplashAllowSplash);
-  if (state_.SplashEnabled) state_.SplashPath = settings.FileName(SettingId::SplashSplashPic);
+  if (state_.SplashEnabled)
+    state_.SplashPath = settings.FileName(SettingId::SplashSplashPic);
 
   BuildPlaylist(settings, state_, c_.Random);
   BuildMusicList(settings, state_, music_, c_.Random, c_.TimerMusic);
@@ -139,10 +141,12 @@ void TFormMedia::ApplyPictureBackground(const SettingsReader& settings) {
   } catch (const PictureError&) {
     return;  // a background that cannot be decoded leaves the window's colour; the show goes on
   }
-  if (!picture) return;
+  if (!picture)
+    return;
   backgroundTiling_ = FillTilingFromStyle(style, backgroundTiling_);
   FillTiling tiling = backgroundTiling_;
-  if (keepProportions && tiling == FillTiling::Stretched) tiling = FillTiling::StretchedKeepRatio;
+  if (keepProportions && tiling == FillTiling::Stretched)
+    tiling = FillTiling::StretchedKeepRatio;
   const Size size = c_.Window.ClientSize();
   Bitmap area(size.Width, size.Height, PixelFromColorRef(PlainColor(windowColor_, c_.Platform)));
   DrawBackgroundPicture(area, *picture, tiling);

@@ -10,10 +10,12 @@ namespace lumavant {
 std::string LowerExtension(const std::string& file) {
   const std::string name = FileNameOf(file);
   const std::size_t dot = name.rfind('.');
-  if (dot == std::string::npos) return std::string();
+  if (dot == std::string::npos)
+    return std::string();
   std::string extension = name.substr(dot);
   for (char& c : extension)
-    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    if (c >= 'A' && c <= 'Z')
+      c = char(c - 'A' + 'a');
   return extension;
 }
 
@@ -23,9 +25,11 @@ ItemKind ItemKindOf(const std::string& file) {
                                                              ".avi", ".wmv",  ".mov", ".qt"};
   const std::string extension = LowerExtension(file);
   for (std::string_view e : kFlash)
-    if (extension == e) return ItemKind::FlashMovie;
+    if (extension == e)
+      return ItemKind::FlashMovie;
   for (std::string_view e : kVideo)
-    if (extension == e) return ItemKind::Video;
+    if (extension == e)
+      return ItemKind::Video;
   return ItemKind::Picture;
 }
 

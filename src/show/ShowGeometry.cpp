@@ -6,7 +6,9 @@ namespace lumavant {
 
 namespace {
 
-int CentredStart(int outer, int inner) { return int(RoundHalfEven((outer - inner) / 2.0)); }
+int CentredStart(int outer, int inner) {
+  return int(RoundHalfEven((outer - inner) / 2.0));
+}
 
 }  // namespace
 
@@ -17,13 +19,20 @@ std::optional<Point> CaptionPosition(int place, Size window, Size box) {
   const int top = 1;
   const int bottom = window.Height - box.Height;
   switch (place) {
-    case 0: return Point{left, top};
-    case 1: return Point{centre, top};
-    case 2: return Point{right, top};
-    case 3: return Point{left, bottom};
-    case 4: return Point{centre, bottom};
-    case 5: return Point{right, bottom};
-    default: return std::nullopt;
+    case 0:
+      return Point{left, top};
+    case 1:
+      return Point{centre, top};
+    case 2:
+      return Point{right, top};
+    case 3:
+      return Point{left, bottom};
+    case 4:
+      return Point{centre, bottom};
+    case 5:
+      return Point{right, bottom};
+    default:
+      return std::nullopt;
   }
 }
 
@@ -31,8 +40,9 @@ PicturePlacement PlacePicture(const std::string& placement, Size window, Size pi
                               RandomSource& random) {
   PicturePlacement result;
   if (placement == "Center") {
-    result.Bounds = Rect{CentredStart(window.Width, picture.Width),
-                         CentredStart(window.Height, picture.Height), picture.Width, picture.Height};
+    result.Bounds =
+        Rect{CentredStart(window.Width, picture.Width), CentredStart(window.Height, picture.Height),
+             picture.Width, picture.Height};
   } else if (placement == "Random") {
     const int top = random.Random(window.Height);
     const int left = random.Random(window.Width);

@@ -8,8 +8,10 @@ constexpr int kColorWindow = 5;
 }  // namespace
 
 std::uint32_t PlainColor(TColor color, ShowPlatform& platform) {
-  if (color & kSystemColorFlag) return platform.SystemColor(int(color & 0xFF));
-  if (color > 0x00FFFFFFu) return platform.SystemColor(kColorWindow);
+  if (color & kSystemColorFlag)
+    return platform.SystemColor(int(color & 0xFF));
+  if (color > 0x00FFFFFFu)
+    return platform.SystemColor(kColorWindow);
   return color;
 }
 

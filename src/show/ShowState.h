@@ -10,7 +10,7 @@
 namespace lumavant {
 
 struct ShowState {
-  std::string WorkFolder;    // ends with the path separator
+  std::string WorkFolder;  // ends with the path separator
   std::string SettingsPath;
   bool MouseMoveAllowed = false;
   bool CaptionsShown = false;

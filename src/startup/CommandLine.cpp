@@ -9,21 +9,28 @@ namespace {
 
 std::string AsciiUpper(std::string text) {
   for (char& c : text)
-    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+    if (c >= 'a' && c <= 'z')
+      c = char(c - 'a' + 'A');
   return text;
 }
 
 // "/X" or "-X" as the first two characters, or "X" as the first.
 bool SelectsLetter(const std::string& argument, char letter) {
-  if (argument.empty()) return false;
-  if (argument[0] == letter) return true;
-  return argument.size() >= 2 && (argument[0] == '/' || argument[0] == '-') && argument[1] == letter;
+  if (argument.empty())
+    return false;
+  if (argument[0] == letter)
+    return true;
+  return argument.size() >= 2 && (argument[0] == '/' || argument[0] == '-') &&
+         argument[1] == letter;
 }
 
 int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= '0' && c <= '9')
+    return c - '0';
+  if (c >= 'a' && c <= 'f')
+    return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F')
+    return c - 'A' + 10;
   return -1;
 }
 
@@ -41,13 +48,17 @@ std::optional<std::int64_t> ParseInteger(const std::string& text) {
     negative = text[0] == '-';
     at = 1;
   }
-  if (at >= text.size()) return std::nullopt;
+  if (at >= text.size())
+    return std::nullopt;
   std::uint64_t value = 0;
   for (; at < text.size(); ++at) {
-    int digit = base == 16 ? HexDigit(text[at]) : (std::isdigit((unsigned char)text[at]) ? text[at] - '0' : -1);
-    if (digit < 0) return std::nullopt;
+    int digit = base == 16 ? HexDigit(text[at])
+                           : (std::isdigit((unsigned char)text[at]) ? text[at] - '0' : -1);
+    if (digit < 0)
+      return std::nullopt;
     value = value * std::uint64_t(base) + std::uint64_t(digit);
-    if (value > std::uint64_t(std::numeric_limits<std::int64_t>::max())) return std::nullopt;
+    if (value > std::uint64_t(std::numeric_limits<std::int64_t>::max()))
+      return std::nullopt;
   }
   return negative ? -std::int64_t(value) : std::int64_t(value);
 }
@@ -58,8 +69,10 @@ std::vector<std::string> SplitCommandLine(const std::string& commandLine) {
   std::vector<std::string> items;
   std::size_t at = 0;
   while (true) {
-    while (at < commandLine.size() && (unsigned char)commandLine[at] <= ' ') ++at;
-    if (at >= commandLine.size()) break;
+    while (at < commandLine.size() && (unsigned char)commandLine[at] <= ' ')
+      ++at;
+    if (at >= commandLine.size())
+      break;
     std::string item;
     bool quoted = false;
     for (; at < commandLine.size(); ++at) {
@@ -79,8 +92,10 @@ std::vector<std::string> SplitCommandLine(const std::string& commandLine) {
 
 StartupCommand ParseStartupCommand(const std::vector<std::string>& arguments) {
   StartupCommand command;
-  if (!arguments.empty()) command.RawFirstArgument = arguments[0];
-  if (arguments.size() > 1) command.RawSecondArgument = arguments[1];
+  if (!arguments.empty())
+    command.RawFirstArgument = arguments[0];
+  if (arguments.size() > 1)
+    command.RawSecondArgument = arguments[1];
   command.FirstArgument = AsciiUpper(command.RawFirstArgument);
   command.SecondArgument = AsciiUpper(command.RawSecondArgument);
 

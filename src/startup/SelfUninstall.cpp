@@ -21,7 +21,8 @@ std::string UninstallScript(const std::string& shortFolder, const std::string& s
   script += ":loop\r\n";
   script += "del " + file + "\r\n";
   script += "del " + ChangeExtension(file, ".ini") + "\r\n";
-  if (deleteAudioLibrary) script += "del Xaudio.dll\r\n";
+  if (deleteAudioLibrary)
+    script += "del Xaudio.dll\r\n";
   script += "if exist " + file + " goto loop\r\n";
   script += "del unins.bat\r\n";
   return script;

@@ -29,8 +29,10 @@ Application::Application(HINSTANCE instance) : instance_(instance) {
 }
 
 Application::~Application() {
-  if (handle_) DestroyWindow(handle_);
-  if (current_ == this) current_ = nullptr;
+  if (handle_)
+    DestroyWindow(handle_);
+  if (current_ == this)
+    current_ = nullptr;
 }
 
 void Application::Dispatch(MSG& message) {
@@ -71,7 +73,9 @@ void Application::WaitForMessage(DWORD timeoutMs) {
   MsgWaitForMultipleObjects(0, nullptr, FALSE, timeoutMs, QS_ALLINPUT);
 }
 
-void Application::ShowException(const std::exception& error) { ShowError(error.what()); }
+void Application::ShowException(const std::exception& error) {
+  ShowError(error.what());
+}
 
 void Application::ShowError(const std::string& text) {
   MessageBoxA(GetActiveWindow(), text.c_str(), title_.c_str(), MB_OK | MB_ICONERROR);

@@ -27,7 +27,8 @@ void CaptionWindow::SetText(const std::string& text) {
 
 void CaptionWindow::SetPosition(Point topLeft) {
   position_ = topLeft;
-  SetWindowPos(Handle(), nullptr, topLeft.X, topLeft.Y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(Handle(), nullptr, topLeft.X, topLeft.Y, 0, 0,
+               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void CaptionWindow::SetVisible(bool visible) {

@@ -28,7 +28,8 @@ class GdiObject {
   Handle Get() const { return handle_; }
   explicit operator bool() const { return handle_ != nullptr; }
   void Reset(Handle handle = nullptr) {
-    if (handle_) DeleteObject(handle_);
+    if (handle_)
+      DeleteObject(handle_);
     handle_ = handle;
   }
 

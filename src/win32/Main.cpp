@@ -26,18 +26,21 @@ constexpr DWORD kParentWaitMs = 50;
 std::string SettingsPathFor(const std::string& programFile) {
   const std::string systemPath = SettingsFilePath(programFile, SystemDirectory());
   const std::string userFolder = UserSettingsDirectory();
-  if (userFolder.empty()) return systemPath;
+  if (userFolder.empty())
+    return systemPath;
   return ChooseSettingsPath(systemPath, SettingsFilePath(programFile, userFolder));
 }
 
 void ChangePassword(Application& app, const StartupCommand& command) {
   HMODULE library = LoadLibraryA((SystemDirectory() + "MPR.DLL").c_str());
-  if (!library) return;
+  if (!library)
+    return;
   using PwdChangePassword = DWORD(WINAPI*)(LPCSTR, HWND, DWORD, LPVOID);
   auto change = reinterpret_cast<PwdChangePassword>(
       reinterpret_cast<void*>(GetProcAddress(library, "PwdChangePasswordA")));
   app.Guard([&] {
-    if (!change) return;
+    if (!change)
+      return;
     HWND parent = command.RawSecondArgument.empty()
                       ? app.Handle()
                       : reinterpret_cast<HWND>(ParseWindowHandle(command.SecondArgument));
@@ -51,9 +54,11 @@ void RunPreview(Application& app, const StartupCommand& command) {
   // The display settings may show their miniature a moment after starting us; a handle that
   // stops naming a window (or never named one) ends the wait and the program.
   while (!IsWindowVisible(parent)) {
-    if (!IsWindow(parent)) return;
+    if (!IsWindow(parent))
+      return;
     app.ProcessMessages();
-    if (app.Terminated()) return;
+    if (app.Terminated())
+      return;
     app.WaitForMessage(kParentWaitMs);
   }
   RECT rect{};
@@ -78,9 +83,11 @@ void RunShow(Application& app, const std::string& programFile, const std::string
   {
     ShowWindow show(app, {programFile, TempDirectory(), settingsPath});
     show.Start();
-    if (show.Handle()) app.Run();
+    if (show.Handle())
+      app.Run();
   }
-  if (semaphore) CloseHandle(semaphore);
+  if (semaphore)
+    CloseHandle(semaphore);
 }
 
 int Run(HINSTANCE instance) {
@@ -91,8 +98,8 @@ int Run(HINSTANCE instance) {
   SetWindowLongA(app.Handle(), GWL_EXSTYLE, WS_EX_TOOLWINDOW);
 
   const std::vector<std::string> words = SplitCommandLine(GetCommandLineA());
-  const StartupCommand command =
-      ParseStartupCommand(std::vector<std::string>(words.begin() + (words.empty() ? 0 : 1), words.end()));
+  const StartupCommand command = ParseStartupCommand(
+      std::vector<std::string>(words.begin() + (words.empty() ? 0 : 1), words.end()));
   if (command.Uninstall) {
     RunSelfUninstall(app, programFile, command.RawSecondArgument);
     return 0;
@@ -103,10 +110,17 @@ int Run(HINSTANCE instance) {
   }
   app.Guard([&] {
     switch (command.RunMode) {
-      case TRunMode::rmPreview: RunPreview(app, command); break;
-      case TRunMode::rmOptions: RunOptions(app); break;
-      case TRunMode::rmShow: RunShow(app, programFile, settingsPath); break;
-      case TRunMode::rmChangePassword: break;
+      case TRunMode::rmPreview:
+        RunPreview(app, command);
+        break;
+      case TRunMode::rmOptions:
+        RunOptions(app);
+        break;
+      case TRunMode::rmShow:
+        RunShow(app, programFile, settingsPath);
+        break;
+      case TRunMode::rmChangePassword:
+        break;
     }
   });
   return 0;

@@ -48,12 +48,13 @@ void RunSelfUninstall(Application& app, const std::string& programFile,
   const std::string scriptPath = FolderOf(programFile) + "unins.bat";
   bool written = false;
   app.Guard([&] {
-    ReplaceFileAtomically(scriptPath,
-                          UninstallScript(ShortPathName(FolderOf(programFile)),
-                                          ShortPathName(programFile), rawSecondArgument == "/audio"));
+    ReplaceFileAtomically(
+        scriptPath, UninstallScript(ShortPathName(FolderOf(programFile)),
+                                    ShortPathName(programFile), rawSecondArgument == "/audio"));
     written = true;
   });
-  if (!written) return;  // the error box said why; nothing will delete the program
+  if (!written)
+    return;  // the error box said why; nothing will delete the program
   StartHidden(scriptPath);
   MessageBoxA(nullptr, UninstallMessage(programFile).c_str(), app.Title().c_str(),
               MB_OK | MB_ICONINFORMATION);

@@ -11,7 +11,9 @@ namespace {
 
 enum TimerId : UINT_PTR { kTimerMedia = 1, kTimerFlash = 2, kTimerMusic = 3 };
 
-bool IsMouseMessage(UINT message) { return message >= WM_MOUSEFIRST && message <= WM_MOUSELAST; }
+bool IsMouseMessage(UINT message) {
+  return message >= WM_MOUSEFIRST && message <= WM_MOUSELAST;
+}
 
 }  // namespace
 
@@ -27,7 +29,7 @@ ShowWindow::ShowWindow(Application& app, ShowPaths paths) : app_(app), platform_
   timerMedia_ = std::make_unique<WindowTimer>(Handle(), kTimerMedia);
   timerFlash_ = std::make_unique<WindowTimer>(Handle(), kTimerFlash);
   timerMusic_ = std::make_unique<WindowTimer>(Handle(), kTimerMusic);
-  ShowComponents components{*this,       *caption_,   *picShow_,  *pictures_, *timerMedia_,
+  ShowComponents components{*this,        *caption_,    *picShow_, *pictures_, *timerMedia_,
                             *timerFlash_, *timerMusic_, platform_, random_};
   form_ = std::make_unique<TFormMedia>(components, std::move(paths));
 }
@@ -39,11 +41,13 @@ ShowWindow::~ShowWindow() {
 
 void ShowWindow::Start() {
   app_.Guard([&] { form_->FormCreate(); });
-  if (!Handle()) return;  // an exit input during creation closed the show already
+  if (!Handle())
+    return;  // an exit input during creation closed the show already
   ::ShowWindow(Handle(), SW_SHOW);
   SetForegroundWindow(Handle());
   SetActiveWindow(Handle());
-  RedrawWindow(Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  RedrawWindow(Handle(), nullptr, nullptr,
+               RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
   app_.Guard([&] { form_->FormShow(); });
   app_.SetMessageHook([this](const MSG& message) { OnQueuedMessage(message); });
 }
@@ -65,10 +69,13 @@ void ShowWindow::SetBackgroundPicture(Bitmap picture) {
   InvalidateRect(Handle(), nullptr, TRUE);
 }
 
-bool ShowWindow::IsActive() const { return GetActiveWindow() == Handle(); }
+bool ShowWindow::IsActive() const {
+  return GetActiveWindow() == Handle();
+}
 
 void ShowWindow::Close() {
-  if (closing_ || !Handle()) return;
+  if (closing_ || !Handle())
+    return;
   closing_ = true;
   app_.Guard([&] {
     if (!form_->FormCloseQuery()) {
@@ -77,14 +84,16 @@ void ShowWindow::Close() {
     }
     form_->FormClose();
   });
-  if (closing_) DestroyWindow(Handle());
+  if (closing_)
+    DestroyWindow(Handle());
 }
 
 void ShowWindow::PaintBackground(HDC dc) {
   RECT client{};
   GetClientRect(Handle(), &client);
   if (background_.Empty()) {
-    if (!colorBrush_) colorBrush_.Reset(CreateSolidBrush(color_));
+    if (!colorBrush_)
+      colorBrush_.Reset(CreateSolidBrush(color_));
     FillRect(dc, &client, colorBrush_.Get());
     return;
   }
@@ -102,16 +111,24 @@ void ShowWindow::PaintBackground(HDC dc) {
 void ShowWindow::OnTimer(UINT_PTR id) {
   app_.Guard([&] {
     switch (id) {
-      case kTimerMedia: form_->Timer_MediaTimer(); break;
-      case kTimerFlash: form_->Timer_FlashTimer(); break;
-      case kTimerMusic: form_->Timer_MusicTimer(); break;
-      default: break;
+      case kTimerMedia:
+        form_->Timer_MediaTimer();
+        break;
+      case kTimerFlash:
+        form_->Timer_FlashTimer();
+        break;
+      case kTimerMusic:
+        form_->Timer_MusicTimer();
+        break;
+      default:
+        break;
     }
   });
 }
 
 void ShowWindow::OnQueuedMessage(const MSG& message) {
-  if (!Handle() || closing_) return;
+  if (!Handle() || closing_)
+    return;
   InputMessage input;
   input.Message = message.message;
   if (IsMouseMessage(message.message) && message.message != WM_MOUSEWHEEL) {

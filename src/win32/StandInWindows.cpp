@@ -22,7 +22,8 @@ LRESULT PreviewStandIn::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam
     EndPaint(Handle(), &paint);
     return 0;
   }
-  if (message == WM_DESTROY) PostQuitMessage(0);
+  if (message == WM_DESTROY)
+    PostQuitMessage(0);
   return Default(message, wParam, lParam);
 }
 
@@ -33,8 +34,10 @@ OptionsStandIn::OptionsStandIn(const std::string& title) {
 }
 
 LRESULT OptionsStandIn::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_DESTROY) PostQuitMessage(0);
-  if (message == WM_KEYDOWN && wParam == VK_ESCAPE) DestroyWindow(Handle());
+  if (message == WM_DESTROY)
+    PostQuitMessage(0);
+  if (message == WM_KEYDOWN && wParam == VK_ESCAPE)
+    DestroyWindow(Handle());
   return Default(message, wParam, lParam);
 }
 

@@ -76,8 +76,7 @@ TransitionWindow::~TransitionWindow() {
 
 void TransitionWindow::Place() {
   const Rect b = area_.Bounds();
-  SetWindowPos(Handle(), nullptr, b.Left, b.Top, b.Width, b.Height,
-               SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(Handle(), nullptr, b.Left, b.Top, b.Width, b.Height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void TransitionWindow::SetPicture(Bitmap picture) {

@@ -29,7 +29,8 @@ void Window::Create(const char* className, DWORD exStyle, DWORD style, const std
   }
   handle_ = CreateWindowExA(exStyle, className, title.c_str(), style, left, top, width, height,
                             parent, nullptr, instance, this);
-  if (!handle_) throw std::runtime_error(std::string("Cannot create the window ") + className + ".");
+  if (!handle_)
+    throw std::runtime_error(std::string("Cannot create the window ") + className + ".");
 }
 
 LRESULT Window::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -40,7 +41,8 @@ LRESULT Window::Default(UINT message, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcA(handle_, message, wParam, lParam);
 }
 
-LRESULT CALLBACK Window::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
+LRESULT CALLBACK Window::Procedure(HWND window, UINT message, WPARAM wParam,
+                                   LPARAM lParam) noexcept {
   if (message == WM_NCCREATE) {
     auto* create = reinterpret_cast<CREATESTRUCTA*>(lParam);
     auto* self = static_cast<Window*>(create->lpCreateParams);
@@ -48,14 +50,17 @@ LRESULT CALLBACK Window::Procedure(HWND window, UINT message, WPARAM wParam, LPA
     SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
   }
   auto* self = reinterpret_cast<Window*>(GetWindowLongPtrA(window, GWLP_USERDATA));
-  if (!self) return DefWindowProcA(window, message, wParam, lParam);
+  if (!self)
+    return DefWindowProcA(window, message, wParam, lParam);
   LRESULT result = 0;
   try {
     result = self->HandleMessage(message, wParam, lParam);
   } catch (const std::exception& error) {
-    if (Application* app = Application::Current()) app->ShowException(error);
+    if (Application* app = Application::Current())
+      app->ShowException(error);
   } catch (...) {
-    if (Application* app = Application::Current()) app->ShowError("Unknown error.");
+    if (Application* app = Application::Current())
+      app->ShowError("Unknown error.");
   }
   if (message == WM_NCDESTROY) {
     SetWindowLongPtrA(window, GWLP_USERDATA, 0);

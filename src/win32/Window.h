@@ -20,15 +20,16 @@ class Window {
  protected:
   Window() = default;
   // Registers className (once per process) and creates the window.
-  void Create(const char* className, DWORD exStyle, DWORD style, const std::string& title,
-              int left, int top, int width, int height, HWND parent, HBRUSH background = nullptr,
+  void Create(const char* className, DWORD exStyle, DWORD style, const std::string& title, int left,
+              int top, int width, int height, HWND parent, HBRUSH background = nullptr,
               HICON icon = nullptr);
   // Handles one message; the default passes it to DefWindowProc.
   virtual LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT Default(UINT message, WPARAM wParam, LPARAM lParam);
 
  private:
-  static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept;
+  static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam,
+                                    LPARAM lParam) noexcept;
   HWND handle_ = nullptr;
 };
 

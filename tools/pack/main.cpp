@@ -35,22 +35,31 @@ Options ParseOptions(const std::vector<std::string>& args) {
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     auto value = [&]() -> std::string {
-      if (i + 1 >= args.size()) throw std::runtime_error(arg + " needs a value");
+      if (i + 1 >= args.size())
+        throw std::runtime_error(arg + " needs a value");
       return args[++i];
     };
-    if (arg == "--player") options.player = value();
-    else if (arg == "--settings") options.settings = value();
-    else if (arg == "--preview") options.preview = value();
-    else if (arg == "--output" || arg == "-o") options.output = value();
-    else if (arg == "--from") options.from = value();
-    else if (arg.starts_with("--")) throw std::runtime_error("unknown option " + arg);
-    else options.files.push_back(arg);
+    if (arg == "--player")
+      options.player = value();
+    else if (arg == "--settings")
+      options.settings = value();
+    else if (arg == "--preview")
+      options.preview = value();
+    else if (arg == "--output" || arg == "-o")
+      options.output = value();
+    else if (arg == "--from")
+      options.from = value();
+    else if (arg.starts_with("--"))
+      throw std::runtime_error("unknown option " + arg);
+    else
+      options.files.push_back(arg);
   }
   return options;
 }
 
 void Require(const std::string& value, const char* what) {
-  if (value.empty()) throw std::runtime_error(std::string("missing ") + what);
+  if (value.empty())
+    throw std::runtime_error(std::string("missing ") + what);
 }
 
 // Leaves no half-written screen saver behind when building it fails.
@@ -71,7 +80,8 @@ int Pack(const Options& o) {
   Require(o.output, "--output");
   std::vector<PackageSource> sources = {{FileNameOf(o.settings), o.settings},
                                         {FileNameOf(o.preview), o.preview}};
-  for (const std::string& file : o.files) sources.push_back({FileNameOf(file), file});
+  for (const std::string& file : o.files)
+    sources.push_back({FileNameOf(file), file});
   WriteOutput(o.output, [&] { WritePackagedProgram(o.player, sources, o.output); });
   return 0;
 }
@@ -87,7 +97,8 @@ int List(const std::string& saver) {
 int Extract(const std::string& saver, const std::string& folder) {
   CreateFolder(folder);
   std::string prefix = folder;
-  if (prefix.back() != '/' && prefix.back() != '\\') prefix += kPathSeparator;
+  if (prefix.back() != '/' && prefix.back() != '\\')
+    prefix += kPathSeparator;
   PackageReader package(saver);
   while (auto entry = package.Next()) {
     if (!IsPlainFileName(entry->Name)) {
@@ -111,13 +122,18 @@ int Move(const Options& o) {
 }
 
 int Run(const std::vector<std::string>& args) {
-  if (args.empty()) throw std::runtime_error("no command");
+  if (args.empty())
+    throw std::runtime_error("no command");
   const std::string& command = args[0];
   const std::vector<std::string> rest(args.begin() + 1, args.end());
-  if (command == "pack") return Pack(ParseOptions(rest));
-  if (command == "move") return Move(ParseOptions(rest));
-  if (command == "list" && rest.size() == 1) return List(rest[0]);
-  if (command == "extract" && rest.size() == 2) return Extract(rest[0], rest[1]);
+  if (command == "pack")
+    return Pack(ParseOptions(rest));
+  if (command == "move")
+    return Move(ParseOptions(rest));
+  if (command == "list" && rest.size() == 1)
+    return List(rest[0]);
+  if (command == "extract" && rest.size() == 2)
+    return Extract(rest[0], rest[1]);
   throw std::runtime_error("unknown command or wrong arguments: " + command);
 }
 

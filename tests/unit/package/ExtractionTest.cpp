@@ -30,19 +30,39 @@ TEST(Paths, SettingsAndWorkingFolderFollowTheProgramName) {
 }
 
 TEST(IsPlainFileName, AcceptsOnlyNamesThatStayInTheirFolder) {
-  for (const char* name : {"Sea.ini", "BannerPic.gif", "a b.jpg", "..hidden", "COM10.txt", "console.txt",
-                           "x..y", "Readme.txt"})
+  for (const char* name : {"Sea.ini", "BannerPic.gif", "a b.jpg", "..hidden", "COM10.txt",
+                           "console.txt", "x..y", "Readme.txt"})
     EXPECT_TRUE(IsPlainFileName(name)) << name;
-  for (const char* name : {"", "..", ".", "...", ". .", "..\\evil.txt", "../evil.txt", "sub/a.jpg",
-                           "C:evil.txt", "C:\\x.txt", "\\\\server\\share", "CON", "con.txt", "con.txt.bak", "Nul",
-                           "COM1.jpg", "lpt9", "AUX .txt", "a\tb", "what?.jpg", "a|b", "x*"})
+  for (const char* name : {"",
+                           "..",
+                           ".",
+                           "...",
+                           ". .",
+                           "..\\evil.txt",
+                           "../evil.txt",
+                           "sub/a.jpg",
+                           "C:evil.txt",
+                           "C:\\x.txt",
+                           "\\\\server\\share",
+                           "CON",
+                           "con.txt",
+                           "con.txt.bak",
+                           "Nul",
+                           "COM1.jpg",
+                           "lpt9",
+                           "AUX .txt",
+                           "a\tb",
+                           "what?.jpg",
+                           "a|b",
+                           "x*"})
     EXPECT_FALSE(IsPlainFileName(name)) << name;
 }
 
 TEST(ExtractSettingsFile, CopiesTheFirstEntryOnceAndNeverOverwrites) {
   TempFolder folder;
   const std::string program = folder.Write(
-      "Sea.scr", PackagedProgram(Entry("whatever.ini", "[Main]\r\nMediaFile=1\r\n") + Entry("p.jpg", "P")));
+      "Sea.scr",
+      PackagedProgram(Entry("whatever.ini", "[Main]\r\nMediaFile=1\r\n") + Entry("p.jpg", "P")));
   const std::string target = folder / "Sea.ini";
   ExtractSettingsFile(program, target);
   EXPECT_EQ(ReadFile(target), "[Main]\r\nMediaFile=1\r\n");
@@ -68,7 +88,9 @@ TEST(ExtractSettingsFile, UncreatableTargetRaises) {
 
 class ExtractMediaTest : public ::testing::Test {
  protected:
-  std::string Program(const std::string& package) { return programs_.Write("Sea.scr", PackagedProgram(package)); }
+  std::string Program(const std::string& package) {
+    return programs_.Write("Sea.scr", PackagedProgram(package));
+  }
   std::string WorkFolder() const { return temp_.Path() + "Sea/"; }
   TempFolder programs_;
   TempFolder temp_;
@@ -77,8 +99,9 @@ class ExtractMediaTest : public ::testing::Test {
 };
 
 TEST_F(ExtractMediaTest, AllExtractsEveryEntryUnderItsOwnName) {
-  const std::string program = Program(Entry("Sea.ini", "S") + Entry("prev.jpg", "P") +
-                                      Entry("sea.jpg", std::string(9000, 's')) + Entry("empty.mp3", ""));
+  const std::string program =
+      Program(Entry("Sea.ini", "S") + Entry("prev.jpg", "P") +
+              Entry("sea.jpg", std::string(9000, 's')) + Entry("empty.mp3", ""));
   ExtractMedia(program, WorkFolder(), true, pump_);
   EXPECT_GE(pumped_, 1) << "messages are handled while the folder is created";
   EXPECT_EQ(ReadFile(WorkFolder() + "Sea.ini"), "S");
@@ -91,11 +114,15 @@ TEST_F(ExtractMediaTest, DialogSelectionTakesBannerAndTextsOnly) {
   std::string package = Entry("Sea.ini", "S") + Entry("prev.jpg", "P");
   const char* taken[] = {"BannerPic.gif", "BannerPic.old.png", "readme.TXT", "notes.txt"};
   const char* left[] = {"bannerpic.gif", "Banner.gif", "BannerPic", "notes.txt.bak"};
-  for (const char* name : taken) package += Entry(name, name);
-  for (const char* name : left) package += Entry(name, name);
+  for (const char* name : taken)
+    package += Entry(name, name);
+  for (const char* name : left)
+    package += Entry(name, name);
   ExtractMedia(Program(package), WorkFolder(), false, pump_);
-  for (const char* name : taken) EXPECT_EQ(ReadFile(WorkFolder() + name), name) << name;
-  for (const char* name : left) EXPECT_FALSE(Exists(WorkFolder() + name)) << name;
+  for (const char* name : taken)
+    EXPECT_EQ(ReadFile(WorkFolder() + name), name) << name;
+  for (const char* name : left)
+    EXPECT_FALSE(Exists(WorkFolder() + name)) << name;
   EXPECT_FALSE(Exists(WorkFolder() + "Sea.ini"));
   EXPECT_TRUE(IsDialogEntry("BannerPic.gif"));
   EXPECT_FALSE(IsDialogEntry("BannerPic"));
@@ -109,8 +136,9 @@ TEST_F(ExtractMediaTest, OverwritesFilesOfAnEarlierShow) {
 }
 
 TEST_F(ExtractMediaTest, NamesOutsideTheFolderAreNeverWritten) {
-  const std::string program = Program(Entry("Sea.ini", "S") + Entry("../evil.txt", "E") +
-                                      Entry("..", "D") + Entry("CON", "C") + Entry("good.txt", "G"));
+  const std::string program =
+      Program(Entry("Sea.ini", "S") + Entry("../evil.txt", "E") + Entry("..", "D") +
+              Entry("CON", "C") + Entry("good.txt", "G"));
   ExtractMedia(program, WorkFolder(), true, pump_);
   EXPECT_FALSE(Exists(temp_ / "evil.txt"));
   EXPECT_EQ(ReadFile(WorkFolder() + "good.txt"), "G") << "entries after a refused one still come";
@@ -145,9 +173,9 @@ TEST_F(ExtractMediaTest, EntryThatCannotBeWrittenRaisesAfterTheEarlierOnes) {
 
 TEST(RemoveWorkingFiles, DeletesEntriesAndSettingsBesideTheProgramButKeepsOthers) {
   TempFolder programs, system, temp;
-  const std::string program =
-      programs.Write("Sea.scr", PackagedProgram(Entry("Sea.ini", "S") + Entry("a.jpg", "A") +
-                                                Entry("../outside.txt", "X")));
+  const std::string program = programs.Write(
+      "Sea.scr",
+      PackagedProgram(Entry("Sea.ini", "S") + Entry("a.jpg", "A") + Entry("../outside.txt", "X")));
   programs.Write("Sea.ini", "beside");
   system.Write("Sea.ini", "system settings");
   temp.Write("outside.txt", "must stay");
@@ -170,7 +198,8 @@ TEST(RemoveWorkingFiles, ProgramInTheSystemFolderKeepsItsSettings) {
 
 TEST(RemoveWorkingFiles, FolderWithOtherFilesStays) {
   TempFolder programs, system, temp;
-  const std::string program = programs.Write("Sea.scr", PackagedProgram(Entry("Sea.ini", "S") + Entry("a.jpg", "A")));
+  const std::string program =
+      programs.Write("Sea.scr", PackagedProgram(Entry("Sea.ini", "S") + Entry("a.jpg", "A")));
   const std::string work = temp.Path() + "Sea/";
   ExtractMedia(program, work, true, {});
   temp.Write("Sea/preview-under-another-name.jpg", "P");

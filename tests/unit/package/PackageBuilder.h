@@ -8,7 +8,8 @@
 namespace lumavant::testing {
 
 inline void PutInt32(std::string& bytes, std::size_t at, std::int32_t value) {
-  for (int i = 0; i < 4; ++i) bytes[at + i] = char((std::uint32_t(value) >> (8 * i)) & 0xFF);
+  for (int i = 0; i < 4; ++i)
+    bytes[at + i] = char((std::uint32_t(value) >> (8 * i)) & 0xFF);
 }
 
 // A stand-in for the linked program: an "MZ" header, the stub text at byte 80, some code.

@@ -30,19 +30,20 @@ TEST_P(FindMarkerTest, FindsMarkerOnlyWithinTheFirstCountBytesOfLongEnoughFiles)
   const MarkerCase& c = GetParam();
   TempFolder folder;
   std::string bytes(c.fileSize, 'x');
-  if (c.markerAt != std::string::npos) bytes.replace(c.markerAt, 4, "Size");
+  if (c.markerAt != std::string::npos)
+    bytes.replace(c.markerAt, 4, "Size");
   const std::string file = folder.Write("f.bin", bytes.substr(0, c.fileSize));
   EXPECT_EQ(FindMarker("Size", file, 1024), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, FindMarkerTest,
-    ::testing::Values(MarkerCase{"AtStart", 2000, 0, 0}, MarkerCase{"At1020", 2000, 1020, 1020},
-                      MarkerCase{"At1021CrossesTheLimit", 2000, 1021, -1},
-                      MarkerCase{"File1023BytesIsNotSearched", 1023, 10, -1},
-                      MarkerCase{"File1024BytesIsSearched", 1024, 10, 10},
-                      MarkerCase{"Absent", 2000, std::string::npos, -1}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, FindMarkerTest,
+                         ::testing::Values(MarkerCase{"AtStart", 2000, 0, 0},
+                                           MarkerCase{"At1020", 2000, 1020, 1020},
+                                           MarkerCase{"At1021CrossesTheLimit", 2000, 1021, -1},
+                                           MarkerCase{"File1023BytesIsNotSearched", 1023, 10, -1},
+                                           MarkerCase{"File1024BytesIsSearched", 1024, 10, 10},
+                                           MarkerCase{"Absent", 2000, std::string::npos, -1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FindMarker, IsCaseSensitiveAndReturnsTheFirstOccurrence) {
   TempFolder folder;
@@ -105,7 +106,8 @@ TEST_P(BrokenOffsetTest, OffsetOutsideTheFileMeansAnEmptyPackage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BrokenOffsetTest,
-                         ::testing::Values(OffsetCase{"Negative", -5}, OffsetCase{"BeyondEnd", 3001},
+                         ::testing::Values(OffsetCase{"Negative", -5},
+                                           OffsetCase{"BeyondEnd", 3001},
                                            OffsetCase{"Huge", 0x7FFFFFFF}),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -119,7 +121,8 @@ TEST(PackageOffset, NeitherMarkerMeansAnEmptyPackage) {
 std::vector<lumavant::EntryHeader> Walk(const std::string& file) {
   std::vector<lumavant::EntryHeader> entries;
   PackageReader reader(file);
-  while (auto entry = reader.Next()) entries.push_back(*entry);
+  while (auto entry = reader.Next())
+    entries.push_back(*entry);
   return entries;
 }
 
@@ -177,8 +180,10 @@ TEST_P(EntryCopyTest, CopiesEveryByteAroundTheBufferSize) {
   const int size = GetParam();
   TempFolder folder;
   std::string data(std::size_t(size), '\0');
-  for (int i = 0; i < size; ++i) data[std::size_t(i)] = char(i * 7 + i / 4097);
-  const std::string file = folder.Write("p.scr", PackagedProgram(Entry("d.bin", data) + Entry("n", "N")));
+  for (int i = 0; i < size; ++i)
+    data[std::size_t(i)] = char(i * 7 + i / 4097);
+  const std::string file =
+      folder.Write("p.scr", PackagedProgram(Entry("d.bin", data) + Entry("n", "N")));
   PackageReader reader(file);
   ASSERT_TRUE(reader.Next());
   {

@@ -18,7 +18,8 @@ class ExitDecisionTest : public ::testing::TestWithParam<ExitCase> {};
 
 TEST_P(ExitDecisionTest, Decides) {
   const ExitCase& c = GetParam();
-  ExitContext context{c.active, c.flashShown, c.mouseMoveAllowed, c.flashMoveAllowed, c.flashClickAllowed, {100, 100}};
+  ExitContext context{c.active,           c.flashShown,        c.mouseMoveAllowed,
+                      c.flashMoveAllowed, c.flashClickAllowed, {100, 100}};
   EXPECT_EQ(IsExitInput({c.message, c.at}, context), c.exits);
 }
 
@@ -40,17 +41,31 @@ INSTANTIATE_TEST_SUITE_P(
         ExitCase{"LeftButton", kLeftButtonDown, kSame, true, false, true, false, false, true},
         ExitCase{"RightButton", kRightButtonDown, kSame, true, false, true, false, false, true},
         ExitCase{"MiddleButton", kMiddleButtonDown, kSame, true, false, true, false, false, true},
-        ExitCase{"ClickOnFlashAllowed", kLeftButtonDown, kSame, true, true, true, false, true, false},
-        ExitCase{"ClickAllowedButFlashHidden", kLeftButtonDown, kSame, true, false, true, false, true, true},
-        ExitCase{"ClickOnFlashNotAllowed", kRightButtonDown, kSame, true, true, true, false, false, true},
-        ExitCase{"Move10Right10Down", kMouseMove, {110, 110}, true, false, false, false, false, false},
+        ExitCase{"ClickOnFlashAllowed", kLeftButtonDown, kSame, true, true, true, false, true,
+                 false},
+        ExitCase{"ClickAllowedButFlashHidden", kLeftButtonDown, kSame, true, false, true, false,
+                 true, true},
+        ExitCase{"ClickOnFlashNotAllowed", kRightButtonDown, kSame, true, true, true, false, false,
+                 true},
+        ExitCase{
+            "Move10Right10Down", kMouseMove, {110, 110}, true, false, false, false, false, false},
         ExitCase{"Move11Right", kMouseMove, {111, 100}, true, false, false, false, false, true},
         ExitCase{"Move11Up", kMouseMove, {100, 89}, true, false, false, false, false, true},
         ExitCase{"Move10Left", kMouseMove, {90, 100}, true, false, false, false, false, false},
         ExitCase{"MoveAllowed", kMouseMove, {500, 500}, true, false, true, false, false, false},
-        ExitCase{"MoveOverFlashAllowed", kMouseMove, {500, 500}, true, true, false, true, false, false},
-        ExitCase{"MoveFlashAllowedButHidden", kMouseMove, {500, 500}, true, false, false, true, false, true},
-        ExitCase{"MoveWhileInactive", kMouseMove, {500, 500}, false, false, false, false, false, false}),
+        ExitCase{
+            "MoveOverFlashAllowed", kMouseMove, {500, 500}, true, true, false, true, false, false},
+        ExitCase{"MoveFlashAllowedButHidden",
+                 kMouseMove,
+                 {500, 500},
+                 true,
+                 false,
+                 false,
+                 true,
+                 false,
+                 true},
+        ExitCase{
+            "MoveWhileInactive", kMouseMove, {500, 500}, false, false, false, false, false, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ShowTest, MovementIsMeasuredFromWhereThePointerStoodWhenTheShowBegan) {
@@ -102,12 +117,13 @@ TEST_P(PasswordTest, Win9xAsksThePasswordOnlyWhenOneIsSet) {
 
 INSTANTIATE_TEST_SUITE_P(
     Steps, PasswordTest,
-    ::testing::Values(PasswordCase{"NoKeyOrValue", std::nullopt, PasswordCheck::Refused, false, true},
-                      PasswordCase{"Zero", 0, PasswordCheck::Refused, false, true},
-                      PasswordCase{"Confirmed", 1, PasswordCheck::Confirmed, true, true},
-                      PasswordCase{"RefusedGoesOn", 1, PasswordCheck::Refused, true, false},
-                      PasswordCase{"NoLibrary", 1, PasswordCheck::LibraryMissing, true, true},
-                      PasswordCase{"NoVerifierInLibrary", 1, PasswordCheck::FunctionMissing, true, true}),
+    ::testing::Values(
+        PasswordCase{"NoKeyOrValue", std::nullopt, PasswordCheck::Refused, false, true},
+        PasswordCase{"Zero", 0, PasswordCheck::Refused, false, true},
+        PasswordCase{"Confirmed", 1, PasswordCheck::Confirmed, true, true},
+        PasswordCase{"RefusedGoesOn", 1, PasswordCheck::Refused, true, false},
+        PasswordCase{"NoLibrary", 1, PasswordCheck::LibraryMissing, true, true},
+        PasswordCase{"NoVerifierInLibrary", 1, PasswordCheck::FunctionMissing, true, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

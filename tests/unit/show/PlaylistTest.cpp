@@ -15,11 +15,15 @@ TEST_F(ShowTest, NoMainSectionGivesEmptyListsAtIndexZero) {
 }
 
 TEST_F(ShowTest, MissingItemKeysTakeTheirDefaults) {
-  WriteSettings("[Main]\r\nMediaFile=3\r\n[Media]\r\nFile_1=sea.jpg\r\nFile_02=leading-zero.jpg\r\nfile_3=case.jpg\r\n"
-                "File_4=beyond.jpg\r\n[Caption]\r\nCaption_1=The sea\r\nCaption_2=\r\n[Transition]\r\nTransition_1=Fade\r\n");
+  WriteSettings(
+      "[Main]\r\nMediaFile=3\r\n[Media]\r\nFile_1=sea.jpg\r\nFile_02=leading-zero.jpg\r\nfile_3="
+      "case.jpg\r\n"
+      "File_4=beyond.jpg\r\n[Caption]\r\nCaption_1=The "
+      "sea\r\nCaption_2=\r\n[Transition]\r\nTransition_1=Fade\r\n");
   ASSERT_EQ(Create(), "");
   EXPECT_EQ(State().ItemFiles,
-            (std::vector<std::string>{WorkFolder() + "sea.jpg", WorkFolder() + "aaa", WorkFolder() + "aaa"}));
+            (std::vector<std::string>{WorkFolder() + "sea.jpg", WorkFolder() + "aaa",
+                                      WorkFolder() + "aaa"}));
   EXPECT_EQ(State().ItemCaptions, (std::vector<std::string>{"The sea", " ", " "}));
   EXPECT_EQ(State().ItemTransitions, (std::vector<std::string>{"Fade", "Random", "Random"}));
 }
@@ -55,7 +59,8 @@ TEST_F(ShowTest, MusicListKeepsFileOrderAndDuplicatesAndSkipsLinesWithoutEquals)
   WriteSettings("[MusicFile]\r\na.mp3=\r\njust-a-name.mp3\r\nb.mp3=ignored value\r\na.mp3=1\r\n");
   ASSERT_EQ(Create(), "");
   EXPECT_EQ(Form().lstAudio().Items,
-            (std::vector<std::string>{WorkFolder() + "a.mp3", WorkFolder() + "b.mp3", WorkFolder() + "a.mp3"}));
+            (std::vector<std::string>{WorkFolder() + "a.mp3", WorkFolder() + "b.mp3",
+                                      WorkFolder() + "a.mp3"}));
   EXPECT_EQ(Form().lstAudio().ItemIndex, 0);
   EXPECT_TRUE(timerMusic_.Enabled());
 }
@@ -84,7 +89,8 @@ INSTANTIATE_TEST_SUITE_P(Modes, MusicStartTest,
                                            MusicCase{"CompleteRandom", "Complete", "1", 2, 2},
                                            MusicCase{"CompleteOtherOrder", "Complete", "7", 2, 0},
                                            MusicCase{"Random", "Random", "0", 1, 1},
-                                           MusicCase{"LowerCaseModeMatchesNothing", "complete", "1", 2, 0}),
+                                           MusicCase{"LowerCaseModeMatchesNothing", "complete", "1",
+                                                     2, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ShowTest, NoMusicSectionSelectsNothing) {

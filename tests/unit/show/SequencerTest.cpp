@@ -14,7 +14,8 @@ TEST(ItemKind, ExtensionDecidesAfterLowerCasing) {
   EXPECT_EQ(ItemKindOf("clip.MPEG"), ItemKind::Video);
   for (const char* video : {"a.mpg", "a.mpe", "a.asf", "a.avi", "a.wmv", "a.mov", "a.QT"})
     EXPECT_EQ(ItemKindOf(video), ItemKind::Video) << video;
-  for (const char* picture : {"movie.swf.jpg", "readme", "notes.txt", "C:\\dir.swf\\photo", "a.swfx"})
+  for (const char* picture :
+       {"movie.swf.jpg", "readme", "notes.txt", "C:\\dir.swf\\photo", "a.swfx"})
     EXPECT_EQ(ItemKindOf(picture), ItemKind::Picture) << picture;
 }
 
@@ -41,12 +42,14 @@ struct PlacementCase {
   Point topLeft;
 };
 
-class PicturePlacementTest : public ShowTest, public ::testing::WithParamInterface<PlacementCase> {};
+class PicturePlacementTest : public ShowTest,
+                             public ::testing::WithParamInterface<PlacementCase> {};
 
 TEST_P(PicturePlacementTest, PictureIsShrunkAndCentred) {
   const PlacementCase& c = GetParam();
-  WriteSettings(std::string("[Main]\r\nMediaFile=1\r\n[Media]\r\nFile_1=p.jpg\r\n[Image]\r\nImagePosition=") +
-                c.placement + "\r\n");
+  WriteSettings(
+      std::string("[Main]\r\nMediaFile=1\r\n[Media]\r\nFile_1=p.jpg\r\n[Image]\r\nImagePosition=") +
+      c.placement + "\r\n");
   surface_.size_ = c.window;
   AddPicture("p.jpg", c.picture.Width, c.picture.Height);
   ASSERT_EQ(Create(), "");
@@ -61,21 +64,34 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, PicturePlacementTest,
     ::testing::Values(
         PlacementCase{"Exactly4To3", {1024, 768}, {1600, 1200}, "Center", {1024, 768}, {0, 0}},
-        PlacementCase{"WiderThan4To3OnWideScreen", {1920, 1080}, {3000, 2000}, "Center", {1920, 1280}, {0, -100}},
+        PlacementCase{"WiderThan4To3OnWideScreen",
+                      {1920, 1080},
+                      {3000, 2000},
+                      "Center",
+                      {1920, 1280},
+                      {0, -100}},
         PlacementCase{"Tall", {1024, 768}, {600, 1200}, "Center", {384, 768}, {320, 0}},
         PlacementCase{"FitsAlready", {1024, 768}, {800, 600}, "Center", {800, 600}, {112, 84}},
-        PlacementCase{"UnknownPlacementKeepsTheStartPlace", {1024, 768}, {300, 200}, "Tile", {300, 200}, {16, 16}},
-        PlacementCase{"LowerCaseCenterIsUnknown", {1024, 768}, {300, 200}, "center", {300, 200}, {16, 16}}),
+        PlacementCase{"UnknownPlacementKeepsTheStartPlace",
+                      {1024, 768},
+                      {300, 200},
+                      "Tile",
+                      {300, 200},
+                      {16, 16}},
+        PlacementCase{
+            "LowerCaseCenterIsUnknown", {1024, 768}, {300, 200}, "center", {300, 200}, {16, 16}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ShowTest, RandomPlacementDrawsTopThenLeftOverTheWholeWindow) {
-  WriteSettings("[Main]\r\nMediaFile=1\r\n[Media]\r\nFile_1=p.jpg\r\n[Image]\r\nImagePosition=Random\r\n");
+  WriteSettings(
+      "[Main]\r\nMediaFile=1\r\n[Media]\r\nFile_1=p.jpg\r\n[Image]\r\nImagePosition=Random\r\n");
   AddPicture("p.jpg", 300, 200);
   ASSERT_EQ(Create(), "");
   random_.asked_.clear();
   random_.values_ = {700, 1000};
   Form().Timer_MediaTimer();
-  EXPECT_EQ(std::vector<int>(random_.asked_.begin(), random_.asked_.begin() + 2), (std::vector<int>{768, 1024}));
+  EXPECT_EQ(std::vector<int>(random_.asked_.begin(), random_.asked_.begin() + 2),
+            (std::vector<int>{768, 1024}));
   EXPECT_EQ((Point{player_.bounds_.Left, player_.bounds_.Top}), (Point{1000, 700}));
 }
 
@@ -83,8 +99,10 @@ TEST_F(ShowTest, FitAndStretchAlignTheAreaToTheWindow) {
   for (const auto& [placement, fine] : {std::pair{"Fit", true}, std::pair{"Stretch", false}}) {
     form_.reset();
     player_ = FakePlayer();
-    WriteSettings(std::string("[Main]\r\nMediaFile=1\r\n[Media]\r\nFile_1=p.jpg\r\n[Image]\r\nImagePosition=") +
-                  placement + "\r\n");
+    WriteSettings(
+        std::string(
+            "[Main]\r\nMediaFile=1\r\n[Media]\r\nFile_1=p.jpg\r\n[Image]\r\nImagePosition=") +
+        placement + "\r\n");
     AddPicture("p.jpg", 300, 200);
     ASSERT_EQ(Create(), "");
     Form().Timer_MediaTimer();
@@ -97,10 +115,11 @@ TEST_F(ShowTest, FitAndStretchAlignTheAreaToTheWindow) {
 class SlideShowTest : public ShowTest {
  protected:
   void ThreeItems(const std::string& extra = "") {
-    WriteSettings("[Main]\r\nMediaFile=3\r\n[Media]\r\nFile_1=a.jpg\r\nFile_2=b.png\r\nFile_3=c.bmp\r\n"
-                  "[Caption]\r\nCaption_1=First\r\nCaption_2=Second\r\n"
-                  "[Transition]\r\nTransition_1=Fade\r\nTransition_2=None\r\nTransition_3=fade\r\n" +
-                  extra);
+    WriteSettings(
+        "[Main]\r\nMediaFile=3\r\n[Media]\r\nFile_1=a.jpg\r\nFile_2=b.png\r\nFile_3=c.bmp\r\n"
+        "[Caption]\r\nCaption_1=First\r\nCaption_2=Second\r\n"
+        "[Transition]\r\nTransition_1=Fade\r\nTransition_2=None\r\nTransition_3=fade\r\n" +
+        extra);
     AddPicture("a.jpg", 100, 100, 0xFF0000FF);
     AddPicture("b.png", 200, 100, 0xFF00FF00);
     AddPicture("c.bmp", 50, 60, 0xFFFF0000);
@@ -132,8 +151,9 @@ TEST_F(SlideShowTest, ItemsComeInOrderWithCaptionsAndTransitions) {
 }
 
 TEST_F(SlideShowTest, UnknownTransitionKeepsThePreviousEffect) {
-  WriteSettings("[Main]\r\nMediaFile=2\r\n[Media]\r\nFile_1=a.jpg\r\nFile_2=a.jpg\r\n"
-                "[Transition]\r\nTransition_1=Expand from bottom\r\nTransition_2=none\r\n");
+  WriteSettings(
+      "[Main]\r\nMediaFile=2\r\n[Media]\r\nFile_1=a.jpg\r\nFile_2=a.jpg\r\n"
+      "[Transition]\r\nTransition_1=Expand from bottom\r\nTransition_2=none\r\n");
   AddPicture("a.jpg", 10, 10);
   ASSERT_EQ(Create(), "");
   Form().Timer_MediaTimer();
@@ -185,14 +205,16 @@ TEST_F(SlideShowTest, AdvanceByOrder) {
 TEST_F(SlideShowTest, OtherOrderPresentsTheFirstItemForever) {
   ThreeItems("[General]\r\nOrder=2\r\n");
   ASSERT_EQ(Create(), "");
-  for (int i = 0; i < 3; ++i) Form().Timer_MediaTimer();
+  for (int i = 0; i < 3; ++i)
+    Form().Timer_MediaTimer();
   EXPECT_EQ(State().CurrentIndex, 0);
   ASSERT_EQ(player_.executed_.size(), 3u);
   EXPECT_EQ(player_.executed_[2].width, 100);
 }
 
 TEST_F(SlideShowTest, FailingItemIsSkippedWithoutAMessageAndTheNextComesSoon) {
-  WriteSettings("[Main]\r\nMediaFile=3\r\n[Media]\r\nFile_1=a.jpg\r\nFile_2=broken.jpg\r\nFile_3=c.bmp\r\n");
+  WriteSettings(
+      "[Main]\r\nMediaFile=3\r\n[Media]\r\nFile_1=a.jpg\r\nFile_2=broken.jpg\r\nFile_3=c.bmp\r\n");
   AddPicture("a.jpg", 100, 100);
   AddPicture("c.bmp", 50, 60);
   ASSERT_EQ(Create(), "");
@@ -213,7 +235,8 @@ TEST_F(SlideShowTest, FailingItemIsSkippedWithoutAMessageAndTheNextComesSoon) {
 TEST_F(SlideShowTest, ShowWithNothingShowableStopsTheSequencer) {
   WriteSettings("[Main]\r\nMediaFile=2\r\n[Media]\r\nFile_1=gone.jpg\r\nFile_2=movie.swf\r\n");
   ASSERT_EQ(Create(), "");
-  for (int i = 0; i < 4 && timerMedia_.Enabled(); ++i) Form().Timer_MediaTimer();
+  for (int i = 0; i < 4 && timerMedia_.Enabled(); ++i)
+    Form().Timer_MediaTimer();
   EXPECT_FALSE(timerMedia_.Enabled());
   EXPECT_TRUE(player_.executed_.empty());
 }
@@ -237,8 +260,9 @@ TEST_F(SlideShowTest, UnknownKindShowsThePreviousPictureAgain) {
 }
 
 TEST_F(SlideShowTest, FlashAndVideoItemsHideNothingYetAndArePassedOver) {
-  WriteSettings("[Main]\r\nMediaFile=3\r\n[Media]\r\nFile_1=a.jpg\r\nFile_2=intro.SWF\r\nFile_3=clip.avi\r\n"
-                "[Caption]\r\nCaption_2=Flash caption\r\n");
+  WriteSettings(
+      "[Main]\r\nMediaFile=3\r\n[Media]\r\nFile_1=a.jpg\r\nFile_2=intro.SWF\r\nFile_3=clip.avi\r\n"
+      "[Caption]\r\nCaption_2=Flash caption\r\n");
   AddPicture("a.jpg", 100, 80);
   ASSERT_EQ(Create(), "");
   Form().Timer_MediaTimer();
@@ -279,7 +303,8 @@ TEST_F(SlideShowTest, TickDueInsideThePictureMessagePumpDoesNotPresent) {
   ASSERT_EQ(Create(), "");
   int nested = 0;
   platform_.onPump_ = [&] {
-    if (nested++ == 0) Form().Timer_MediaTimer();
+    if (nested++ == 0)
+      Form().Timer_MediaTimer();
   };
   Form().Timer_MediaTimer();
   EXPECT_EQ(player_.executed_.size(), 1u);

@@ -24,9 +24,11 @@ TEST_F(ShowTest, SettingsWithoutGeneralGiveFreeMouseRedCaptionsAtTopCentreInSequ
 
 TEST_F(ShowTest, SetupReadsEveryShowSetting) {
   WriteSettings(
-      "[General]\r\nAllowMouseMove=0\r\nAllowShowCaption=1\r\nCaptionColor=clBlue\r\nCaptionPosition=5\r\n"
+      "[General]\r\nAllowMouseMove=0\r\nAllowShowCaption=1\r\nCaptionColor="
+      "clBlue\r\nCaptionPosition=5\r\n"
       "Order=1\r\n[Image]\r\nIntervalTime=3\r\nImagePosition=Fit\r\nClearImage=1\r\n"
-      "[Flash]\r\nDisplaySize=4\r\nRandomPostion=1\r\nAllowMouseMove=0x1\r\nAllowMouseClick=True\r\n"
+      "[Flash]\r\nDisplaySize=4\r\nRandomPostion=1\r\nAllowMouseMove=0x1\r\nAllowMouseClick="
+      "True\r\n"
       "[Video]\r\nDisplaySize=6\r\nRandomPosition=1\r\n"
       "[Music]\r\nPlayingMode=Random\r\nPlayingOrder=1\r\nAllowAudioLoop=1\r\n"
       "[Splash]\r\nAllowSplash=1\r\nSplashPic=intro.png\r\n");
@@ -54,7 +56,8 @@ TEST_F(ShowTest, SetupReadsEveryShowSetting) {
 }
 
 TEST_F(ShowTest, CaptionsOffLeaveColourAndPlaceUnread) {
-  WriteSettings("[General]\r\nAllowShowCaption=0\r\nCaptionColor=not a colour\r\nCaptionPosition=4\r\n");
+  WriteSettings(
+      "[General]\r\nAllowShowCaption=0\r\nCaptionColor=not a colour\r\nCaptionPosition=4\r\n");
   ASSERT_EQ(Create(), "") << "the colour is not even read";
   EXPECT_EQ(State().CaptionPlace, 0);
   EXPECT_EQ(caption_.fontColor_, 0x0000FFu) << "the label keeps its red from creation";
@@ -97,12 +100,15 @@ TEST_P(SetupErrorTest, ConversionErrorStopsTheSetupAndKeepsTheCursor) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SetupErrorTest,
-    ::testing::Values(
-        SetupErrorCase{"CaptionColor", "[General]\r\nCaptionColor=Reddish\r\n", "'Reddish' is not a valid integer value"},
-        SetupErrorCase{"BackgroundColor", "[Background]\r\nType=1\r\nColor=$12G\r\n", "'$12G' is not a valid integer value"},
-        SetupErrorCase{"GradientDirection", "[Background]\r\nType=2\r\nGradientDirection=nine\r\n",
-                       "'nine' is not a valid integer value"},
-        SetupErrorCase{"ColorTo", "[Background]\r\nType=2\r\nColorTo=clBlak\r\n", "'clBlak' is not a valid integer value"}),
+    ::testing::Values(SetupErrorCase{"CaptionColor", "[General]\r\nCaptionColor=Reddish\r\n",
+                                     "'Reddish' is not a valid integer value"},
+                      SetupErrorCase{"BackgroundColor", "[Background]\r\nType=1\r\nColor=$12G\r\n",
+                                     "'$12G' is not a valid integer value"},
+                      SetupErrorCase{"GradientDirection",
+                                     "[Background]\r\nType=2\r\nGradientDirection=nine\r\n",
+                                     "'nine' is not a valid integer value"},
+                      SetupErrorCase{"ColorTo", "[Background]\r\nType=2\r\nColorTo=clBlak\r\n",
+                                     "'clBlak' is not a valid integer value"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ShowTest, PlainBackgroundDefaultsToGreenForWindowCaptionBoxAndPictureArea) {
@@ -125,7 +131,8 @@ TEST_F(ShowTest, RandomColourDrawsBlueRedGreenBelow255) {
   random_.values_ = {10, 20, 30};  // blue, red, green
   ASSERT_EQ(Create(), "");
   ASSERT_GE(random_.asked_.size(), 3u);
-  EXPECT_EQ(std::vector<int>(random_.asked_.begin(), random_.asked_.begin() + 3), (std::vector<int>{255, 255, 255}));
+  EXPECT_EQ(std::vector<int>(random_.asked_.begin(), random_.asked_.begin() + 3),
+            (std::vector<int>{255, 255, 255}));
   EXPECT_EQ(surface_.color_, 20u | (30u << 8) | (10u << 16));
   EXPECT_EQ(caption_.boxColor_, surface_.color_);
 }
@@ -152,19 +159,22 @@ TEST_F(ShowTest, GradientLinearHorizontalRunsFromBlueToBlackOverTheClientArea) {
   EXPECT_GE(PixelBlue(g.At(0, 100)), 250);
   EXPECT_LE(PixelBlue(g.At(319, 100)), 5);
   EXPECT_EQ(PixelRed(g.At(0, 100)), 0);
-  EXPECT_NEAR(PixelBlue(g.At(160, 0)), PixelBlue(g.At(160, 199)), 2) << "horizontal: the same down a column";
+  EXPECT_NEAR(PixelBlue(g.At(160, 0)), PixelBlue(g.At(160, 199)), 2)
+      << "horizontal: the same down a column";
 }
 
 TEST_F(ShowTest, GradientDirectionNumbersTheStylesFromMinusOne) {
   // Each direction draws the style one above it; compare with the painter directly.
   for (int direction : {-1, 0, 5, 9, 12, 22}) {
     form_.reset();
-    WriteSettings("[Background]\r\nType=2\r\nColorFrom=clRed\r\nColorTo=clLime\r\nGradientDirection=" +
-                  std::to_string(direction) + "\r\n");
+    WriteSettings(
+        "[Background]\r\nType=2\r\nColorFrom=clRed\r\nColorTo=clLime\r\nGradientDirection=" +
+        std::to_string(direction) + "\r\n");
     surface_.size_ = {64, 48};
     ASSERT_EQ(Create(), "") << direction;
     Bitmap expected(64, 48);
-    PaintGradient(expected, GradientStyleFromNumber(direction + 1), MakePixel(255, 0, 0), MakePixel(0, 255, 0));
+    PaintGradient(expected, GradientStyleFromNumber(direction + 1), MakePixel(255, 0, 0),
+                  MakePixel(0, 255, 0));
     EXPECT_EQ(surface_.background_.Pixels, expected.Pixels) << "direction " << direction;
   }
 }
@@ -180,7 +190,7 @@ struct FillCase {
   const char* name;
   int style;
   bool keep;
-  Point probe;      // a pixel of the area
+  Point probe;  // a pixel of the area
   bool pictureThere;
 };
 
@@ -188,8 +198,8 @@ class BackgroundPictureTest : public ShowTest, public ::testing::WithParamInterf
 
 TEST_P(BackgroundPictureTest, PictureIsCentredTiledOrStretched) {
   const FillCase& c = GetParam();
-  WriteSettings("[Background]\r\nType=3\r\nPicFile=bg.png\r\nImageStyle=" + std::to_string(c.style) +
-                "\r\nImageKeep=" + (c.keep ? "1" : "0") + "\r\n");
+  WriteSettings("[Background]\r\nType=3\r\nPicFile=bg.png\r\nImageStyle=" +
+                std::to_string(c.style) + "\r\nImageKeep=" + (c.keep ? "1" : "0") + "\r\n");
   surface_.size_ = {400, 300};
   std::filesystem::create_directories(WorkFolder());
   temp_.Write("Sea/bg.png", "exists");
@@ -257,7 +267,8 @@ TEST_P(SplashTest, SplashIsShrunkShownAtOnceThenTheShowStarts) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, SplashTest,
-                         ::testing::Values(SplashCase{2000, 1000, 1024, 512}, SplashCase{1000, 1000, 768, 768},
+                         ::testing::Values(SplashCase{2000, 1000, 1024, 512},
+                                           SplashCase{1000, 1000, 768, 768},
                                            SplashCase{800, 600, 800, 600}));
 
 TEST_F(ShowTest, PauseWithMessagesSurvivesTheTickCounterWrapping) {

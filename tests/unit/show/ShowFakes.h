@@ -99,7 +99,8 @@ class FakePlayer : public TransitionPlayer {
   void BringToFront() override { ++raised_; }
   void SetColor(Pixel color) override { color_ = color; }
   void Clear() override {
-    if (!busy_) ++cleared_;
+    if (!busy_)
+      ++cleared_;
   }
   void Repaint() override { ++repainted_; }
   void Execute() override {
@@ -131,8 +132,10 @@ class FakePictures : public PictureLoader {
   std::optional<Bitmap> Load(const std::string& path) override {
     loads_.push_back(path);
     auto found = pictures_.find(path);
-    if (found != pictures_.end()) return found->second;
-    if (unknownKinds_.count(path)) return std::nullopt;
+    if (found != pictures_.end())
+      return found->second;
+    if (unknownKinds_.count(path))
+      return std::nullopt;
     throw PictureError("cannot read " + path);
   }
   std::map<std::string, Bitmap> pictures_;
@@ -145,9 +148,12 @@ class FakePlatform : public ShowPlatform {
   std::uint32_t TickCount() override { return tick_; }
   void ProcessMessages() override {
     ++pumps_;
-    if (onPump_) onPump_();
+    if (onPump_)
+      onPump_();
   }
-  void WaitForMessage(std::uint32_t timeoutMs) override { tick_ += std::min<std::uint32_t>(timeoutMs, 50); }
+  void WaitForMessage(std::uint32_t timeoutMs) override {
+    tick_ += std::min<std::uint32_t>(timeoutMs, 50);
+  }
   void ShowCursor(bool show) override { cursorCount_ += show ? 1 : -1; }
   Point CursorPos() override { return cursor_; }
   void ShowInformation(const std::string& text) override { information_.push_back(text); }
@@ -182,7 +188,8 @@ class FakeRandom : public RandomSource {
   void Randomize() override { ++seeded_; }
   int Random(int n) override {
     asked_.push_back(n);
-    if (values_.empty()) return 0;
+    if (values_.empty())
+      return 0;
     int value = values_.front();
     values_.pop_front();
     return value;
@@ -208,7 +215,7 @@ class ShowTest : public ::testing::Test {
 
   TFormMedia& Form() {
     if (!form_) {
-      ShowComponents components{surface_, caption_, player_,      pictures_, timerMedia_,
+      ShowComponents components{surface_,    caption_,    player_,   pictures_, timerMedia_,
                                 timerFlash_, timerMusic_, platform_, random_};
       form_ = std::make_unique<TFormMedia>(components,
                                            ShowPaths{programFile_, temp_.Path(), settingsPath_});

@@ -26,19 +26,19 @@ TEST_P(ModeTest, FirstArgumentChoosesTheMode) {
 using M = TRunMode;
 INSTANTIATE_TEST_SUITE_P(
     Arguments, ModeTest,
-    ::testing::Values(ModeCase{{}, false, M::rmOptions}, ModeCase{{"/s"}, false, M::rmShow},
-                      ModeCase{{"-S"}, false, M::rmShow}, ModeCase{{"s"}, false, M::rmShow},
-                      ModeCase{{"/S:1"}, false, M::rmShow}, ModeCase{{"x"}, false, M::rmShow},
-                      ModeCase{{"UNINS"}, false, M::rmShow}, ModeCase{{"unins"}, true, M::rmShow},
-                      ModeCase{{"unins", "/audio"}, true, M::rmShow},
-                      ModeCase{{"/c:1234"}, false, M::rmOptions}, ModeCase{{"-c"}, false, M::rmOptions},
-                      ModeCase{{"c"}, false, M::rmOptions}, ModeCase{{"/C"}, false, M::rmOptions},
-                      ModeCase{{"/a"}, false, M::rmChangePassword},
-                      ModeCase{{"a"}, false, M::rmChangePassword},
-                      ModeCase{{"-A", "1234"}, false, M::rmChangePassword},
-                      ModeCase{{"/p", "1234"}, false, M::rmPreview}, ModeCase{{"p"}, false, M::rmPreview},
-                      ModeCase{{"/"}, false, M::rmShow}, ModeCase{{"-"}, false, M::rmShow},
-                      ModeCase{{"/x", "/c"}, false, M::rmShow}, ModeCase{{""}, false, M::rmOptions}));
+    ::testing::Values(
+        ModeCase{{}, false, M::rmOptions}, ModeCase{{"/s"}, false, M::rmShow},
+        ModeCase{{"-S"}, false, M::rmShow}, ModeCase{{"s"}, false, M::rmShow},
+        ModeCase{{"/S:1"}, false, M::rmShow}, ModeCase{{"x"}, false, M::rmShow},
+        ModeCase{{"UNINS"}, false, M::rmShow}, ModeCase{{"unins"}, true, M::rmShow},
+        ModeCase{{"unins", "/audio"}, true, M::rmShow}, ModeCase{{"/c:1234"}, false, M::rmOptions},
+        ModeCase{{"-c"}, false, M::rmOptions}, ModeCase{{"c"}, false, M::rmOptions},
+        ModeCase{{"/C"}, false, M::rmOptions}, ModeCase{{"/a"}, false, M::rmChangePassword},
+        ModeCase{{"a"}, false, M::rmChangePassword},
+        ModeCase{{"-A", "1234"}, false, M::rmChangePassword},
+        ModeCase{{"/p", "1234"}, false, M::rmPreview}, ModeCase{{"p"}, false, M::rmPreview},
+        ModeCase{{"/"}, false, M::rmShow}, ModeCase{{"-"}, false, M::rmShow},
+        ModeCase{{"/x", "/c"}, false, M::rmShow}, ModeCase{{""}, false, M::rmOptions}));
 
 TEST(StartupCommand, KeepsRawAndUpperCasedArguments) {
   StartupCommand command = ParseStartupCommand({"/p", "0xabc"});
@@ -50,7 +50,8 @@ TEST(StartupCommand, KeepsRawAndUpperCasedArguments) {
 TEST(SplitCommandLine, SplitsOnBlanksAndGroupsQuotes) {
   EXPECT_EQ(SplitCommandLine("\"C:\\My Savers\\Sea.scr\" /p 1234"),
             (std::vector<std::string>{"C:\\My Savers\\Sea.scr", "/p", "1234"}));
-  EXPECT_EQ(SplitCommandLine("C:\\SEA~1.SCR   /s"), (std::vector<std::string>{"C:\\SEA~1.SCR", "/s"}));
+  EXPECT_EQ(SplitCommandLine("C:\\SEA~1.SCR   /s"),
+            (std::vector<std::string>{"C:\\SEA~1.SCR", "/s"}));
   EXPECT_EQ(SplitCommandLine("  "), std::vector<std::string>{});
   EXPECT_EQ(SplitCommandLine("a \"\" b"), (std::vector<std::string>{"a", "", "b"}));
 }
@@ -60,12 +61,14 @@ TEST(ParseWindowHandle, AcceptsIntegersAndRejectsEverythingElse) {
   EXPECT_EQ(ParseWindowHandle("$1F"), 31);
   EXPECT_EQ(ParseWindowHandle("0x1f"), 31);
   EXPECT_EQ(ParseWindowHandle("4294967295"), std::intptr_t(4294967295LL));
-  for (const char* bad : {"", "abc", "12ab", "0x", "$", "-", "99999999999999999999", "4294967296"}) {
+  for (const char* bad :
+       {"", "abc", "12ab", "0x", "$", "-", "99999999999999999999", "4294967296"}) {
     try {
       ParseWindowHandle(bad);
       ADD_FAILURE() << "accepted '" << bad << "'";
     } catch (const CommandLineError& error) {
-      EXPECT_EQ(std::string(error.what()), "'" + std::string(bad) + "' is not a valid window handle.");
+      EXPECT_EQ(std::string(error.what()),
+                "'" + std::string(bad) + "' is not a valid window handle.");
     }
   }
 }
