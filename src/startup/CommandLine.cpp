@@ -1,7 +1,6 @@
 #include "startup/CommandLine.h"
 
-#include <cctype>
-#include <limits>
+#include "package/IniFile32.h"
 
 namespace lumavant {
 
@@ -22,45 +21,6 @@ bool SelectsLetter(const std::string& argument, char letter) {
     return true;
   return argument.size() >= 2 && (argument[0] == '/' || argument[0] == '-') &&
          argument[1] == letter;
-}
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9')
-    return c - '0';
-  if (c >= 'a' && c <= 'f')
-    return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F')
-    return c - 'A' + 10;
-  return -1;
-}
-
-std::optional<std::int64_t> ParseInteger(const std::string& text) {
-  std::size_t at = 0;
-  bool negative = false;
-  int base = 10;
-  if (text.starts_with("$") || text.starts_with("x") || text.starts_with("X")) {
-    base = 16;
-    at = 1;
-  } else if (text.starts_with("0x") || text.starts_with("0X")) {
-    base = 16;
-    at = 2;
-  } else if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
-    negative = text[0] == '-';
-    at = 1;
-  }
-  if (at >= text.size())
-    return std::nullopt;
-  std::uint64_t value = 0;
-  for (; at < text.size(); ++at) {
-    int digit = base == 16 ? HexDigit(text[at])
-                           : (std::isdigit((unsigned char)text[at]) ? text[at] - '0' : -1);
-    if (digit < 0)
-      return std::nullopt;
-    value = value * std::uint64_t(base) + std::uint64_t(digit);
-    if (value > std::uint64_t(std::numeric_limits<std::int64_t>::max()))
-      return std::nullopt;
-  }
-  return negative ? -std::int64_t(value) : std::int64_t(value);
 }
 
 }  // namespace
@@ -115,9 +75,9 @@ StartupCommand ParseStartupCommand(const std::vector<std::string>& arguments) {
 }
 
 std::intptr_t ParseWindowHandle(const std::string& text) {
-  std::optional<std::int64_t> value = ParseInteger(text);
-  if (!value || *value < std::numeric_limits<std::int32_t>::min() ||
-      *value > std::int64_t(std::numeric_limits<std::uint32_t>::max()))
+  // The integer forms of the settings file: decimal, or "$", "x" or "0x" and hexadecimal digits.
+  const std::optional<std::int32_t> value = ParseIniInteger(text);
+  if (!value)
     throw CommandLineError("'" + text + "' is not a valid window handle.");
   return std::intptr_t(*value);
 }

@@ -60,9 +60,10 @@ TEST(ParseWindowHandle, AcceptsIntegersAndRejectsEverythingElse) {
   EXPECT_EQ(ParseWindowHandle("1234"), 1234);
   EXPECT_EQ(ParseWindowHandle("$1F"), 31);
   EXPECT_EQ(ParseWindowHandle("0x1f"), 31);
-  EXPECT_EQ(ParseWindowHandle("4294967295"), std::intptr_t(4294967295LL));
-  for (const char* bad :
-       {"", "abc", "12ab", "0x", "$", "-", "99999999999999999999", "4294967296"}) {
+  EXPECT_EQ(ParseWindowHandle("$FFFF0000"), std::intptr_t(std::int32_t(0xFFFF0000u)))
+      << "a 32-bit pattern";
+  for (const char* bad : {"", "abc", "12ab", "0x", "$", "-", "99999999999999999999", "4294967296",
+                          "4294967295", " 12"}) {
     try {
       ParseWindowHandle(bad);
       ADD_FAILURE() << "accepted '" << bad << "'";
