@@ -1,5 +1,6 @@
 """Start-up, the package and extraction, on the real x64 program under Wine."""
 import shutil
+import subprocess
 import time
 import unittest
 from pathlib import Path
@@ -24,6 +25,18 @@ class BuiltPrograms(unittest.TestCase):
         self.assertEqual(data[pe:pe + 4], b"PE\0\0")
         self.assertEqual(int.from_bytes(data[pe + 4:pe + 6], "little"), 0x14C)  # i386
         self.assertEqual(int.from_bytes(data[pe + 24 + 68:pe + 24 + 70], "little"), 2)  # GUI
+
+
+    def test_programs_need_no_dll_beside_them(self):
+        system = {"advapi32.dll", "gdi32.dll", "kernel32.dll", "shell32.dll", "shlwapi.dll", "user32.dll",
+                  "msvcrt.dll", "ole32.dll", "oleaut32.dll", "comctl32.dll", "comdlg32.dll", "windowscodecs.dll",
+                  "msimg32.dll", "winmm.dll", "quartz.dll"}
+        for arch, program in (("x86_64", BUILD / "win64" / "lumavant.scr"), ("i686", BUILD / "win32" / "lumavant.scr"),
+                              ("x86_64", BUILD / "win64" / "lumavant-pack.exe")):
+            dump = subprocess.run([f"{arch}-w64-mingw32-objdump", "-p", str(program)], capture_output=True,
+                                  text=True, check=True).stdout
+            imports = {line.split(":", 1)[1].strip().lower() for line in dump.splitlines() if "DLL Name:" in line}
+            self.assertTrue(imports and imports <= system, f"{program.name} imports {sorted(imports - system)}")
 
 
 class StartUp(unittest.TestCase):

@@ -1,5 +1,6 @@
 """The show window under Wine: backgrounds, splash, pictures, captions and the exit rules, checked
 on screenshots of the real program."""
+import subprocess
 import time
 import unittest
 from pathlib import Path
@@ -181,6 +182,36 @@ class SplashAndPictures(ShowCase):
         self.assertPixel(shot, W // 2, H // 2, (30, 200, 200))
         self.assertEqual(len(self.bench.windows("Lumavant")), 1, "no error box")
         self.assertTrue(show.running())
+
+    def test_pictures_our_own_decoders_read(self):
+        # Red above, blue below, so that a picture shown upside down is caught; ImageMagick's TGA
+        # files are read upside down by other readers too, so TGA gets one colour.
+        for extension in ("pcx", "ppm", "pgm", "pbm", "tga"):
+            with self.subTest(extension=extension):
+                path = self.media / f"halves.{extension}"
+                if extension == "tga":
+                    subprocess.run(["convert", "-size", "300x200", "xc:#c81e1e", str(path)], check=True)
+                else:
+                    subprocess.run(["convert", "-size", "300x100", "xc:#ffffff" if extension == "pbm" else "xc:#c81e1e",
+                                    "-size", "300x100", "xc:#000000" if extension in ("pbm", "pgm") else "xc:#1e1ec8",
+                                    "-append", str(path)], check=True)
+                self.start_show({"Main": {"MediaFile": "1"}, "Media": {"File_1": path.name},
+                                 "Transition": {"Transition_1": "None"}, "General": {"AllowShowCaption": "0"},
+                                 "Background": {"Type": "1", "Color": "clLime"}}, media=[path], wait=2.0)
+                shot = self.shot(extension)
+                self.bench.stop_all()
+                top, bottom = shot.pixel(W // 2, H // 2 - 50), shot.pixel(W // 2, H // 2 + 50)
+                self.assertPixel(shot, W // 2 - 152, H // 2, (0, 255, 0))  # the window around it
+                if extension == "tga":
+                    self.assertPixel(shot, W // 2, H // 2, (200, 30, 30))
+                elif extension == "pbm":
+                    self.assertEqual((top, bottom), ((255, 255, 255), (0, 0, 0)))
+                elif extension == "pgm":
+                    self.assertTrue(close_enough(bottom, (0, 0, 0)) and top[0] == top[1] == top[2] and top[0] > 60,
+                                    (top, bottom))
+                else:
+                    self.assertTrue(close_enough(top, (200, 30, 30)) and close_enough(bottom, (30, 30, 200)),
+                                    (top, bottom))
 
     def exif_shot(self, photo):
         self.start_show({"Main": {"MediaFile": "1"}, "Media": {"File_1": photo.name},
