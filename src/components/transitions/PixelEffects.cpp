@@ -2,6 +2,7 @@
 // "Random squares".
 
 #include <cmath>
+#include <cstring>
 #include <cstdint>
 #include <numbers>
 #include <utility>
@@ -65,6 +66,23 @@ void Fade(const EffectParams&, const EffectPictures& pictures, FrameView out, Pr
 
 namespace {
 
+constexpr std::int64_t kOne = 65536;  // source coordinates are 16.16 fixed point
+
+std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {  // b > 0
+  return a >= 0 ? a / b : -((-a + b - 1) / b);
+}
+
+// Where row y of the turned picture reads: column i (counted from the corner's side) shows
+// picture point (U + i Du, V + i Dv), with rows and columns of the picture also counted from the
+// corner. [I0, I1) are the columns whose point lies inside the picture; both coordinates grow
+// with i, so they are one run, and the loop that draws it needs no bounds checks.
+struct PivotRow {
+  std::int64_t U = 0;
+  std::int64_t V = 0;
+  int I0 = 0;
+  int I1 = 0;
+};
+
 struct PivotFrame {
   int Width;
   int Height;
@@ -72,86 +90,114 @@ struct PivotFrame {
   bool Bottom;  // rows count from the bottom edge
   double Cos;
   double Sin;
+  std::int64_t Du;
+  std::int64_t Dv;
+
+  // Columns i >= 0 with 0 <= start + i step < limit, as [first, last); step >= 0.
+  std::pair<std::int64_t, std::int64_t> Inside(std::int64_t start, std::int64_t step,
+                                               std::int64_t limit) const {
+    if (step == 0) {
+      return start >= 0 && start < limit ? std::pair<std::int64_t, std::int64_t>{0, Width}
+                                         : std::pair<std::int64_t, std::int64_t>{0, 0};
+    }
+    return {-FloorDiv(start, step), FloorDiv(limit - 1 - start, step) + 1};
+  }
+
+  PivotRow Row(int y) const {
+    const double fy = (Bottom ? Height - 1 - y : y) + 0.5;
+    PivotRow r;
+    r.U = std::llround((0.5 * Cos - fy * Sin) * double(kOne));
+    r.V = std::llround((0.5 * Sin + fy * Cos) * double(kOne));
+    const auto [u0, u1] = Inside(r.U, Du, Width * kOne);
+    const auto [v0, v1] = Inside(r.V, Dv, Height * kOne);
+    r.I0 = int(std::clamp<std::int64_t>(std::max(u0, v0), 0, Width));
+    r.I1 = int(std::clamp<std::int64_t>(std::min(u1, v1), r.I0, Width));
+    return r;
+  }
 };
 
-// The part [i0, i1) of row y (counted from the corner's sides) that the turned picture covers.
-// In coordinates from the corner, screen point (X, Y) shows picture point (X c - Y s, X s + Y c);
-// both grow with X, which bounds the part.
-std::pair<int, int> PivotSpan(const PivotFrame& f, double fy) {
-  const double c = f.Cos;
-  const double s = f.Sin;
-  const double lo = c > 1e-12 ? fy * s / c : 1e18;
-  double hi = c > 1e-12 ? (f.Width + fy * s) / c : -1e18;
-  if (s > 1e-12) {
-    hi = std::min(hi, (f.Height - fy * c) / s);
-  }
-  const int i0 = int(std::clamp(std::ceil(lo - 0.5), 0.0, double(f.Width)));
-  const int i1 = std::max(i0, int(std::clamp(std::ceil(hi - 0.5), 0.0, double(f.Width))));
-  return {i0, i1};
-}
-
-// The mirroring is a template argument so that the inner loop has no branch of its own.
+// Draws columns [a, b) of a row. The source positions of a batch of pixels are worked out first,
+// in a loop the compiler turns into vector code, and then fetched in a loop of a load and a store
+// per pixel. The mirroring is a template argument so that neither loop has a branch of its own.
 template <bool kRight, bool kBottom>
-void PivotRunIn(const PivotFrame& f, ConstFrameView picture, Pixel* row, double fy, int i0,
-                int i1) {
-  const std::int64_t du = std::llround(f.Cos * 65536.0);
-  const std::int64_t dv = std::llround(f.Sin * 65536.0);
-  std::int64_t u = std::llround(((i0 + 0.5) * f.Cos - fy * f.Sin) * 65536.0);
-  std::int64_t v = std::llround(((i0 + 0.5) * f.Sin + fy * f.Cos) * 65536.0);
-  const int w = f.Width;
-  const int h = f.Height;
-  const Pixel* base = picture.Pixels;
-  const std::ptrdiff_t stride = picture.Stride;
-  for (int i = i0; i < i1; ++i, u += du, v += dv) {
-    const int pu = std::clamp(int(u >> 16), 0, w - 1);
-    const int pv = std::clamp(int(v >> 16), 0, h - 1);
-    const Pixel p = base[(kBottom ? h - 1 - pv : pv) * stride + (kRight ? w - 1 - pu : pu)];
-    row[kRight ? w - 1 - i : i] = p;
+void PivotRunIn(const PivotFrame& f, ConstFrameView picture, Pixel* row, const PivotRow& r, int a,
+                int b) {
+  const std::int32_t rowStep = std::int32_t(kBottom ? -picture.Stride : picture.Stride);
+  const Pixel* __restrict origin =
+      picture.Pixels + (kBottom ? (f.Height - 1) * picture.Stride : 0) + (kRight ? f.Width - 1 : 0);
+  const std::int32_t du = std::int32_t(f.Du);
+  const std::int32_t dv = std::int32_t(f.Dv);
+  constexpr int kBatch = 256;
+  alignas(64) std::int32_t index[kBatch];
+  alignas(64) Pixel batch[kBatch];
+  for (int done = a; done < b; done += kBatch) {
+    const int m = std::min(kBatch, b - done);
+    const std::int32_t u = std::int32_t(r.U + done * f.Du);
+    const std::int32_t v = std::int32_t(r.V + done * f.Dv);
+    for (int k = 0; k < m; ++k) {
+      const std::int32_t column = (u + k * du) >> 16;
+      index[k] = ((v + k * dv) >> 16) * rowStep + (kRight ? -column : column);
+    }
+    for (int k = 0; k < m; ++k) {
+      batch[kRight ? m - 1 - k : k] = origin[index[k]];
+    }
+    std::memcpy(row + (kRight ? f.Width - done - m : done), batch, sizeof(Pixel) * std::size_t(m));
   }
 }
 
-void PivotRun(const PivotFrame& f, ConstFrameView picture, Pixel* row, double fy, int i0, int i1) {
+// The batches work in 32 bits; larger frames than any screen take this plainer loop.
+void PivotRunWide(const PivotFrame& f, ConstFrameView picture, Pixel* row, const PivotRow& r, int a,
+                  int b) {
+  for (int i = a; i < b; ++i) {
+    const int pu = int((r.U + i * f.Du) >> 16);
+    const int pv = int((r.V + i * f.Dv) >> 16);
+    row[f.Right ? f.Width - 1 - i : i] =
+        picture.Row(f.Bottom ? f.Height - 1 - pv : pv)[f.Right ? f.Width - 1 - pu : pu];
+  }
+}
+
+void PivotRun(const PivotFrame& f, ConstFrameView picture, Pixel* row, const PivotRow& r, int a,
+              int b) {
+  constexpr int kNarrow = 32767;
+  if (f.Width > kNarrow || f.Height > kNarrow ||
+      std::int64_t(f.Height) * std::abs(picture.Stride) > std::int64_t(1) << 30) {
+    PivotRunWide(f, picture, row, r, a, b);
+    return;
+  }
   if (f.Right) {
-    (f.Bottom ? PivotRunIn<true, true> : PivotRunIn<true, false>)(f, picture, row, fy, i0, i1);
+    (f.Bottom ? PivotRunIn<true, true> : PivotRunIn<true, false>)(f, picture, row, r, a, b);
   } else {
-    (f.Bottom ? PivotRunIn<false, true> : PivotRunIn<false, false>)(f, picture, row, fy, i0, i1);
+    (f.Bottom ? PivotRunIn<false, true> : PivotRunIn<false, false>)(f, picture, row, r, a, b);
   }
 }
 
 }  // namespace
 
-// The new picture swings in about a corner, from a quarter turn away to its place. The turned
-// picture is read along slanted lines, so the frame is drawn in column strips narrow enough that
-// the lines one strip reads stay in the cache from one row to the next.
+// The new picture swings in about a corner, from a quarter turn away to its place. Rows are drawn
+// whole: the slanted lines of neighbouring rows read neighbouring picture pixels, so the reads
+// mostly hit the cache, and the batched writes go out as wide copies.
 void Pivot(const EffectParams& params, const EffectPictures& pictures, FrameView out,
            ProgressStep step, RowRange rows) {
   const double angle = std::numbers::pi / 2 * (100 - step.To) / 100.0;
+  const double c = std::cos(angle);
+  const double s = std::sin(angle);
   const PivotFrame f{out.Width,
                      out.Height,
                      params.From == Corner::TopRight || params.From == Corner::BottomRight,
                      params.From == Corner::BottomLeft || params.From == Corner::BottomRight,
-                     std::cos(angle),
-                     std::sin(angle)};
+                     c,
+                     s,
+                     std::llround(c * double(kOne)),
+                     std::llround(s * double(kOne))};
   const int w = f.Width;
-  std::vector<std::pair<int, int>> spans(std::size_t(std::max(rows.End - rows.Begin, 0)));
   for (int y = rows.Begin; y < rows.End; ++y) {
-    const double fy = (f.Bottom ? f.Height - 1 - y : y) + 0.5;
-    auto [i0, i1] = PivotSpan(f, fy);
-    spans[std::size_t(y - rows.Begin)] = {i0, i1};
-    const int x0 = f.Right ? w - i1 : i0;
-    const int x1 = f.Right ? w - i0 : i1;
+    const PivotRow r = f.Row(y);
+    const int x0 = f.Right ? w - r.I1 : r.I0;
+    const int x1 = f.Right ? w - r.I0 : r.I1;
     CopyPixels(pictures.Old.Row(y), out.Row(y), 0, x0);
     CopyPixels(pictures.Old.Row(y), out.Row(y), x1, w);
-  }
-  constexpr int kStrip = 128;
-  for (int strip = 0; strip < w; strip += kStrip) {
-    for (int y = rows.Begin; y < rows.End; ++y) {
-      const auto [i0, i1] = spans[std::size_t(y - rows.Begin)];
-      const int a = std::max(i0, strip);
-      const int b = std::min(i1, strip + kStrip);
-      if (a < b) {
-        PivotRun(f, pictures.New, out.Row(y), (f.Bottom ? f.Height - 1 - y : y) + 0.5, a, b);
-      }
+    if (r.I0 < r.I1) {
+      PivotRun(f, pictures.New, out.Row(y), r, r.I0, r.I1);
     }
   }
 }
