@@ -9,7 +9,9 @@ from bench import ROOT, SCREEN, bench, close_enough
 from savers import fresh_name, make_picture, pack, settings_text
 
 W, H = SCREEN
-EXIF = ROOT.parent / "shared" / "testdata" / "exif-orientation"
+import os
+# Photos by others, kept beside the repository.
+EXIF = Path(os.environ.get("LUMAVANT_TESTDATA", ROOT.parent / "shared" / "testdata")) / "exif-orientation"
 
 
 class ShowCase(unittest.TestCase):
@@ -221,6 +223,7 @@ class SplashAndPictures(ShowCase):
         self.bench.stop_all()
         return shot
 
+    @unittest.skipUnless((EXIF / "Landscape_6.jpg").exists(), f"test photos not found in {EXIF}")
     def test_photo_with_exif_orientation_6_is_shown_upright(self):
         upright = self.exif_shot(EXIF / "Landscape_1.jpg")
         rotated = self.exif_shot(EXIF / "Landscape_6.jpg")
