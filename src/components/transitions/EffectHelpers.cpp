@@ -90,6 +90,34 @@ Pieces GrowingPieces(Sweep sweep, Draw how, int length, int progress) {
   return pieces;
 }
 
+namespace {
+
+struct RowJob {
+  const Pixel* Source;
+  Pixel* Target;
+};
+
+// Target[i] = Source[map[i]] for kRows rows at once, so that each entry of the map is read once
+// for all of them.
+template <int kRows>
+void GatherRows(const RowJob* jobs, const int* __restrict map, int n) {
+  const Pixel* s[kRows];
+  Pixel* d[kRows];
+  for (int k = 0; k < kRows; ++k) {
+    s[k] = jobs[k].Source;
+    d[k] = jobs[k].Target;
+  }
+  for (int i = 0; i < n; ++i) {
+    const int j = map[i];
+#pragma GCC unroll 8
+    for (int k = 0; k < kRows; ++k) {
+      d[k][i] = s[k][j];
+    }
+  }
+}
+
+}  // namespace
+
 void DrawScaled(FrameView out, int dstLeft, int dstTop, int dstWidth, int dstHeight,
                 ConstFrameView src, RowRange rows) {
   if (dstWidth <= 0 || dstHeight <= 0 || src.Width <= 0 || src.Height <= 0) {
@@ -120,22 +148,44 @@ void DrawScaled(FrameView out, int dstLeft, int dstTop, int dstWidth, int dstHei
     }
   }
   const bool copyRuns = runs.size() * 8 <= columns.size();
-  for (int y = r.Begin; y < r.End; ++y) {
-    const int sy =
-        int((std::int64_t(y - dstTop) * 2 + 1) * src.Height / (2 * std::int64_t(dstHeight)));
-    const Pixel* __restrict s = src.Row(sy);
-    Pixel* __restrict d = out.Row(y) + x0;
-    if (copyRuns) {
-      for (const Span& run : runs) {
-        std::memcpy(d + run.Begin, s + columns[std::size_t(run.Begin)],
-                    sizeof(Pixel) * std::size_t(run.End - run.Begin));
+  const int n = x1 - x0;
+  const std::size_t rowBytes = sizeof(Pixel) * std::size_t(n);
+  // Rows go in blocks: the rows with a source row of their own are drawn first, several at a
+  // time, then the rows that repeat the row above (an enlargement downwards) copy it.
+  constexpr int kBlock = 8;
+  int drawn = -1;  // the source row of the last row
+  for (int top = r.Begin; top < r.End; top += kBlock) {
+    const int bottom = std::min(top + kBlock, r.End);
+    RowJob jobs[kBlock];
+    bool repeats[kBlock];
+    int count = 0;
+    for (int y = top; y < bottom; ++y) {
+      const int sy =
+          int((std::int64_t(y - dstTop) * 2 + 1) * src.Height / (2 * std::int64_t(dstHeight)));
+      repeats[y - top] = sy == drawn;
+      if (sy != drawn) {
+        jobs[count++] = {src.Row(sy), out.Row(y) + x0};
       }
-      continue;
+      drawn = sy;
     }
-    const int* __restrict map = columns.data();
-    const int n = x1 - x0;
-    for (int i = 0; i < n; ++i) {
-      d[i] = s[map[i]];
+    if (copyRuns) {
+      for (int k = 0; k < count; ++k) {
+        for (const Span& run : runs) {
+          std::memcpy(jobs[k].Target + run.Begin, jobs[k].Source + columns[std::size_t(run.Begin)],
+                      sizeof(Pixel) * std::size_t(run.End - run.Begin));
+        }
+      }
+    } else if (count == kBlock) {
+      GatherRows<kBlock>(jobs, columns.data(), n);
+    } else {
+      for (int k = 0; k < count; ++k) {
+        GatherRows<1>(jobs + k, columns.data(), n);
+      }
+    }
+    for (int y = top; y < bottom; ++y) {
+      if (repeats[y - top]) {
+        std::memcpy(out.Row(y) + x0, out.Row(y - 1) + x0, rowBytes);
+      }
     }
   }
 }
