@@ -122,6 +122,34 @@ class Backgrounds(ShowCase):
         self.assertPixel(shot, W // 2, H // 2, (30, 100, 200))
 
 
+    def test_setup_error_is_reported_and_the_window_still_ends_on_a_key(self):
+        name = fresh_name("Show")
+        item = make_picture(self.media / "item.png", 300, 200, "#1e64c8")
+        saver = pack(self.folder, name, settings_text({
+            "Main": {"MediaFile": "1"}, "Media": {"File_1": "item.png"}, "Transition": {"Transition_1": "None"},
+            "General": {"CaptionColor": "Reddish"}, "Background": {"Type": "1", "Color": "clNavy"}}),
+            self.preview, [item])
+        show = self.bench.run(saver, "/s")
+        self.bench.wait_for_window("Lumavant", timeout=30, process=show)
+        time.sleep(1.0)
+        boxes = [w for w in self.bench.windows("Lumavant", process=show) if self.bench.window_geometry(w)[2] < W]
+        self.assertEqual(len(boxes), 1, "one error box")
+        x, y, width, height = self.bench.window_geometry(boxes[0])
+        self.shot("error")
+        self.bench.mouse_move(x + width // 2 + 2, y + height - 22)  # its OK button
+        self.bench.click(1)
+        time.sleep(2.0)
+        shot = self.shot("after")
+        self.assertTrue(show.running())
+        # The caption colour comes before the background, so the window keeps its own colour,
+        # and no item is ever presented.
+        self.assertEqual(shot.pixel(W // 2, H // 2), shot.pixel(3, 3))
+        self.assertFalse(close_enough(shot.pixel(W // 2, H // 2), (30, 100, 200)))
+        self.assertFalse(close_enough(shot.pixel(3, 3), (0, 0, 128)))
+        self.bench.key("space")
+        self.assertEnds(show, "an exit input still closes the window")
+
+
 class SplashAndPictures(ShowCase):
     def test_splash_then_the_first_item(self):
         splash = make_picture(self.media / "splash.png", 200, 150, "#1ec81e")
