@@ -171,31 +171,44 @@ void PivotRun(const PivotFrame& f, ConstFrameView picture, Pixel* row, const Piv
   }
 }
 
+PivotFrame PivotAt(const EffectParams& params, FrameView out, int progress) {
+  const double angle = std::numbers::pi / 2 * (100 - progress) / 100.0;
+  const double c = std::cos(angle);
+  const double s = std::sin(angle);
+  return {out.Width,
+          out.Height,
+          params.From == Corner::TopRight || params.From == Corner::BottomRight,
+          params.From == Corner::BottomLeft || params.From == Corner::BottomRight,
+          c,
+          s,
+          std::llround(c * double(kOne)),
+          std::llround(s * double(kOne))};
+}
+
+// The columns of the frame that the turned picture covers in a row.
+Span Covered(const PivotFrame& f, const PivotRow& r) {
+  return f.Right ? Span{f.Width - r.I1, f.Width - r.I0} : Span{r.I0, r.I1};
+}
+
 }  // namespace
 
 // The new picture swings in about a corner, from a quarter turn away to its place. Rows are drawn
 // whole: the slanted lines of neighbouring rows read neighbouring picture pixels, so the reads
-// mostly hit the cache, and the batched writes go out as wide copies.
+// mostly hit the cache, and the batched writes go out as wide copies. The old picture comes back
+// only where the turned picture has just left.
 void Pivot(const EffectParams& params, const EffectPictures& pictures, FrameView out,
            ProgressStep step, RowRange rows) {
-  const double angle = std::numbers::pi / 2 * (100 - step.To) / 100.0;
-  const double c = std::cos(angle);
-  const double s = std::sin(angle);
-  const PivotFrame f{out.Width,
-                     out.Height,
-                     params.From == Corner::TopRight || params.From == Corner::BottomRight,
-                     params.From == Corner::BottomLeft || params.From == Corner::BottomRight,
-                     c,
-                     s,
-                     std::llround(c * double(kOne)),
-                     std::llround(s * double(kOne))};
-  const int w = f.Width;
+  const PivotFrame before = PivotAt(params, out, step.From);
+  const PivotFrame f = PivotAt(params, out, step.To);
   for (int y = rows.Begin; y < rows.End; ++y) {
     const PivotRow r = f.Row(y);
-    const int x0 = f.Right ? w - r.I1 : r.I0;
-    const int x1 = f.Right ? w - r.I0 : r.I1;
-    CopyPixels(pictures.Old.Row(y), out.Row(y), 0, x0);
-    CopyPixels(pictures.Old.Row(y), out.Row(y), x1, w);
+    if (step.From > 0) {
+      const Span was = Covered(before, before.Row(y));
+      const Span is = Covered(f, r);
+      const Pixel* old = pictures.Old.Row(y);
+      CopyPixels(old, out.Row(y), was.Begin, std::min(was.End, is.Begin));
+      CopyPixels(old, out.Row(y), std::max(was.Begin, is.End), was.End);
+    }
     if (r.I0 < r.I1) {
       PivotRun(f, pictures.New, out.Row(y), r, r.I0, r.I1);
     }
