@@ -8,6 +8,10 @@
 #include <utility>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "components/transitions/EffectHelpers.h"
 
 namespace lumavant::effects {
@@ -116,6 +120,35 @@ struct PivotFrame {
   }
 };
 
+// index[k] = picture row * rowStep +- picture column for the k-th pixel from (u, v). Both parts
+// are below 2^15 here, so with SSE2 one multiply-add of 16-bit halves gives the index of four
+// pixels at once.
+template <bool kRight>
+void PivotIndices(std::int32_t u, std::int32_t v, std::int32_t du, std::int32_t dv,
+                  std::int32_t rowStep, std::int32_t* __restrict index, int m) {
+  int k = 0;
+#if defined(__SSE2__)
+  __m128i vu = _mm_setr_epi32(u, u + du, u + 2 * du, u + 3 * du);
+  __m128i vv = _mm_setr_epi32(v, v + dv, v + 2 * dv, v + 3 * dv);
+  const __m128i stepU = _mm_set1_epi32(4 * du);
+  const __m128i stepV = _mm_set1_epi32(4 * dv);
+  const __m128i high = _mm_set1_epi32(std::int32_t(0xFFFF0000u));
+  // Low half: the column, times 1 or -1; high half: the row, times rowStep.
+  const __m128i factors =
+      _mm_set1_epi32(std::int32_t((std::uint32_t(rowStep) << 16) | (kRight ? 0xFFFFu : 1u)));
+  for (; k + 4 <= m; k += 4) {
+    const __m128i pair = _mm_or_si128(_mm_srli_epi32(vu, 16), _mm_and_si128(vv, high));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(index + k), _mm_madd_epi16(pair, factors));
+    vu = _mm_add_epi32(vu, stepU);
+    vv = _mm_add_epi32(vv, stepV);
+  }
+#endif
+  for (; k < m; ++k) {
+    const std::int32_t column = (u + k * du) >> 16;
+    index[k] = ((v + k * dv) >> 16) * rowStep + (kRight ? -column : column);
+  }
+}
+
 // Draws columns [a, b) of a row. The source positions of a batch of pixels are worked out first,
 // in a loop the compiler turns into vector code, and then fetched in a loop of a load and a store
 // per pixel. The mirroring is a template argument so that neither loop has a branch of its own.
@@ -128,16 +161,13 @@ void PivotRunIn(const PivotFrame& f, ConstFrameView picture, Pixel* row, const P
   const std::int32_t du = std::int32_t(f.Du);
   const std::int32_t dv = std::int32_t(f.Dv);
   constexpr int kBatch = 256;
-  alignas(64) std::int32_t index[kBatch];
-  alignas(64) Pixel batch[kBatch];
+  alignas(16) std::int32_t index[kBatch];
+  alignas(16) Pixel batch[kBatch];
   for (int done = a; done < b; done += kBatch) {
     const int m = std::min(kBatch, b - done);
     const std::int32_t u = std::int32_t(r.U + done * f.Du);
     const std::int32_t v = std::int32_t(r.V + done * f.Dv);
-    for (int k = 0; k < m; ++k) {
-      const std::int32_t column = (u + k * du) >> 16;
-      index[k] = ((v + k * dv) >> 16) * rowStep + (kRight ? -column : column);
-    }
+    PivotIndices<kRight>(u, v, du, dv, rowStep, index, m);
     for (int k = 0; k < m; ++k) {
       batch[kRight ? m - 1 - k : k] = origin[index[k]];
     }
@@ -159,7 +189,7 @@ void PivotRunWide(const PivotFrame& f, ConstFrameView picture, Pixel* row, const
 void PivotRun(const PivotFrame& f, ConstFrameView picture, Pixel* row, const PivotRow& r, int a,
               int b) {
   constexpr int kNarrow = 32767;
-  if (f.Width > kNarrow || f.Height > kNarrow ||
+  if (f.Width > kNarrow || f.Height > kNarrow || std::abs(picture.Stride) > kNarrow ||
       std::int64_t(f.Height) * std::abs(picture.Stride) > std::int64_t(1) << 30) {
     PivotRunWide(f, picture, row, r, a, b);
     return;
