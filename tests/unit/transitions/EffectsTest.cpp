@@ -7,6 +7,7 @@
 #include <cmath>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "components/Geometry.h"
 #include "components/transitions/Effects.h"
@@ -50,11 +51,19 @@ TEST_P(EffectTest, ShowsTheOldPictureAtZeroAndTheNewOneAtHundred) {
   }
 }
 
-TEST_P(EffectTest, MidwayShowsNeitherPictureWhole) {
+// The effects of one kind, or of every kind but one.
+std::vector<int> EffectsWhere(bool (*keep)(EffectKind)) {
+  std::vector<int> effects;
+  for (int effect = 0; effect < kEffectCount; ++effect)
+    if (keep(KindOfEffect(effect)))
+      effects.push_back(effect);
+  return effects;
+}
+
+class GradualEffectTest : public testing::TestWithParam<int> {};
+
+TEST_P(GradualEffectTest, MidwayShowsNeitherPictureWhole) {
   const int effect = GetParam();
-  if (KindOfEffect(effect) == EffectKind::Instant) {
-    GTEST_SKIP() << "an instant change has no midway";
-  }
   Fixture f(67, 43);
   RenderFrame(effect, f.Pictures(), f.Out, 50);
   EXPECT_NE(f.Out.Pixels, f.Old.Pixels);
@@ -80,11 +89,10 @@ TEST_P(EffectTest, StepsInBandsMatchFramesFromScratch) {
   }
 }
 
-TEST_P(EffectTest, RevealedPixelsNeverTurnBackToOld) {
+class RevealEffectTest : public testing::TestWithParam<int> {};
+
+TEST_P(RevealEffectTest, RevealedPixelsNeverTurnBackToOld) {
   const int effect = GetParam();
-  if (KindOfEffect(effect) != EffectKind::Reveal) {
-    GTEST_SKIP() << "not a reveal";
-  }
   Fixture f(64, 48);
   std::vector<bool> revealed(f.Out.Pixels.size(), false);
   for (int progress = 0; progress <= 100; progress += 1) {
@@ -121,6 +129,24 @@ std::string EffectLabel(const testing::TestParamInfo<int>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AllEffects, EffectTest, testing::Range(0, kEffectCount), EffectLabel);
+// Every effect but the instant change has a midway.
+INSTANTIATE_TEST_SUITE_P(AllButInstant, GradualEffectTest,
+                         testing::ValuesIn(EffectsWhere([](EffectKind k) {
+                           return k != EffectKind::Instant;
+                         })),
+                         EffectLabel);
+INSTANTIATE_TEST_SUITE_P(Reveals, RevealEffectTest,
+                         testing::ValuesIn(EffectsWhere([](EffectKind k) {
+                           return k == EffectKind::Reveal;
+                         })),
+                         EffectLabel);
+
+TEST(EffectKinds, SwapIsTheOnlyInstantChange) {
+  EXPECT_EQ(EffectsWhere([](EffectKind k) { return k == EffectKind::Instant; }),
+            std::vector<int>{0});
+  EXPECT_EQ(KindOfEffect(118), EffectKind::Blend) << "Fade";
+  EXPECT_EQ(KindOfEffect(5), EffectKind::Reveal) << "Reveal from left";
+}
 
 TEST(EffectRandomness, OtherSeedsGiveOtherFramesForRandomEffects) {
   for (int effect : {60, 65, 76, 117, 123, 127}) {
