@@ -5,6 +5,7 @@
 #include <cctype>
 #include <vector>
 
+#include "package/AsciiText.h"
 #include "package/FileSystem.h"
 #include "package/Package.h"
 
@@ -14,20 +15,6 @@ namespace {
 
 bool IsSeparator(char c) {
   return c == '\\' || c == '/';
-}
-
-std::string AsciiUpper(std::string text) {
-  for (char& c : text)
-    if (c >= 'a' && c <= 'z')
-      c = char(c - 'a' + 'A');
-  return text;
-}
-
-std::string AsciiLower(std::string text) {
-  for (char& c : text)
-    if (c >= 'A' && c <= 'Z')
-      c = char(c - 'A' + 'a');
-  return text;
 }
 
 std::string WithTrailingSeparator(std::string folder) {
@@ -68,6 +55,12 @@ std::string ChangeExtension(const std::string& name, const std::string& extensio
   if (dot == std::string::npos || (separator != std::string::npos && dot < separator))
     return name + extension;
   return name.substr(0, dot) + extension;
+}
+
+std::string LowerExtension(const std::string& path) {
+  const std::string name = FileNameOf(path);
+  const std::size_t dot = name.rfind('.');
+  return dot == std::string::npos ? std::string() : AsciiLower(name.substr(dot));
 }
 
 std::string SettingsFilePath(const std::string& programFile, const std::string& folder) {

@@ -15,6 +15,10 @@ std::string FolderOf(const std::string& path);
 // replacement appended.
 std::string ChangeExtension(const std::string& name, const std::string& extension);
 
+// The extension of the path's file name, from its last "." on, the dot included, with the ASCII
+// letters lower-cased; empty when the name has no ".".
+std::string LowerExtension(const std::string& path);
+
 // The folder followed by the program file's name with the extension ".ini".
 std::string SettingsFilePath(const std::string& programFile, const std::string& folder);
 // The temp directory followed by the program file's name with its extension replaced by the

@@ -30,10 +30,13 @@ class NativeFile {
   const std::string& Path() const { return path_; }
 
  private:
+  // The closed state: -1 is both an invalid descriptor and INVALID_HANDLE_VALUE.
+  static constexpr std::intptr_t kClosed = -1;
+
   NativeFile(std::intptr_t handle, std::string path) : handle_(handle), path_(std::move(path)) {}
   void CloseQuietly() noexcept;
 
-  std::intptr_t handle_;  // a file descriptor or a HANDLE; kClosed when closed
+  std::intptr_t handle_;  // a file descriptor or a HANDLE
   std::string path_;
 };
 

@@ -12,8 +12,6 @@ namespace lumavant {
 
 namespace {
 
-constexpr std::intptr_t kClosed = -1;
-
 [[noreturn]] void Fail(const std::string& what, const std::string& path) {
   throw FileError(what + " \"" + path + "\": " + std::strerror(errno));
 }
@@ -38,22 +36,6 @@ NativeFile NativeFile::CreateForWriting(const std::string& path) {
   if (fd < 0)
     Fail("Cannot create file", path);
   return NativeFile(fd, path);
-}
-
-NativeFile::NativeFile(NativeFile&& other) noexcept
-    : handle_(std::exchange(other.handle_, kClosed)), path_(std::move(other.path_)) {}
-
-NativeFile& NativeFile::operator=(NativeFile&& other) noexcept {
-  if (this != &other) {
-    CloseQuietly();
-    handle_ = std::exchange(other.handle_, kClosed);
-    path_ = std::move(other.path_);
-  }
-  return *this;
-}
-
-NativeFile::~NativeFile() {
-  CloseQuietly();
 }
 
 void NativeFile::CloseQuietly() noexcept {

@@ -9,8 +9,6 @@ namespace lumavant {
 
 namespace {
 
-const std::intptr_t kClosed = reinterpret_cast<std::intptr_t>(INVALID_HANDLE_VALUE);
-
 HANDLE AsHandle(std::intptr_t handle) {
   return reinterpret_cast<HANDLE>(handle);
 }
@@ -45,22 +43,6 @@ NativeFile NativeFile::CreateForWriting(const std::string& path) {
   if (file == INVALID_HANDLE_VALUE)
     Fail("Cannot create file", path);
   return NativeFile(reinterpret_cast<std::intptr_t>(file), path);
-}
-
-NativeFile::NativeFile(NativeFile&& other) noexcept
-    : handle_(std::exchange(other.handle_, kClosed)), path_(std::move(other.path_)) {}
-
-NativeFile& NativeFile::operator=(NativeFile&& other) noexcept {
-  if (this != &other) {
-    CloseQuietly();
-    handle_ = std::exchange(other.handle_, kClosed);
-    path_ = std::move(other.path_);
-  }
-  return *this;
-}
-
-NativeFile::~NativeFile() {
-  CloseQuietly();
 }
 
 void NativeFile::CloseQuietly() noexcept {

@@ -7,18 +7,6 @@
 
 namespace lumavant {
 
-std::string LowerExtension(const std::string& file) {
-  const std::string name = FileNameOf(file);
-  const std::size_t dot = name.rfind('.');
-  if (dot == std::string::npos)
-    return std::string();
-  std::string extension = name.substr(dot);
-  for (char& c : extension)
-    if (c >= 'A' && c <= 'Z')
-      c = char(c - 'A' + 'a');
-  return extension;
-}
-
 ItemKind ItemKindOf(const std::string& file) {
   static constexpr std::array<std::string_view, 2> kFlash = {".swf", ".fla"};
   static constexpr std::array<std::string_view, 8> kVideo = {".mpg", ".mpeg", ".mpe", ".asf",

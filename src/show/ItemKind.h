@@ -11,8 +11,4 @@ enum class ItemKind { Picture, FlashMovie, Video };
 // and ".qt" videos; every other extension, and none, a picture.
 ItemKind ItemKindOf(const std::string& file);
 
-// The extension from the last "." of the file's name, the dot included, ASCII letters
-// lower-cased; empty when the name has no ".".
-std::string LowerExtension(const std::string& file);
-
 }  // namespace lumavant

@@ -1,17 +1,11 @@
 #include "startup/CommandLine.h"
 
+#include "package/AsciiText.h"
 #include "package/IniFile32.h"
 
 namespace lumavant {
 
 namespace {
-
-std::string AsciiUpper(std::string text) {
-  for (char& c : text)
-    if (c >= 'a' && c <= 'z')
-      c = char(c - 'a' + 'A');
-  return text;
-}
 
 // "/X" or "-X" as the first two characters, or "X" as the first.
 bool SelectsLetter(const std::string& argument, char letter) {

@@ -8,6 +8,7 @@
 #include "GdiObjects.h"
 #include "components/pictures/ExifOrientation.h"
 #include "components/pictures/PortablePictures.h"
+#include "package/Extraction.h"
 #include "package/FileSystem.h"
 
 namespace lumavant {
@@ -22,21 +23,6 @@ constexpr std::uint32_t kPlaceableMetafileKey = 0x9AC6CDD7;
 constexpr std::size_t kPlaceableHeaderSize = 22;
 
 enum class Decoder { None, Wic, WicIcon, WicJpeg, Portable, EnhancedMetafile, WindowsMetafile };
-
-std::string LowerExtension(const std::string& path) {
-  const std::size_t slash = path.find_last_of("\\/");
-  const std::size_t dot = path.find_last_of('.');
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) {
-    return {};
-  }
-  std::string extension = path.substr(dot);
-  for (char& c : extension) {
-    if (c >= 'A' && c <= 'Z') {
-      c = char(c - 'A' + 'a');
-    }
-  }
-  return extension;
-}
 
 Decoder DecoderFor(std::string_view e) {
   if (e == ".jpg" || e == ".jpeg" || e == ".jpe" || e == ".jfif") {

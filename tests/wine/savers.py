@@ -4,9 +4,10 @@ import itertools
 import shutil
 import struct
 import subprocess
+import unittest
 from pathlib import Path
 
-from bench import PACKER, PLAYER
+from bench import PACKER, PLAYER, bench
 
 _counter = itertools.count(1)
 
@@ -63,3 +64,20 @@ def raw_saver(path, entries, player=PLAYER):
         program += header + data
     Path(path).write_bytes(bytes(program))
     return Path(path)
+
+
+class SaverCase(unittest.TestCase):
+    """Tests that build savers into C:\\savers of the shared bench, with media and a preview made
+    once per class; every test ends what it started."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.bench = bench()
+        cls.folder = cls.bench.drive_c / "savers"
+        cls.folder.mkdir(exist_ok=True)
+        cls.media = cls.bench.work / "media"
+        cls.media.mkdir(exist_ok=True)
+        cls.preview = make_picture(cls.media / "preview.png", 64, 48, "#336699")
+
+    def tearDown(self):
+        self.bench.stop_all()

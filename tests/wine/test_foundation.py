@@ -5,8 +5,8 @@ import time
 import unittest
 from pathlib import Path
 
-from bench import BUILD, PLAYER, bench
-from savers import fresh_name, make_picture, pack, raw_saver, settings_text
+from bench import BUILD, PLAYER
+from savers import SaverCase, fresh_name, pack, raw_saver, settings_text
 
 SHOW_SETTINGS = settings_text({"Main": {"MediaFile": "0"}, "Background": {"Type": "1", "Color": "clNavy"}})
 
@@ -39,16 +39,7 @@ class BuiltPrograms(unittest.TestCase):
             self.assertTrue(imports and imports <= system, f"{program.name} imports {sorted(imports - system)}")
 
 
-class StartUp(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.bench = bench()
-        cls.folder = cls.bench.drive_c / "savers"
-        cls.folder.mkdir(exist_ok=True)
-        cls.preview = make_picture(cls.bench.work / "preview.png", 64, 48, "#336699")
-
-    def tearDown(self):
-        self.bench.stop_all()
+class StartUp(SaverCase):
 
     def saver(self, stem, settings=SHOW_SETTINGS, media=()):
         name = fresh_name(stem)

@@ -1,34 +1,22 @@
 """The show window under Wine: backgrounds, splash, pictures, captions and the exit rules, checked
 on screenshots of the real program."""
+import os
 import subprocess
 import time
 import unittest
 from pathlib import Path
 
-from bench import ROOT, SCREEN, bench, close_enough
-from savers import fresh_name, make_picture, pack, settings_text
+from bench import ROOT, SCREEN, close_enough
+from savers import SaverCase, fresh_name, make_picture, pack, settings_text
 
 W, H = SCREEN
-import os
 # Photos by others, kept beside the repository.
 EXIF = Path(os.environ.get("LUMAVANT_TESTDATA", ROOT.parent / "shared" / "testdata")) / "exif-orientation"
 
 
-class ShowCase(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.bench = bench()
-        cls.folder = cls.bench.drive_c / "savers"
-        cls.folder.mkdir(exist_ok=True)
-        cls.media = cls.bench.work / "media"
-        cls.media.mkdir(exist_ok=True)
-        cls.preview = make_picture(cls.media / "preview.png", 64, 48, "#336699")
-
+class ShowCase(SaverCase):
     def setUp(self):
         self.bench.mouse_move(W // 2, H // 2)
-
-    def tearDown(self):
-        self.bench.stop_all()
 
     def start_show(self, sections, media=(), wait=2.0):
         name = fresh_name("Show")
