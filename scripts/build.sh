@@ -9,6 +9,13 @@ jobs=$(nproc 2>/dev/null || echo 2)
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(native win64 win32)
 
+# ccache, when the machine has it, makes rebuilds of unchanged files (and of other checkouts of
+# the same tree) nearly free.
+launcher=()
+if command -v ccache > /dev/null; then
+  launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+
 for target in "${targets[@]}"; do
   case "$target" in
     native) args=(-DCMAKE_BUILD_TYPE=RelWithDebInfo) ;;
@@ -16,6 +23,6 @@ for target in "${targets[@]}"; do
     win32) args=(-DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-i686.cmake) ;;
     *) echo "unknown build: $target" >&2; exit 2 ;;
   esac
-  cmake -S . -B "build/$target" -G Ninja "${args[@]}" > /dev/null
+  cmake -S . -B "build/$target" -G Ninja "${args[@]}" "${launcher[@]}" > /dev/null
   cmake --build "build/$target" -j "$jobs"
 done

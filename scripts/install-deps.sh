@@ -11,7 +11,7 @@ packages=(
   wine64 wine xvfb xdotool x11-utils imagemagick
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
   gstreamer1.0-plugins-ugly gstreamer1.0-libav
-  ffmpeg sox python3 clang-format fonts-dejavu-core
+  ffmpeg sox python3 clang-format fonts-dejavu-core ccache
 )
 
 missing=()
