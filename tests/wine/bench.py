@@ -59,6 +59,7 @@ class Bench:
         self.display = None
         self.xvfb = None
         self.processes = []
+        self.runs = 0  # every run gets its own log, also after stop_all forgot the ended ones
         self.env = None
 
     # -- starting and stopping -------------------------------------------------------------
@@ -122,10 +123,12 @@ class Bench:
 
     def run(self, program, *args, cwd=None):
         """Starts program (a Linux path) under Wine with the given arguments."""
-        log = self.work / f"run-{len(self.processes)}.log"
-        popen = subprocess.Popen([WINE, str(program), *args], env=self.env, cwd=cwd,
-                                 stdout=open(log, "wb"), stderr=subprocess.STDOUT,
-                                 start_new_session=True)
+        self.runs += 1
+        log = self.work / f"run-{self.runs}.log"
+        # The child has its own copy of the descriptor: ours is closed as soon as it started.
+        with open(log, "xb") as output:
+            popen = subprocess.Popen([WINE, str(program), *args], env=self.env, cwd=cwd,
+                                     stdout=output, stderr=subprocess.STDOUT, start_new_session=True)
         process = Process(popen, log)
         self.processes.append(process)
         return process
