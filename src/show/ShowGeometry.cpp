@@ -1,5 +1,7 @@
 #include "show/ShowGeometry.h"
 
+#include <algorithm>
+
 #include "components/pictures/Resample.h"
 
 namespace lumavant {
@@ -44,8 +46,10 @@ PicturePlacement PlacePicture(const std::string& placement, Size window, Size pi
         Rect{CentredStart(window.Width, picture.Width), CentredStart(window.Height, picture.Height),
              picture.Width, picture.Height};
   } else if (placement == "Random") {
-    const int top = random.Random(window.Height);
-    const int left = random.Random(window.Width);
+    // The free room plus one, so a picture as large as the window gets Random(1) = 0 and every
+    // place keeps the whole picture on the screen.
+    const int top = random.Random(std::max(1, window.Height - picture.Height + 1));
+    const int left = random.Random(std::max(1, window.Width - picture.Width + 1));
     result.Bounds = Rect{left, top, picture.Width, picture.Height};
   } else if (placement == "Fit") {
     result.AlignToClient = result.Stretch = result.StretchFine = true;

@@ -22,7 +22,7 @@ struct PicturePlacement {
 };
 
 // "Center", "Random", "Fit" and "Stretch" (exact letter case); any other text keeps the area's
-// place. "Random" draws the top first, then the left.
+// place. "Random" draws the top first, then the left, each over the room the picture leaves.
 PicturePlacement PlacePicture(const std::string& placement, Size window, Size picture,
                               RandomSource& random);
 

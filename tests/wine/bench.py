@@ -53,7 +53,8 @@ class Process:
 
 
 class Bench:
-    def __init__(self):
+    def __init__(self, screen=SCREEN):
+        self.screen = screen
         self.work = Path(tempfile.mkdtemp(prefix="lumavant-wine-"))
         self.prefix = self.work / "prefix"
         self.display = None
@@ -86,7 +87,7 @@ class Bench:
     # for the missing manager); tests close such boxes with a click.
     def _start_display(self):
         existing = os.environ.get("LUMAVANT_TEST_DISPLAY")
-        if existing:
+        if existing and self.screen == SCREEN:
             self.display = existing
             return
         for number in range(90, 140):
@@ -94,7 +95,7 @@ class Bench:
                 break
         self.display = f":{number}"
         self.xvfb = subprocess.Popen(
-            ["Xvfb", self.display, "-screen", "0", f"{SCREEN[0]}x{SCREEN[1]}x24", "-nolisten", "tcp"],
+            ["Xvfb", self.display, "-screen", "0", f"{self.screen[0]}x{self.screen[1]}x24", "-nolisten", "tcp"],
             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
         deadline = time.time() + 20
         while not Path(f"/tmp/.X11-unix/X{number}").exists():
@@ -259,16 +260,17 @@ class Screenshot:
         return tuple(self.pixels[at:at + 3])
 
 
-_bench = None
+_benches = {}
 
 
-def bench():
-    global _bench
-    if _bench is None:
-        _bench = Bench()
-        atexit.register(_bench.stop)
-        _bench.start()
-    return _bench
+def bench(screen=SCREEN):
+    """The run's bench for a screen size: the usual 1024 x 768 one, or another (with a display and
+    prefix of its own) for the few tests that need a different screen."""
+    if screen not in _benches:
+        _benches[screen] = Bench(screen)
+        atexit.register(_benches[screen].stop)
+        _benches[screen].start()
+    return _benches[screen]
 
 
 def close_enough(actual, expected, tolerance=8):

@@ -68,11 +68,14 @@ def raw_saver(path, entries, player=PLAYER):
 
 class SaverCase(unittest.TestCase):
     """Tests that build savers into C:\\savers of the shared bench, with media and a preview made
-    once per class; every test ends what it started."""
+    once per class; every test ends what it started. A class that sets `screen` runs on a bench
+    of that screen size."""
+
+    screen = None
 
     @classmethod
     def setUpClass(cls):
-        cls.bench = bench()
+        cls.bench = bench(cls.screen) if cls.screen else bench()
         cls.folder = cls.bench.drive_c / "savers"
         cls.folder.mkdir(exist_ok=True)
         cls.media = cls.bench.work / "media"

@@ -277,3 +277,33 @@ class ExitRules(ShowCase):
 
 if __name__ == "__main__":
     unittest.main()
+
+
+class WideScreen(ShowCase):
+    """Camera photos on a 16:9 screen."""
+
+    screen = (1920, 1080)
+
+    def setUp(self):
+        self.bench.mouse_move(self.screen[0] // 2, self.screen[1] // 2)
+
+    def test_four_to_three_photo_is_shown_whole(self):
+        # Grey with a red band along the top rows and a blue band along the bottom rows: both must
+        # be on the screen (the picture shrunk to 1440 x 1080, centred), not cut off.
+        photo = self.media / "photo-4x3.png"
+        subprocess.run(["convert", "-size", "4000x3000", "xc:#808080",
+                        "-fill", "#dc1e1e", "-draw", "rectangle 0,0 3999,59",
+                        "-fill", "#1e1edc", "-draw", "rectangle 0,2940 3999,2999", str(photo)],
+                       check=True, timeout=120)
+        self.start_show({"Main": {"MediaFile": "1"}, "Media": {"File_1": photo.name},
+                         "Transition": {"Transition_1": "None"},
+                         "Background": {"Type": "1", "Color": "clBlack"}}, media=[photo], wait=3.0)
+        shot = self.shot("photo")
+        width, height = self.screen
+        self.assertPixel(shot, width // 2, 5, (220, 30, 30))  # the top band, 21 rows high
+        self.assertPixel(shot, width // 2, height - 6, (30, 30, 220))  # the bottom band
+        self.assertPixel(shot, width // 2, height // 2, (128, 128, 128))
+        self.assertPixel(shot, 240 + 4, height // 2, (128, 128, 128))  # 1440 wide, centred
+        self.assertPixel(shot, 240 - 4, height // 2, (0, 0, 0))
+        self.assertPixel(shot, width - 240 - 4, height // 2, (128, 128, 128))
+        self.assertPixel(shot, width - 240 + 4, height // 2, (0, 0, 0))

@@ -123,8 +123,9 @@ Size ShrinkToScreen(Size picture, Size screen) {
   if ((w <= screen.Width && h <= screen.Height) || w <= 0 || h <= 0) {
     return picture;
   }
-  const double ratio = double(w) / double(h);
-  if (ratio >= 4.0 / 3.0) {
+  // The picture's ratio against the screen's own, compared exactly (w / h >= W / H): a picture
+  // at least as wide as the screen takes its width, a narrower one its height, so both sides fit.
+  if (static_cast<long long>(w) * screen.Height >= static_cast<long long>(h) * screen.Width) {
     return {screen.Width, AtLeastOne(RoundHalfEven(Product(h, screen.Width) / w))};
   }
   return {AtLeastOne(RoundHalfEven(Product(w, screen.Height) / h)), screen.Height};

@@ -15,8 +15,9 @@ Bitmap ResampleNearest(const Bitmap& source, int width, int height);
 Bitmap ResampleBilinear(const Bitmap& source, int width, int height);
 
 // The size a picture is shown at on a screen: unchanged when it fits; otherwise pictures at least
-// as wide as 4:3 take the screen's width and taller ones its height, keeping their ratio. Sides
-// are rounded to the nearest pixel, halves to even, and never drop below one pixel.
+// as wide as the screen's own ratio take the screen's width and taller ones its height, keeping
+// their ratio, so the whole picture is on the screen. Sides are rounded to the nearest pixel,
+// halves to even, and never drop below one pixel.
 Size ShrinkToScreen(Size picture, Size screen);
 
 // Rounds to the nearest integer, halves to the even neighbour (110.5 -> 110, 111.5 -> 112).

@@ -25,8 +25,17 @@ TEST_P(ShrinkCases, GivesTheShownSize) {
 INSTANTIATE_TEST_SUITE_P(
     Shrink, ShrinkCases,
     testing::Values(ShrinkCase{"Exactly4To3", {1600, 1200}, {1024, 768}, {1024, 768}},
+                    // On screens wider than 4:3 the picture is compared with the screen's own
+                    // ratio, not with 4/3, so it is never cut (a 3:2 photo once came out
+                    // 1920 x 1280 here, its top and bottom off the screen).
+                    ShrinkCase{"ThreeToTwoOnWideScreen", {3000, 2000}, {1920, 1080}, {1620, 1080}},
+                    ShrinkCase{"FourToThreeOnWideScreen", {4000, 3000}, {1920, 1080}, {1440, 1080}},
+                    ShrinkCase{"FourToThreeOnUltraWide", {4000, 3000}, {2560, 1080}, {1440, 1080}},
+                    ShrinkCase{"PanoramaOnUltraWide", {6000, 2000}, {2560, 1080}, {2560, 853}},
                     ShrinkCase{
-                        "WiderThan4To3OnWideScreen", {3000, 2000}, {1920, 1080}, {1920, 1280}},
+                        "LandscapeOnPortraitScreen", {4000, 3000}, {1080, 1920}, {1080, 810}},
+                    ShrinkCase{"TallOnPortraitScreen", {1000, 3000}, {1080, 1920}, {640, 1920}},
+                    ShrinkCase{"ExactlyTheScreenRatio", {3840, 2160}, {1920, 1080}, {1920, 1080}},
                     ShrinkCase{"Tall", {600, 1200}, {1024, 768}, {384, 768}},
                     ShrinkCase{"Fits", {800, 600}, {1024, 768}, {800, 600}},
                     ShrinkCase{"FitsExactly", {1024, 768}, {1024, 768}, {1024, 768}},

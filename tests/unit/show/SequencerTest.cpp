@@ -64,12 +64,16 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, PicturePlacementTest,
     ::testing::Values(
         PlacementCase{"Exactly4To3", {1024, 768}, {1600, 1200}, "Center", {1024, 768}, {0, 0}},
-        PlacementCase{"WiderThan4To3OnWideScreen",
+        // Shrunk by the window's own ratio, so the centred picture is whole on a wide screen
+        // (by a fixed 4/3 it came out 1920 x 1280 and was cut by 100 rows at each end).
+        PlacementCase{
+            "ThreeToTwoOnWideScreen", {1920, 1080}, {3000, 2000}, "Center", {1620, 1080}, {150, 0}},
+        PlacementCase{"FourToThreeOnWideScreen",
                       {1920, 1080},
-                      {3000, 2000},
+                      {4000, 3000},
                       "Center",
-                      {1920, 1280},
-                      {0, -100}},
+                      {1440, 1080},
+                      {240, 0}},
         PlacementCase{"Tall", {1024, 768}, {600, 1200}, "Center", {384, 768}, {320, 0}},
         PlacementCase{"FitsAlready", {1024, 768}, {800, 600}, "Center", {800, 600}, {112, 84}},
         PlacementCase{"UnknownPlacementKeepsTheStartPlace",
@@ -82,18 +86,47 @@ INSTANTIATE_TEST_SUITE_P(
             "LowerCaseCenterIsUnknown", {1024, 768}, {300, 200}, "center", {300, 200}, {16, 16}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(ShowTest, RandomPlacementDrawsTopThenLeftOverTheWholeWindow) {
+struct RandomPlaceCase {
+  const char* name;
+  Size picture;
+  std::vector<int> draws;
+  std::vector<int> ranges;  // top first, then left
+  Point topLeft;
+};
+
+class RandomPlacementTest : public ShowTest,
+                            public ::testing::WithParamInterface<RandomPlaceCase> {};
+
+// The ranges leave room for the picture, so even the largest draw keeps it whole on the screen
+// (drawing from the whole window once put most of a large picture off the right and bottom).
+TEST_P(RandomPlacementTest, PictureLiesWhollyInTheWindow) {
+  const RandomPlaceCase& c = GetParam();
   WriteSettings(
       "[Main]\r\nMediaFile=1\r\n[Media]\r\nFile_1=p.jpg\r\n[Image]\r\nImagePosition=Random\r\n");
-  AddPicture("p.jpg", 300, 200);
+  AddPicture("p.jpg", c.picture.Width, c.picture.Height);
   ASSERT_EQ(Create(), "");
   random_.asked_.clear();
-  random_.values_ = {700, 1000};
+  random_.values_ = {c.draws.begin(), c.draws.end()};
   Form().Timer_MediaTimer();
-  EXPECT_EQ(std::vector<int>(random_.asked_.begin(), random_.asked_.begin() + 2),
-            (std::vector<int>{768, 1024}));
-  EXPECT_EQ((Point{player_.bounds_.Left, player_.bounds_.Top}), (Point{1000, 700}));
+  ASSERT_GE(random_.asked_.size(), 2u);
+  EXPECT_EQ(std::vector<int>(random_.asked_.begin(), random_.asked_.begin() + 2), c.ranges);
+  const Rect& area = player_.bounds_;
+  EXPECT_EQ((Point{area.Left, area.Top}), c.topLeft);
+  EXPECT_GE(area.Left, 0);
+  EXPECT_GE(area.Top, 0);
+  EXPECT_LE(area.Right(), 1024);
+  EXPECT_LE(area.Bottom(), 768);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RandomPlacementTest,
+    ::testing::Values(RandomPlaceCase{"SmallestDraws", {300, 200}, {0, 0}, {569, 725}, {0, 0}},
+                      RandomPlaceCase{
+                          "LargestDraws", {300, 200}, {568, 724}, {569, 725}, {724, 568}},
+                      RandomPlaceCase{"AsLargeAsTheWindow", {1024, 768}, {0, 0}, {1, 1}, {0, 0}},
+                      // Shrunk to 1024 x 683 first: only the top has room to move.
+                      RandomPlaceCase{"ShrunkFirst", {3000, 2000}, {85, 0}, {86, 1}, {0, 85}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ShowTest, FitAndStretchAlignTheAreaToTheWindow) {
   for (const auto& [placement, fine] : {std::pair{"Fit", true}, std::pair{"Stretch", false}}) {

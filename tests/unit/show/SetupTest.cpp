@@ -240,6 +240,7 @@ TEST_F(ShowTest, OtherBackgroundTypesKeepTheWindowsLook) {
 
 struct SplashCase {
   int width, height, shownWidth, shownHeight;
+  Size window{1024, 768};
 };
 
 class SplashTest : public ShowTest, public ::testing::WithParamInterface<SplashCase> {};
@@ -247,6 +248,7 @@ class SplashTest : public ShowTest, public ::testing::WithParamInterface<SplashC
 TEST_P(SplashTest, SplashIsShrunkShownAtOnceThenTheShowStarts) {
   const SplashCase& c = GetParam();
   WriteSettings("[Splash]\r\nAllowSplash=1\r\nSplashPic=intro.png\r\n");
+  surface_.size_ = c.window;
   AddPicture("intro.png", c.width, c.height);
   ASSERT_EQ(Create(), "");
   EXPECT_TRUE(timerFlash_.Enabled());
@@ -269,7 +271,9 @@ TEST_P(SplashTest, SplashIsShrunkShownAtOnceThenTheShowStarts) {
 INSTANTIATE_TEST_SUITE_P(Sizes, SplashTest,
                          ::testing::Values(SplashCase{2000, 1000, 1024, 512},
                                            SplashCase{1000, 1000, 768, 768},
-                                           SplashCase{800, 600, 800, 600}));
+                                           SplashCase{800, 600, 800, 600},
+                                           // Whole on a wide screen, by its own ratio.
+                                           SplashCase{4000, 3000, 1440, 1080, {1920, 1080}}));
 
 TEST_F(ShowTest, PauseWithMessagesSurvivesTheTickCounterWrapping) {
   WriteSettings("");
