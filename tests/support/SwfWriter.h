@@ -1,0 +1,243 @@
+#pragma once
+// A small writer of SWF movies for tests, the demo and the Wine tests: the header, the bit
+// fields, the common records (RECT, MATRIX, CXFORM, RGB/RGBA), shapes with fill and line styles
+// and straight or curved edges, the display-list tags, sprites and frame labels. It writes what
+// it is told, also movies that are wrong on purpose (raw tags, any frame count).
+//
+// Lengths and coordinates are in twips (1/20 pixel) unless a name says otherwise.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lumavant::swf {
+
+struct Rgba {
+  std::uint8_t R = 0, G = 0, B = 0, A = 255;
+};
+
+struct TwipRect {
+  std::int32_t Xmin = 0, Xmax = 0, Ymin = 0, Ymax = 0;
+};
+
+// a c tx / b d ty: x' = a x + c y + tx, y' = b x + d y + ty.
+struct Matrix {
+  double A = 1, B = 0, C = 0, D = 1;
+  std::int32_t Tx = 0, Ty = 0;
+
+  static Matrix Translate(std::int32_t x, std::int32_t y) { return {1, 0, 0, 1, x, y}; }
+  static Matrix Scale(double sx, double sy, std::int32_t x = 0, std::int32_t y = 0) {
+    return {sx, 0, 0, sy, x, y};
+  }
+  // Rotation by radians (clockwise on screen, as y grows downwards), then the translation.
+  static Matrix Rotate(double radians, std::int32_t x = 0, std::int32_t y = 0);
+};
+
+// Multipliers in 1/256 (256 = unchanged) and additions, per channel.
+struct ColorTransform {
+  std::int16_t MulR = 256, MulG = 256, MulB = 256, MulA = 256;
+  std::int16_t AddR = 0, AddG = 0, AddB = 0, AddA = 0;
+};
+
+// Bits most significant first, as every SWF bit field is stored.
+class BitWriter {
+ public:
+  void Unsigned(std::uint32_t value, unsigned bits);
+  void Signed(std::int32_t value, unsigned bits);
+  void Fixed16(double value, unsigned bits);  // 16.16 fixed point in a bit field
+  void Align();                               // pads to the next whole byte
+  std::string Bytes();                        // aligned first
+
+  // The fewest bits that hold each value as a signed (or unsigned) field.
+  static unsigned SignedBits(std::int32_t value);
+  static unsigned UnsignedBits(std::uint32_t value);
+
+ private:
+  std::string bytes_;
+  std::uint8_t current_ = 0;
+  unsigned used_ = 0;
+};
+
+// Little-endian byte fields and the records built from bit fields.
+class ByteWriter {
+ public:
+  ByteWriter& U8(std::uint8_t v);
+  ByteWriter& U16(std::uint16_t v);
+  ByteWriter& U32(std::uint32_t v);
+  ByteWriter& Fixed8(double v);  // 8.8
+  ByteWriter& Raw(std::string_view bytes);
+  ByteWriter& String(std::string_view text);  // zero-terminated
+  ByteWriter& Rect(const TwipRect& rect);
+  ByteWriter& Rgb(const Rgba& color);
+  ByteWriter& RgbaColor(const Rgba& color);
+  ByteWriter& MatrixRecord(const Matrix& m);
+  ByteWriter& ColorTransformRecord(const ColorTransform& cx, bool withAlpha);
+  const std::string& Bytes() const { return bytes_; }
+
+ private:
+  std::string bytes_;
+};
+
+// One gradient stop: ratio 0 to 255 along the gradient square (-16384 to 16384 twips).
+struct GradientStop {
+  std::uint8_t Ratio = 0;
+  Rgba Color;
+};
+
+// A shape's styles and edges, written as the body of DefineShape 1 to 4.
+class ShapeBuilder {
+ public:
+  // Style numbers start at 1 (0 is "no style") and count within the current style block.
+  int SolidFill(Rgba color);
+  int LinearGradient(const Matrix& m, std::vector<GradientStop> stops);
+  int RadialGradient(const Matrix& m, std::vector<GradientStop> stops);
+  int BitmapFill(std::uint16_t bitmapId, const Matrix& m, bool repeating, bool smoothed);
+  int LineStyle(std::uint16_t width, Rgba color);
+
+  // Style changes; each takes effect for the edges that follow.
+  ShapeBuilder& MoveTo(std::int32_t x, std::int32_t y);
+  ShapeBuilder& Fill0(int style);
+  ShapeBuilder& Fill1(int style);
+  ShapeBuilder& Line(int style);
+  // Ends the current style block; the styles added after it form a new one.
+  ShapeBuilder& NewStyles();
+  ShapeBuilder& LineTo(std::int32_t x, std::int32_t y);
+  ShapeBuilder& CurveTo(std::int32_t cx, std::int32_t cy, std::int32_t x, std::int32_t y);
+  // A closed rectangle drawn clockwise on screen with the given fill as fill1 (its inside).
+  ShapeBuilder& Rectangle(const TwipRect& r, int fill1);
+
+  // The tag body: id, bounds, styles, records. Version 1 to 4 (DefineShape, 2, 3, 4).
+  std::string Body(std::uint16_t id, int version) const;
+  TwipRect Bounds() const;
+
+ private:
+  struct Fill {
+    std::uint8_t Type;
+    Rgba Color;
+    Matrix M;
+    std::vector<GradientStop> Stops;
+    std::uint16_t BitmapId;
+  };
+  struct LineStyleRecord {
+    std::uint16_t Width;
+    Rgba Color;
+  };
+  struct Record {
+    enum Kind { StyleChange, Straight, Curved, NewStyleBlock } kind;
+    bool move = false;
+    std::int32_t x = 0, y = 0, cx = 0, cy = 0;
+    int fill0 = -1, fill1 = -1, line = -1;
+  };
+  struct StyleBlock {
+    std::vector<Fill> fills;
+    std::vector<LineStyleRecord> lines;
+  };
+  Record& PendingChange();
+  void WriteStyles(ByteWriter& out, const StyleBlock& block, int version) const;
+  void WriteRecords(BitWriter& bits, int version) const;
+
+  std::vector<StyleBlock> blocks_{1};
+  std::vector<Record> records_;
+  std::int32_t penX_ = 0, penY_ = 0;
+  TwipRect bounds_{};
+  bool anyPoint_ = false;
+  void Touch(std::int32_t x, std::int32_t y);
+};
+
+// What PlaceObject2 sets; an empty field is left as it is on the display list.
+struct Placement {
+  std::uint16_t Depth = 1;
+  std::optional<std::uint16_t> CharacterId;
+  std::optional<Matrix> Transform;
+  std::optional<ColorTransform> Colors;
+  std::optional<std::uint16_t> Ratio;
+  std::optional<std::string> Name;
+  std::optional<std::uint16_t> ClipDepth;
+  bool Move = false;  // modifies the object already at the depth
+
+  // A new object at a depth, and a move of the one there.
+  static Placement New(std::uint16_t depth, std::uint16_t id,
+                       std::optional<Matrix> transform = std::nullopt) {
+    Placement p;
+    p.Depth = depth;
+    p.CharacterId = id;
+    p.Transform = transform;
+    return p;
+  }
+  static Placement Moved(std::uint16_t depth, const Matrix& transform) {
+    Placement p;
+    p.Depth = depth;
+    p.Transform = transform;
+    p.Move = true;
+    return p;
+  }
+};
+
+// A list of tags: the main timeline or a sprite's.
+class TagList {
+ public:
+  TagList& Tag(std::uint16_t code, std::string_view body);
+  TagList& ShowFrame();
+  TagList& Place(const Placement& p);
+  TagList& Remove(std::uint16_t depth);  // RemoveObject2
+  TagList& Label(std::string_view name);
+  // The frames written so far (ShowFrame tags).
+  std::uint16_t Frames() const { return frames_; }
+  std::string Bytes() const;  // the tags followed by End
+
+ private:
+  std::string bytes_;
+  std::uint16_t frames_ = 0;
+};
+
+// A whole movie: header fields and the main timeline.
+class MovieWriter {
+ public:
+  MovieWriter(std::uint8_t version, std::int32_t widthPx, std::int32_t heightPx, double frameRate);
+
+  TagList& Timeline() { return timeline_; }
+  std::uint16_t NextId() { return nextId_++; }
+
+  MovieWriter& BackgroundColor(Rgba color);
+  // Defines the shape and returns its character id.
+  std::uint16_t DefineShape(const ShapeBuilder& shape, int version = 3);
+  // A sprite with its own timeline; returns its character id.
+  std::uint16_t DefineSprite(const TagList& sprite);
+  // DefineBitsLossless2 from 0xAARRGGBB pixels (stored uncompressed through zlib's stored
+  // blocks, so no compressor is needed); returns its character id.
+  std::uint16_t DefineBitmap(std::int32_t width, std::int32_t height,
+                             const std::vector<std::uint32_t>& argb);
+
+  // The FWS movie. A frame count given overrides the number of ShowFrame tags.
+  std::string Bytes(std::optional<std::uint16_t> frameCount = std::nullopt) const;
+
+ private:
+  std::uint8_t version_;
+  TwipRect stage_;
+  double frameRate_;
+  TagList timeline_;
+  std::uint16_t nextId_ = 1;
+};
+
+// Tag codes used above and by tests that write raw tags.
+enum TagCode : std::uint16_t {
+  kTagEnd = 0,
+  kTagShowFrame = 1,
+  kTagDefineShape = 2,
+  kTagSetBackgroundColor = 9,
+  kTagDefineShape2 = 22,
+  kTagPlaceObject2 = 26,
+  kTagRemoveObject2 = 28,
+  kTagDefineShape3 = 32,
+  kTagDefineBitsLossless2 = 36,
+  kTagDefineSprite = 39,
+  kTagFrameLabel = 43,
+  kTagDefineShape4 = 83,
+};
+
+// A tag's record header: short form for bodies under 63 bytes, long form otherwise.
+std::string TagHeader(std::uint16_t code, std::size_t length);
+
+}  // namespace lumavant::swf

@@ -1,0 +1,162 @@
+// swf-movie: writes the SWF movies of the demo and the Wine tests with our SWF writer.
+//   swf-movie demo OUT.swf                     an animated scene, 640 x 480 at 24 frames/s
+//   swf-movie quarters W H FRAMES OUT.swf      four coloured quarters on a W x H stage
+// The quarters are, clockwise from the top left, red, green, yellow and blue; with more than
+// one frame a white square moves along the top edge, one step a frame.
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <numbers>
+#include <string>
+
+#include "SwfWriter.h"
+
+using namespace lumavant::swf;
+
+namespace {
+
+constexpr std::int32_t kTwips = 20;
+
+// A circle of radius r around (x, y) from eight quadratic curves.
+void Circle(ShapeBuilder& shape, std::int32_t x, std::int32_t y, std::int32_t r, int fill) {
+  const double step = std::numbers::pi / 4;
+  const double control = r / std::cos(step / 2);
+  shape.MoveTo(x + r, y).Fill1(fill);
+  for (int i = 1; i <= 8; ++i) {
+    const double mid = (i - 0.5) * step, end = i * step;
+    shape.CurveTo(x + std::int32_t(std::lround(control * std::cos(mid))),
+                  y + std::int32_t(std::lround(control * std::sin(mid))),
+                  x + std::int32_t(std::lround(r * std::cos(end))),
+                  y + std::int32_t(std::lround(r * std::sin(end))));
+  }
+}
+
+std::string Quarters(int width, int height, int frames) {
+  MovieWriter movie(8, width, height, 12);
+  movie.BackgroundColor({0, 0, 0});
+  const std::int32_t w = width * kTwips, h = height * kTwips;
+  ShapeBuilder shape;
+  const int red = shape.SolidFill({224, 32, 32});
+  const int green = shape.SolidFill({32, 192, 64});
+  const int yellow = shape.SolidFill({240, 208, 32});
+  const int blue = shape.SolidFill({32, 64, 224});
+  shape.Rectangle({0, w / 2, 0, h / 2}, red);
+  shape.Rectangle({w / 2, w, 0, h / 2}, green);
+  shape.Rectangle({w / 2, w, h / 2, h}, yellow);
+  shape.Rectangle({0, w / 2, h / 2, h}, blue);
+  const std::uint16_t quarters = movie.DefineShape(shape);
+  movie.Timeline().Place(Placement::New(1, quarters));
+  if (frames > 1) {
+    ShapeBuilder mark;
+    mark.Rectangle({0, 10 * kTwips, 0, 10 * kTwips}, mark.SolidFill({255, 255, 255}));
+    const std::uint16_t square = movie.DefineShape(mark);
+    movie.Timeline().Place(Placement::New(2, square, Matrix{}));
+  }
+  for (int frame = 0; frame < frames; ++frame) {
+    if (frame > 0)
+      movie.Timeline().Place(Placement::Moved(2, Matrix::Translate(frame * 10 * kTwips, 0)));
+    movie.Timeline().ShowFrame();
+  }
+  return movie.Bytes();
+}
+
+std::uint16_t SpinningTile(MovieWriter& movie) {
+  ShapeBuilder tile;
+  const int gradient =
+      tile.LinearGradient(Matrix::Scale(60.0 * kTwips / 32768, 60.0 * kTwips / 32768),
+                          {{0, {255, 120, 40}}, {255, {255, 220, 90}}});
+  tile.Rectangle({-30 * kTwips, 30 * kTwips, -30 * kTwips, 30 * kTwips}, gradient);
+  const std::uint16_t shape = movie.DefineShape(tile);
+  TagList sprite;
+  constexpr int kSteps = 24;
+  sprite.Place(Placement::New(1, shape, Matrix{}));
+  for (int i = 0; i < kSteps; ++i) {
+    if (i > 0)
+      sprite.Place(Placement::Moved(1, Matrix::Rotate(i * std::numbers::pi / 2 / kSteps)));
+    sprite.ShowFrame();
+  }
+  return movie.DefineSprite(sprite);
+}
+
+std::string Demo() {
+  constexpr int kWidth = 640, kHeight = 480, kFrames = 96;
+  MovieWriter movie(8, kWidth, kHeight, 24);
+  movie.BackgroundColor({12, 18, 48});
+
+  ShapeBuilder sky;
+  const int dusk =
+      sky.LinearGradient(Matrix{0, kHeight * kTwips / 32768.0, -kHeight * kTwips / 32768.0, 0,
+                                kWidth * kTwips / 2, kHeight * kTwips / 2},
+                         {{0, {20, 30, 90}}, {150, {120, 60, 140}}, {255, {250, 150, 80}}});
+  sky.Rectangle({0, kWidth * kTwips, 0, kHeight * kTwips}, dusk);
+  const std::uint16_t skyId = movie.DefineShape(sky);
+
+  ShapeBuilder sun;
+  const int glow =
+      sun.RadialGradient(Matrix::Scale(70.0 * kTwips / 16384, 70.0 * kTwips / 16384),
+                         {{0, {255, 250, 200}}, {180, {255, 200, 60}}, {255, {255, 120, 40, 0}}});
+  Circle(sun, 0, 0, 70 * kTwips, glow);
+  const std::uint16_t sunId = movie.DefineShape(sun);
+
+  ShapeBuilder bar;
+  bar.Rectangle({0, 36 * kTwips, -100 * kTwips, 0}, bar.SolidFill({40, 220, 200, 200}));
+  const std::uint16_t barId = movie.DefineShape(bar);
+  const std::uint16_t tileId = SpinningTile(movie);
+
+  TagList& t = movie.Timeline();
+  t.Place(Placement::New(1, skyId));
+  t.Place(Placement::New(2, sunId, Matrix{}));
+  for (int i = 0; i < 8; ++i)
+    t.Place(Placement::New(std::uint16_t(10 + i), barId,
+                           Matrix::Translate((40 + i * 72) * kTwips, kHeight * kTwips)));
+  t.Place(Placement::New(30, tileId, Matrix::Translate(kWidth * kTwips / 2, 140 * kTwips)));
+  for (int frame = 0; frame < kFrames; ++frame) {
+    const double phase = 2 * std::numbers::pi * frame / kFrames;
+    const double sunX = 100 + 440.0 * frame / kFrames;
+    const double sunY = 300 - 160 * std::sin(std::numbers::pi * frame / kFrames);
+    t.Place(Placement::Moved(
+        2, Matrix::Translate(std::int32_t(sunX * kTwips), std::int32_t(sunY * kTwips))));
+    for (int i = 0; i < 8; ++i) {
+      const double height = 0.6 + 0.5 * std::sin(phase * 2 + i * 0.8);
+      t.Place(Placement::Moved(std::uint16_t(10 + i),
+                               Matrix::Scale(1, height, (40 + i * 72) * kTwips, kHeight * kTwips)));
+    }
+    t.ShowFrame();
+  }
+  return movie.Bytes();
+}
+
+int Usage() {
+  std::cerr << "usage: swf-movie demo OUT.swf\n"
+               "       swf-movie quarters WIDTH HEIGHT FRAMES OUT.swf\n";
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string what = argc > 1 ? argv[1] : "";
+  std::string movie, out;
+  if (what == "demo" && argc == 3) {
+    movie = Demo();
+    out = argv[2];
+  } else if (what == "quarters" && argc == 6) {
+    const int width = std::atoi(argv[2]), height = std::atoi(argv[3]), frames = std::atoi(argv[4]);
+    if (width < 2 || height < 2 || width > 4000 || height > 4000 || frames < 1 || frames > 1000)
+      return Usage();
+    movie = Quarters(width, height, frames);
+    out = argv[5];
+  } else {
+    return Usage();
+  }
+  std::ofstream file(out, std::ios::binary);
+  file.write(movie.data(), std::streamsize(movie.size()));
+  if (!file) {
+    std::cerr << "cannot write " << out << "\n";
+    return 1;
+  }
+  return 0;
+}
