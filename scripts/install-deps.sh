@@ -12,6 +12,7 @@ packages=(
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
   gstreamer1.0-plugins-ugly gstreamer1.0-libav
   ffmpeg sox python3 clang-format fonts-dejavu-core ccache
+  zlib1g-dev libz-mingw-w64-dev libagg-dev libjpeg62-turbo-dev libpng-dev
 )
 
 missing=()

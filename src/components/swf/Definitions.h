@@ -1,0 +1,35 @@
+#pragma once
+// Parsers of the definition tags, one per kind of character. Each takes the tag's bytes and
+// returns the character with its id, or throws SwfError.
+
+#include <memory>
+#include <vector>
+
+#include "components/swf/Characters.h"
+#include "components/swf/SwfFile.h"
+#include "components/swf/SwfPlayer.h"
+
+namespace lumavant::swf {
+
+struct Defined {
+  int Id = 0;
+  std::shared_ptr<const Character> Value;
+};
+
+// Per-movie state that some definitions read: the shared JPEG tables and the fonts defined so
+// far (texts need their glyph counts).
+struct DefinitionContext {
+  ImageDecoder& Decoder;
+  std::vector<std::uint8_t> JpegTables;
+  const Dictionary& Characters;
+};
+
+Defined ParseShapeTag(const Tag& tag);
+Defined ParseMorphTag(const Tag& tag);
+Defined ParseBitmapTag(const Tag& tag, DefinitionContext& context);
+Defined ParseFontTag(const Tag& tag);
+Defined ParseTextTag(const Tag& tag, const Dictionary& characters);
+Defined ParseEditTextTag(const Tag& tag);
+Defined ParseButtonTag(const Tag& tag);
+
+}  // namespace lumavant::swf

@@ -1,0 +1,235 @@
+#include "components/swf/Movie.h"
+
+#include <cmath>
+
+#include "components/swf/Definitions.h"
+#include "components/swf/SwfReader.h"
+
+namespace lumavant::swf {
+namespace {
+
+PlaceCommand ReadPlaceObject1(SwfReader& r) {
+  PlaceCommand p;
+  p.CharacterId = r.U16();
+  p.Depth = r.U16();
+  p.HasMatrix = true;
+  p.Transform = r.ReadMatrix();
+  if (!r.AtEnd()) {
+    p.HasColor = true;
+    p.ColorXform = r.ReadColorTransform(false);
+  }
+  return p;
+}
+
+PlaceCommand ReadPlaceObject23(SwfReader& r, bool third) {
+  PlaceCommand p;
+  const int flags = r.U8();
+  const int flags2 = third ? r.U8() : 0;
+  p.Move = flags & 0x01;
+  p.Depth = r.U16();
+  const bool hasImage = flags2 & 0x10;
+  const bool hasClassName = flags2 & 0x08;
+  if (hasClassName || (hasImage && (flags & 0x02))) {
+    r.String();
+  }
+  if (flags & 0x02) {
+    p.CharacterId = r.U16();
+  }
+  if (flags & 0x04) {
+    p.HasMatrix = true;
+    p.Transform = r.ReadMatrix();
+  }
+  if (flags & 0x08) {
+    p.HasColor = true;
+    p.ColorXform = r.ReadColorTransform(true);
+  }
+  if (flags & 0x10) {
+    p.Ratio = r.U16();
+  }
+  if (flags & 0x20) {
+    p.HasName = true;
+    p.Name = r.String();
+  }
+  if (flags & 0x40) {
+    p.ClipDepth = r.U16();
+  }
+  return p;
+}
+
+// The few frame actions of early movies; anything else in the block is left to the script
+// machine of a later version and ignored here.
+void ReadActions(SwfReader& r, std::vector<FrameCommand>& frame) {
+  while (!r.AtEnd()) {
+    const int code = r.U8();
+    if (code == 0) {
+      return;
+    }
+    std::size_t length = 0;
+    if (code >= 0x80) {
+      length = r.U16();
+    }
+    FrameCommand c;
+    if (code == 0x07) {
+      c.Kind = CommandKind::Stop;
+      frame.push_back(c);
+    } else if (code == 0x06) {
+      c.Kind = CommandKind::Play;
+      frame.push_back(c);
+    } else if (code == 0x04) {
+      c.Kind = CommandKind::NextFrame;
+      frame.push_back(c);
+    } else if (code == 0x05) {
+      c.Kind = CommandKind::PrevFrame;
+      frame.push_back(c);
+    } else if (code == 0x81 && length >= 2) {
+      c.Kind = CommandKind::GotoFrame;
+      c.Frame = r.U16();
+      frame.push_back(c);
+      length -= 2;
+    }
+    r.Skip(std::min(length, r.Remaining()));
+  }
+}
+
+}  // namespace
+
+bool ReadControlTag(const Tag& tag, int /*version*/, std::vector<FrameCommand>& frame) {
+  SwfReader r(tag.Data, tag.Size);
+  FrameCommand c;
+  switch (tag.Code) {
+    case tags::PlaceObject:
+      c.Place = ReadPlaceObject1(r);
+      break;
+    case tags::PlaceObject2:
+      c.Place = ReadPlaceObject23(r, false);
+      break;
+    case tags::PlaceObject3:
+      c.Place = ReadPlaceObject23(r, true);
+      break;
+    case tags::RemoveObject:
+      r.U16();
+      c.Kind = CommandKind::Remove;
+      c.Place.Depth = r.U16();
+      break;
+    case tags::RemoveObject2:
+      c.Kind = CommandKind::Remove;
+      c.Place.Depth = r.U16();
+      break;
+    case tags::SetBackgroundColor:
+      c.Kind = CommandKind::Background;
+      c.Background = r.Rgb();
+      break;
+    case tags::DoAction:
+      ReadActions(r, frame);
+      return true;
+    default:
+      return false;
+  }
+  frame.push_back(c);
+  return true;
+}
+
+namespace {
+
+class TimelineBuilder {
+ public:
+  explicit TimelineBuilder(TimelineDef& def) : def_(def) { def_.Frames.emplace_back(); }
+
+  // Returns false for tags that are not part of a timeline.
+  bool Add(const Tag& tag, int version) {
+    if (tag.Code == tags::ShowFrame) {
+      if (def_.Frames.size() >= std::size_t(kMaxFramesPerTimeline)) {
+        throw SwfError("The movie has too many frames.");
+      }
+      def_.Frames.emplace_back();
+      return true;
+    }
+    if (tag.Code == tags::FrameLabel) {
+      SwfReader r(tag.Data, tag.Size);
+      def_.Labels.emplace(r.String(), int(def_.Frames.size()) - 1);
+      return true;
+    }
+    if (!ReadControlTag(tag, version, def_.Frames.back())) {
+      return false;
+    }
+    if (++commands_ > kMaxCommandsPerTimeline) {
+      throw SwfError("The movie has too many commands.");
+    }
+    return true;
+  }
+
+  // The frame open after the last ShowFrame is dropped unless it holds commands.
+  void Finish() {
+    if (def_.Frames.size() > 1 && def_.Frames.back().empty()) {
+      def_.Frames.pop_back();
+    }
+  }
+
+ private:
+  TimelineDef& def_;
+  std::size_t commands_ = 0;
+};
+
+std::shared_ptr<Sprite> ParseSprite(const Tag& tag, int version) {
+  SwfReader r(tag.Data, tag.Size);
+  r.U16();  // id, read by the caller
+  r.U16();  // frame count: the ShowFrame tags decide
+  auto sprite = std::make_shared<Sprite>();
+  TimelineBuilder builder(sprite->Timeline);
+  TagWalker walker(r.Here(), r.Remaining());
+  Tag inner;
+  while (walker.Next(inner)) {
+    if (inner.Code != tags::SetBackgroundColor) {
+      builder.Add(inner, version);
+    }
+  }
+  builder.Finish();
+  return sprite;
+}
+
+Defined ParseDefinition(const Tag& tag, int version, DefinitionContext& /*context*/) {
+  switch (tag.Code) {
+    case tags::DefineSprite: {
+      SwfReader r(tag.Data, tag.Size);
+      const int id = r.U16();
+      return {id, ParseSprite(tag, version)};
+    }
+    default:
+      return {};
+  }
+}
+
+}  // namespace
+
+Movie LoadMovie(std::vector<std::uint8_t> bytes, ImageDecoder& decoder) {
+  SwfFile file = OpenSwf(std::move(bytes));
+  Movie movie;
+  movie.Header = file.Header;
+  const TwipRect& stage = movie.Header.Stage;
+  const double width = (double(stage.XMax) - stage.XMin) / kTwipsPerPixel;
+  const double height = (double(stage.YMax) - stage.YMin) / kTwipsPerPixel;
+  if (!(width > 0 && height > 0) || width > kMaxStagePixels || height > kMaxStagePixels) {
+    throw SwfError("The movie's stage size is not playable.");
+  }
+  TimelineBuilder builder(movie.Main);
+  DefinitionContext context{decoder, {}, movie.Characters};
+  TagWalker walker(file.Body.data() + file.TagsOffset, file.Body.size() - file.TagsOffset);
+  Tag tag;
+  while (walker.Next(tag)) {
+    if (tag.Code == tags::JPEGTables) {
+      context.JpegTables.assign(tag.Data, tag.Data + tag.Size);
+      continue;
+    }
+    if (builder.Add(tag, movie.Header.Version)) {
+      continue;
+    }
+    Defined defined = ParseDefinition(tag, movie.Header.Version, context);
+    if (defined.Value) {
+      movie.Characters.emplace(defined.Id, std::move(defined.Value));  // the first one wins
+    }
+  }
+  builder.Finish();
+  return movie;
+}
+
+}  // namespace lumavant::swf

@@ -1,0 +1,31 @@
+#pragma once
+// A loaded movie: its header, its dictionary of characters and its main timeline.
+
+#include <cstdint>
+#include <vector>
+
+#include "components/swf/Characters.h"
+#include "components/swf/SwfFile.h"
+#include "components/swf/SwfPlayer.h"
+
+namespace lumavant::swf {
+
+// Limits that keep a hostile movie from taking the machine.
+constexpr int kMaxStagePixels = 8192;  // per side of the stage
+constexpr int kMaxFramesPerTimeline = 65535;
+constexpr std::size_t kMaxCommandsPerTimeline = 1u << 20;
+
+struct Movie {
+  SwfHeader Header;
+  Dictionary Characters;
+  TimelineDef Main;
+};
+
+// Parses every tag of the movie; throws SwfError when it cannot be played.
+Movie LoadMovie(std::vector<std::uint8_t> bytes, ImageDecoder& decoder);
+
+// The frame commands of one control tag appended to frame (used by the main timeline and by
+// sprites). Returns false when the tag is not a control tag.
+bool ReadControlTag(const Tag& tag, int version, std::vector<FrameCommand>& frame);
+
+}  // namespace lumavant::swf

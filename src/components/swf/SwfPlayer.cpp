@@ -1,0 +1,93 @@
+#include "components/swf/SwfPlayer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "components/swf/Movie.h"
+#include "components/swf/Renderer.h"
+#include "components/swf/Timeline.h"
+
+namespace lumavant::swf {
+namespace {
+
+// A movie that states no frame rate plays at the authoring tool's default.
+constexpr double kDefaultFrameRate = 12.0;
+// After a long stall (a suspended machine), the clock drops the frames it cannot catch up.
+constexpr int kMaxCatchUpFrames = 60;
+
+class MoviePlayer final : public Player {
+ public:
+  explicit MoviePlayer(Movie movie)
+      : movie_(std::move(movie)),
+        root_(movie_.Characters, movie_.Main, 0, &background_),
+        renderer_(movie_) {
+    Restart();
+  }
+
+  Size StageSize() const override {
+    const TwipRect& stage = movie_.Header.Stage;
+    const auto pixels = [](double twips) {
+      return std::max(1, int(std::lround(twips / kTwipsPerPixel)));
+    };
+    return {pixels(double(stage.XMax) - stage.XMin), pixels(double(stage.YMax) - stage.YMin)};
+  }
+
+  double FrameRate() const override {
+    return movie_.Header.FrameRate > 0 ? movie_.Header.FrameRate : kDefaultFrameRate;
+  }
+
+  int FrameCount() const override { return root_.FrameCount(); }
+  Pixel BackgroundColor() const override {
+    return MakePixel(background_.R, background_.G, background_.B);
+  }
+
+  void Restart() override {
+    background_ = Color{255, 255, 255, 255};
+    root_.Start();
+    clockMs_ = 0;
+    framesShown_ = 0;
+  }
+
+  void AdvanceTo(std::uint64_t elapsedMs) override {
+    if (elapsedMs <= clockMs_) {
+      return;
+    }
+    clockMs_ = elapsedMs;
+    const auto due = std::uint64_t(double(elapsedMs) * FrameRate() / 1000.0);
+    if (due <= framesShown_) {
+      return;
+    }
+    const std::uint64_t behind = due - framesShown_;
+    const int steps = int(std::min<std::uint64_t>(behind, kMaxCatchUpFrames));
+    for (int i = 0; i < steps; ++i) {
+      StepFrame();
+    }
+    framesShown_ = due;
+  }
+
+  void StepFrame() override { root_.Tick(); }
+  int CurrentFrame() const override { return root_.CurrentFrame(); }
+  bool Playing() const override { return root_.Playing(); }
+  void Play() override { root_.SetPlaying(true); }
+  void Stop() override { root_.SetPlaying(false); }
+
+  void Render(Bitmap& target, Quality quality) override {
+    renderer_.Render(root_, background_, target, quality);
+  }
+
+ private:
+  Movie movie_;
+  Color background_;
+  Timeline root_;
+  Renderer renderer_;
+  std::uint64_t clockMs_ = 0;
+  std::uint64_t framesShown_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<Player> Player::Load(std::vector<std::uint8_t> bytes, ImageDecoder& decoder) {
+  return std::make_unique<MoviePlayer>(LoadMovie(std::move(bytes), decoder));
+}
+
+}  // namespace lumavant::swf

@@ -1,0 +1,73 @@
+#pragma once
+// Our SWF player: loads a movie from its bytes, plays its timeline by a clock the host drives,
+// and draws the current frame into a 32-bit bitmap of any size. Portable; the window that shows
+// the frames and the picture decoders of the platform are the host's.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+#include "components/Bitmap.h"
+#include "components/Geometry.h"
+
+namespace lumavant::swf {
+
+// A movie that cannot be read or played: broken, truncated, too large, or of a kind we do not
+// play (LZMA-compressed). The show skips such an item.
+class SwfError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The plugin's rendering qualities. Low draws without anti-aliasing (a pixel is in when its
+// centre is); the others anti-alias.
+enum class Quality { Low, Medium, High, Best };
+
+// Turns the compressed picture bytes a movie embeds (JPEG, PNG or GIF) into pixels. The player
+// hands a complete JPEG stream (tables already merged), or the PNG or GIF file as stored.
+class ImageDecoder {
+ public:
+  virtual ~ImageDecoder() = default;
+  // Returns the picture with straight (not premultiplied) alpha, 255 where the format has none;
+  // throws any std::exception when the bytes cannot be decoded.
+  virtual Bitmap Decode(const std::uint8_t* data, std::size_t size) = 0;
+};
+
+class Player {
+ public:
+  // Reads the whole movie; throws SwfError when it cannot be played. The decoder is used while
+  // loading only.
+  static std::unique_ptr<Player> Load(std::vector<std::uint8_t> bytes, ImageDecoder& decoder);
+
+  virtual ~Player() = default;
+
+  // The stage in whole pixels (at least 1 x 1) and the frame rate in frames per second (a
+  // movie that states 0 plays at a rate the player chooses, never 0).
+  virtual Size StageSize() const = 0;
+  virtual double FrameRate() const = 0;
+  virtual int FrameCount() const = 0;  // frames of the main timeline, at least 1
+  virtual Pixel BackgroundColor() const = 0;
+
+  // Back to frame 0 with the clock at 0 and playing.
+  virtual void Restart() = 0;
+  // Advances the timeline to the frame the clock gives for elapsedMs since Restart (or Load);
+  // the main timeline starts again after its last frame. Time only moves forward: an earlier
+  // value than the last one is ignored.
+  virtual void AdvanceTo(std::uint64_t elapsedMs) = 0;
+  // Steps the main timeline (and every sprite) by one frame, regardless of the clock.
+  virtual void StepFrame() = 0;
+  // The main timeline's frame now shown, counted from 0.
+  virtual int CurrentFrame() const = 0;
+  // Whether the main timeline advances (a movie's stop action pauses it).
+  virtual bool Playing() const = 0;
+  virtual void Play() = 0;
+  virtual void Stop() = 0;
+
+  // Draws the current frame into target at target's own size, showing the whole stage with its
+  // proportions kept and centred; the bands outside the stage get the background colour.
+  virtual void Render(Bitmap& target, Quality quality) = 0;
+};
+
+}  // namespace lumavant::swf
