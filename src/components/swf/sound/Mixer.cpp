@@ -1,0 +1,190 @@
+#include "components/swf/sound/Mixer.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace lumavant::swf::sound {
+
+namespace {
+
+// The rate the format calls 5.5 kHz is exactly an eighth of 44.1 kHz.
+double SourceRate(int rate) {
+  return rate == 5512 ? 5512.5 : double(rate);
+}
+
+// Source frame at a fractional position, linear between neighbours; channel 0 or 1.
+std::int32_t SampleAt(const PcmSound& sound, double position, int channel) {
+  const std::size_t frames = sound.Frames();
+  const std::size_t index = std::size_t(position);
+  if (index >= frames)
+    return 0;
+  const int ch = sound.Channels == 2 ? channel : 0;
+  const double a = sound.Samples[index * std::size_t(sound.Channels) + std::size_t(ch)];
+  if (index + 1 >= frames)
+    return std::int32_t(a);
+  const double b = sound.Samples[(index + 1) * std::size_t(sound.Channels) + std::size_t(ch)];
+  return std::int32_t(std::lround(a + (b - a) * (position - double(index))));
+}
+
+std::int16_t Clip(std::int32_t value) {
+  return std::int16_t(std::clamp(value, -32768, 32767));
+}
+
+}  // namespace
+
+void EnvelopeLevels(const std::vector<EnvelopePoint>& envelope, std::uint64_t position,
+                    std::int32_t& left, std::int32_t& right) {
+  if (envelope.empty()) {
+    left = right = 32768;
+    return;
+  }
+  const auto after = std::find_if(envelope.begin(), envelope.end(),
+                                  [&](const EnvelopePoint& p) { return p.Position > position; });
+  if (after == envelope.begin()) {
+    left = after->Left;
+    right = after->Right;
+    return;
+  }
+  const EnvelopePoint& from = *(after - 1);
+  if (after == envelope.end()) {
+    left = from.Left;
+    right = from.Right;
+    return;
+  }
+  const double t = double(position - from.Position) / double(after->Position - from.Position);
+  left = std::int32_t(std::lround(from.Left + (double(after->Left) - from.Left) * t));
+  right = std::int32_t(std::lround(from.Right + (double(after->Right) - from.Right) * t));
+}
+
+std::vector<std::int16_t> ToOutputStereo(const PcmSound& sound) {
+  const double step = SourceRate(sound.Rate) / kOutputRate;
+  const std::size_t frames = std::size_t(std::ceil(double(sound.Frames()) / step));
+  std::vector<std::int16_t> out(frames * 2);
+  for (std::size_t i = 0; i < frames; ++i) {
+    const double position = double(i) * step;
+    out[2 * i] = Clip(SampleAt(sound, position, 0));
+    out[2 * i + 1] = Clip(SampleAt(sound, position, 1));
+  }
+  return out;
+}
+
+Mixer::Voice Mixer::MakeVoice(int id, std::shared_ptr<const PcmSound> sound,
+                              const SoundInfo& info) {
+  Voice voice;
+  voice.Id = id;
+  voice.Info = info;
+  voice.SourceStep = SourceRate(sound->Rate) / kOutputRate;
+  const double length = double(sound->Frames());
+  // In and out points count 44.1 kHz frames whatever the sound's own rate.
+  voice.PassStart = std::min(length, double(info.InPoint.value_or(0)) * voice.SourceStep);
+  voice.PassEnd =
+      info.OutPoint ? std::min(length, double(*info.OutPoint) * voice.SourceStep) : length;
+  voice.Position = voice.PassStart;
+  voice.PassesLeft = std::max<int>(1, info.Loops);
+  voice.Sound = std::move(sound);
+  return voice;
+}
+
+void Mixer::StartSound(int id, std::shared_ptr<const PcmSound> sound, const SoundInfo& info) {
+  std::lock_guard lock(mutex_);
+  const auto playing = [&](const Voice& v) { return v.Id == id; };
+  if (info.SyncStop) {
+    std::erase_if(voices_, playing);
+    return;
+  }
+  if (!sound || sound->Channels < 1 || sound->Channels > 2 || sound->Rate <= 0)
+    return;
+  if (info.NoMultiple && std::any_of(voices_.begin(), voices_.end(), playing))
+    return;
+  if (voices_.size() >= kMaxVoices)
+    return;
+  voices_.push_back(MakeVoice(id, std::move(sound), info));
+}
+
+void Mixer::StopSound(int id) {
+  std::lock_guard lock(mutex_);
+  std::erase_if(voices_, [&](const Voice& v) { return v.Id == id; });
+}
+
+bool Mixer::IsPlaying(int id) const {
+  std::lock_guard lock(mutex_);
+  return std::any_of(voices_.begin(), voices_.end(), [&](const Voice& v) { return v.Id == id; });
+}
+
+void Mixer::AppendStream(int stream, const PcmSound& block) {
+  if (block.Channels < 1 || block.Channels > 2 || block.Rate <= 0)
+    return;
+  const std::vector<std::int16_t> samples = ToOutputStereo(block);
+  std::lock_guard lock(mutex_);
+  std::deque<std::int16_t>& queue = streams_[stream];
+  queue.insert(queue.end(), samples.begin(), samples.end());
+  if (queue.size() > 2 * kMaxQueuedStreamFrames) {
+    queue.erase(queue.begin(),
+                queue.begin() + std::ptrdiff_t(queue.size() - 2 * kMaxQueuedStreamFrames));
+  }
+}
+
+void Mixer::StopStream(int stream) {
+  std::lock_guard lock(mutex_);
+  streams_.erase(stream);
+}
+
+std::size_t Mixer::QueuedStreamFrames(int stream) const {
+  std::lock_guard lock(mutex_);
+  const auto found = streams_.find(stream);
+  return found == streams_.end() ? 0 : found->second.size() / 2;
+}
+
+void Mixer::StopAll() {
+  std::lock_guard lock(mutex_);
+  voices_.clear();
+  streams_.clear();
+}
+
+void Mixer::SetVolume(int percent) {
+  std::lock_guard lock(mutex_);
+  volume_ = std::clamp(percent, 0, 100);
+}
+
+bool Mixer::MixFrame(Voice& voice, std::int32_t& left, std::int32_t& right) const {
+  while (voice.Position >= voice.PassEnd) {
+    if (--voice.PassesLeft <= 0 || voice.PassEnd <= voice.PassStart)
+      return false;
+    voice.Position = voice.PassStart + (voice.Position - voice.PassEnd);
+  }
+  std::int32_t levelLeft = 0;
+  std::int32_t levelRight = 0;
+  EnvelopeLevels(voice.Info.Envelope, voice.Played, levelLeft, levelRight);
+  const std::int64_t l = SampleAt(*voice.Sound, voice.Position, 0);
+  const std::int64_t r = SampleAt(*voice.Sound, voice.Position, 1);
+  left += std::int32_t(l * levelLeft / 32768);
+  right += std::int32_t(r * levelRight / 32768);
+  voice.Position += voice.SourceStep;
+  ++voice.Played;
+  return true;
+}
+
+void Mixer::Mix(std::int16_t* out, std::size_t frames) {
+  std::lock_guard lock(mutex_);
+  for (std::size_t i = 0; i < frames; ++i) {
+    std::int32_t left = 0;
+    std::int32_t right = 0;
+    for (Voice& voice : voices_) {
+      if (!MixFrame(voice, left, right))
+        voice.Sound.reset();
+    }
+    for (auto& [stream, queue] : streams_) {
+      if (queue.size() >= 2) {
+        left += queue[0];
+        right += queue[1];
+        queue.pop_front();
+        queue.pop_front();
+      }
+    }
+    out[2 * i] = Clip(left * volume_ / 100);
+    out[2 * i + 1] = Clip(right * volume_ / 100);
+    std::erase_if(voices_, [](const Voice& v) { return !v.Sound; });
+  }
+}
+
+}  // namespace lumavant::swf::sound
