@@ -1,5 +1,7 @@
 #include "package/IniFile32.h"
 
+#include <algorithm>
+
 #include "package/FileSystem.h"
 
 namespace lumavant {
@@ -16,24 +18,6 @@ std::string_view Trim(std::string_view text) {
   while (!text.empty() && IsTrimmed(text.back()))
     text.remove_suffix(1);
   return text;
-}
-
-// Upper-case letters of Windows-1252 mapped to their lower-case forms.
-unsigned char FoldCase(unsigned char c) {
-  if (c >= 'A' && c <= 'Z')
-    return static_cast<unsigned char>(c + 32);
-  if (c >= 0xC0 && c <= 0xDE && c != 0xD7)
-    return static_cast<unsigned char>(c + 32);
-  switch (c) {
-    case 0x8A:  // S caron
-    case 0x8C:  // OE
-    case 0x8E:  // Z caron
-      return static_cast<unsigned char>(c + 16);
-    case 0x9F:  // Y diaeresis
-      return 0xFF;
-    default:
-      return c;
-  }
 }
 
 int HexDigit(char c) {
@@ -92,16 +76,6 @@ std::optional<std::int32_t> ParseIniInteger(std::string_view text) {
   return ParseDecimal(text);
 }
 
-bool SameTextIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size())
-    return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (FoldCase(static_cast<unsigned char>(a[i])) != FoldCase(static_cast<unsigned char>(b[i])))
-      return false;
-  }
-  return true;
-}
-
 TIniFile32::TIniFile32(std::string fileName) : fileName_(std::move(fileName)) {
   if (FileExists(fileName_))
     LoadFile();
@@ -109,6 +83,7 @@ TIniFile32::TIniFile32(std::string fileName) : fileName_(std::move(fileName)) {
 
 void TIniFile32::LoadFile() {
   lines_ = SplitLines(ReadWholeFile(fileName_));
+  IndexLines();
 }
 
 // A line ends at CR LF, LF or CR; a break at the very end opens no further line, and a zero
@@ -116,11 +91,12 @@ void TIniFile32::LoadFile() {
 std::vector<std::string> TIniFile32::SplitLines(std::string_view text) {
   text = text.substr(0, text.find('\0'));
   std::vector<std::string> lines;
+  lines.reserve(std::size_t(std::count(text.begin(), text.end(), '\n')) + 1);
   std::size_t pos = 0;
   while (pos < text.size()) {
-    std::size_t end = text.find_first_of("\r\n", pos);
-    if (end == std::string_view::npos)
-      end = text.size();
+    std::size_t end = pos;
+    while (end < text.size() && text[end] != '\r' && text[end] != '\n')
+      ++end;
     lines.emplace_back(text.substr(pos, end - pos));
     pos = end;
     if (pos < text.size() && text[pos] == '\r')
@@ -150,38 +126,16 @@ std::string_view TIniFile32::LineValue(std::string_view line) {
   return Trim(line.substr(equals + 1));
 }
 
-// Only a header standing alone on its line, without blanks, is found by its name.
-std::ptrdiff_t TIniFile32::SectionIndex(std::string_view section) const {
-  for (std::size_t i = 0; i < lines_.size(); ++i) {
-    std::string_view line = lines_[i];
-    if (line.size() == section.size() + 2 && line.front() == '[' && line.back() == ']' &&
-        SameTextIgnoringCase(line.substr(1, section.size()), section))
-      return static_cast<std::ptrdiff_t>(i);
-  }
-  return -1;
-}
-
-std::size_t TIniFile32::SectionEnd(std::size_t headerIndex) const {
-  std::size_t i = headerIndex + 1;
-  while (i < lines_.size() && !IsSectionLine(lines_[i]))
-    ++i;
-  return i;
-}
-
 std::string TIniFile32::ReadString(std::string_view section, std::string_view key,
                                    std::string_view defaultValue) const {
-  std::ptrdiff_t header = SectionIndex(section);
-  if (key.empty() || header < 0)
+  const std::optional<IniIndex::Section> found = index_.FindSection(section);
+  const std::optional<std::size_t> line =
+      found && !key.empty() ? index_.FindKey(lines_, *found, key) : std::nullopt;
+  if (!line)
     return std::string(defaultValue);
-  std::size_t end = SectionEnd(std::size_t(header));
-  for (std::size_t i = std::size_t(header) + 1; i < end; ++i) {
-    if (LineKey(lines_[i]) != key)
-      continue;
-    // The first line with the key decides, even when its value is empty.
-    std::string_view value = LineValue(lines_[i]);
-    return std::string(value.empty() ? defaultValue : value);
-  }
-  return std::string(defaultValue);
+  // The first line with the key decides, even when its value is empty.
+  std::string_view value = LineValue(lines_[*line]);
+  return std::string(value.empty() ? defaultValue : value);
 }
 
 std::int32_t TIniFile32::ReadInteger(std::string_view section, std::string_view key,
@@ -197,11 +151,10 @@ void TIniFile32::ReadSection(std::string_view section, std::vector<std::string>*
   if (strings == nullptr)
     throw IniAssertionError();
   strings->clear();
-  std::ptrdiff_t header = SectionIndex(section);
-  if (header < 0)
+  const std::optional<IniIndex::Section> found = index_.FindSection(section);
+  if (!found)
     return;
-  std::size_t end = SectionEnd(std::size_t(header));
-  for (std::size_t i = std::size_t(header) + 1; i < end; ++i) {
+  for (std::size_t i = found->Header + 1; i < found->End; ++i) {
     std::string_view key = LineKey(lines_[i]);
     if (!key.empty())
       strings->emplace_back(key);
@@ -211,8 +164,8 @@ void TIniFile32::ReadSection(std::string_view section, std::vector<std::string>*
 void TIniFile32::WriteString(std::string_view section, std::string_view key,
                              std::string_view value) {
   std::string keyLine = std::string(key) + "=" + std::string(value);
-  std::ptrdiff_t header = SectionIndex(section);
-  if (header < 0) {
+  const std::optional<IniIndex::Section> found = index_.FindSection(section);
+  if (!found) {
     lines_.emplace_back();
     // Appending to a string, not "[" + string: GCC 12 warns falsely (-Wrestrict) about the latter.
     std::string headerLine = "[";
@@ -221,17 +174,14 @@ void TIniFile32::WriteString(std::string_view section, std::string_view key,
     if (!key.empty())
       lines_.push_back(std::move(keyLine));
   } else if (!key.empty()) {
-    std::size_t end = SectionEnd(std::size_t(header));
-    std::size_t i = std::size_t(header) + 1;
-    while (i < end && LineKey(lines_[i]) != key)
-      ++i;
-    if (i < end) {
-      lines_[i] = std::move(keyLine);
+    if (const std::optional<std::size_t> line = index_.FindKey(lines_, *found, key)) {
+      lines_[*line] = std::move(keyLine);
     } else {
       // Behind any blank or comment lines that close the section, right before the next header.
-      lines_.insert(lines_.begin() + std::ptrdiff_t(end), std::move(keyLine));
+      lines_.insert(lines_.begin() + std::ptrdiff_t(found->End), std::move(keyLine));
     }
   }
+  IndexLines();
   UpdateFile();
 }
 

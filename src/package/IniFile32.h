@@ -2,6 +2,8 @@
 // The INI store every window reads its settings through. It keeps the whole file as lines in
 // memory and parses them itself (never through the system's INI functions), so the rules in
 // IniFile32.cpp are the ones every settings file is read by. Each write rewrites the whole file.
+// The lines are indexed once per load (and again after each write), so a read costs the same
+// however long the file is: a show of tens of thousands of items reads its list in linear time.
 
 #include <cstddef>
 #include <cstdint>
@@ -10,6 +12,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "package/IniIndex.h"
 
 namespace lumavant {
 
@@ -25,10 +29,6 @@ class IniAssertionError : public std::logic_error {
 // 32 bits, taken as a 32-bit pattern ("$FFFFFFFF" is -1). Anything else, blanks included, is
 // not an integer.
 std::optional<std::int32_t> ParseIniInteger(std::string_view text);
-
-// Section names are matched without regard to letter case; single-byte ANSI text, so the
-// letters of the Western code page fold as well as the ASCII ones.
-bool SameTextIgnoringCase(std::string_view a, std::string_view b);
 
 class TIniFile32 {
  public:
@@ -65,13 +65,12 @@ class TIniFile32 {
 
  private:
   void LoadFile();
-  // Index of the section's header line, or -1.
-  std::ptrdiff_t SectionIndex(std::string_view section) const;
-  // One past the last line of the section whose header is at headerIndex.
-  std::size_t SectionEnd(std::size_t headerIndex) const;
+  // Every change of lines_ is followed by a rebuild of index_.
+  void IndexLines() { index_.Rebuild(lines_); }
 
   std::string fileName_;
   std::vector<std::string> lines_;
+  IniIndex index_;
 };
 
 }  // namespace lumavant

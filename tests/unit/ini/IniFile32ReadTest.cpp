@@ -76,6 +76,47 @@ const ReadCase kReadCases[] = {
 INSTANTIATE_TEST_SUITE_P(Rules, IniReadString, ::testing::ValuesIn(kReadCases),
                          [](const auto& info) { return std::string(info.param.Name); });
 
+// Reads one after the other in every order: each finds the first line of its key in the first
+// section of its name, whichever line the read before it found.
+TEST(IniFile32, ReadsInAnyOrderFindTheFirstLineOfEachKey) {
+  TempFolder folder;
+  TIniFile32 ini(folder.Write("s.ini",
+                              "[A]\r\nK2=first\r\nK1=one\r\nK2=second\r\nK3=three\r\n"
+                              "[B]\r\nK1=b1\r\nK2=b2\r\n[a]\r\nK4=hidden\r\n[C]\r\nK4=c4\r\n"));
+  const struct {
+    const char* Section;
+    const char* Key;
+    const char* Expected;
+  } reads[] = {
+      {"A", "K1", "one"}, {"A", "K2", "first"}, {"A", "K3", "three"}, {"B", "K1", "b1"},
+      {"B", "K2", "b2"},  {"A", "K4", "-"},     {"C", "K4", "c4"},    {"A", "K2", "first"},
+      {"B", "K3", "-"},   {"a", "K1", "one"},   {"B", "K2", "b2"},    {"A", "K1", "one"},
+      {"C", "K1", "-"},   {"A", "K3", "three"}, {"A", "K2", "first"}, {"B", "K1", "b1"},
+  };
+  for (const auto& read : reads) {
+    EXPECT_EQ(ini.ReadString(read.Section, read.Key, "-"), read.Expected)
+        << read.Section << "/" << read.Key;
+  }
+}
+
+// A long list read key after key, forwards and backwards, with a key standing twice.
+TEST(IniFile32, LongListsReadInEitherDirection) {
+  std::string text = "[Media]\r\n";
+  for (int k = 1; k <= 3000; ++k)
+    text += "File_" + std::to_string(k) + "=f" + std::to_string(k) + "\r\n";
+  text += "File_7=again\r\n[Caption]\r\nFile_1=caption\r\n";
+  TempFolder folder;
+  TIniFile32 ini(folder.Write("s.ini", text));
+  for (int k = 1; k <= 3000; ++k)
+    ASSERT_EQ(ini.ReadString("Media", "File_" + std::to_string(k), "-"), "f" + std::to_string(k));
+  for (int k = 3001; k >= 1; --k) {
+    ASSERT_EQ(ini.ReadString("media", "File_" + std::to_string(k), "-"),
+              k > 3000 ? "-" : "f" + std::to_string(k));
+  }
+  EXPECT_EQ(ini.ReadString("Caption", "File_1", "-"), "caption");
+  EXPECT_EQ(ini.ReadString("Caption", "File_2", "-"), "-");
+}
+
 TEST(IniFile32, MissingFileReadsEveryDefault) {
   TempFolder folder;
   TIniFile32 ini(folder / "missing.ini");

@@ -110,6 +110,29 @@ TEST(IniFile32Write, LeadingBlanksStoredButReadBackTrimmed) {
   EXPECT_EQ(TIniFile32(folder / "s.ini").ReadString("A", "Caption", ""), "Sea");
 }
 
+// Reads right after writes that move the lines below them, add a section or change a key's
+// first line: the store must find what the file now says, not where it was at load.
+TEST(IniFile32Write, ReadsSeeEveryEarlierWrite) {
+  TempFolder folder;
+  TIniFile32 ini(folder.Write("s.ini", "[A]\r\nX=1\r\n\r\n[B]\r\nY=2\r\n[a]\r\nZ=3\r\n"));
+  ini.WriteString("A", "W", "new");
+  ini.WriteString("B", "Y2", "second");
+  ini.WriteString("\xC9t\xE9", "K", "v");
+  ini.WriteString("a", "X", "9");
+  EXPECT_EQ(ini.ReadString("a", "W", "-"), "new");
+  EXPECT_EQ(ini.ReadString("A", "X", "-"), "9");
+  EXPECT_EQ(ini.ReadString("A", "Z", "-"), "-") << "a second [a] header was read";
+  EXPECT_EQ(ini.ReadString("B", "Y", "-"), "2");
+  EXPECT_EQ(ini.ReadString("b", "Y2", "-"), "second");
+  EXPECT_EQ(ini.ReadString("\xE9T\xC9", "K", "-"), "v");
+  std::vector<std::string> keys;
+  ini.ReadSection("A", &keys);
+  EXPECT_EQ(keys, (std::vector<std::string>{"X", "W"}));
+  EXPECT_EQ(ReadFile(folder / "s.ini"),
+            "[A]\r\nX=9\r\n\r\nW=new\r\n[B]\r\nY=2\r\nY2=second\r\n[a]\r\nZ=3\r\n\r\n"
+            "[\xC9t\xE9]\r\nK=v\r\n");
+}
+
 TEST(IniFile32Write, LastWriterWinsWithItsOwnSnapshot) {
   TempFolder folder;
   const std::string path = folder.Write("s.ini", "[A]\r\nX=1\r\n");
