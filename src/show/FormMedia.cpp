@@ -92,17 +92,22 @@ void TFormMedia::ShowSplash() {
   } catch (const PictureError&) {
   }
   if (picture) {
-    const Size screen = c_.Window.ClientSize();
-    const Size shown = ShrinkToScreen({picture->Width, picture->Height}, screen);
-    if (shown.Width != picture->Width || shown.Height != picture->Height)
-      picture = ResampleNearest(*picture, shown.Width, shown.Height);
-    c_.PicShow.SetPicture(std::move(*picture));
+    // The splash is the previous picture of an item that no decoder knows.
+    lastPicture_ = ShrunkToWindow(std::move(*picture));
+    c_.PicShow.SetPicture(lastPicture_);
     c_.PicShow.SetStyle(0);
     c_.PicShow.Execute();
   }
   c_.TimerFlash.SetEnabled(false);
   PauseWithMessages(kSplashPauseMs);
   c_.TimerMedia.SetEnabled(true);
+}
+
+Bitmap TFormMedia::ShrunkToWindow(Bitmap picture) const {
+  const Size shown = ShrinkToScreen({picture.Width, picture.Height}, c_.Window.ClientSize());
+  if (shown.Width != picture.Width || shown.Height != picture.Height)
+    return ResampleNearest(picture, shown.Width, shown.Height);
+  return picture;
 }
 
 void TFormMedia::Timer_MusicTimer() {

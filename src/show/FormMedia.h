@@ -81,6 +81,8 @@ class TFormMedia {
   void ApplyGradientBackground(const SettingsReader& settings);
   void ApplyPictureBackground(const SettingsReader& settings);
   void ShowSplash();
+  // The picture at the size it is shown at: shrunk when it is larger than the window.
+  Bitmap ShrunkToWindow(Bitmap picture) const;
   void SetWindowColor(TColor color);
 
   // The sequencer's steps.

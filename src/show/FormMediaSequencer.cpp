@@ -1,8 +1,8 @@
 // The sequencer: each Timer_Media tick presents the show item at CurrentIndex and moves on.
 
 #include <algorithm>
+#include <cstdint>
 
-#include "components/pictures/Resample.h"
 #include "components/transitions/EffectNames.h"
 #include "show/FormMedia.h"
 #include "show/ItemKind.h"
@@ -13,9 +13,11 @@ namespace lumavant {
 namespace {
 
 // The interval between items. A package that asks for no time at all, or a negative one, gets
-// one second, so that the show neither stops nor races.
+// one second, so that the show neither stops nor races; one too long for a 32-bit millisecond
+// count gets the longest there is rather than what is left after the overflow.
 std::uint32_t ItemIntervalMs(int imageSeconds) {
-  return std::uint32_t(std::max(imageSeconds, 1)) * 1000u;
+  const std::uint64_t ms = std::uint64_t(std::max(imageSeconds, 1)) * 1000u;
+  return std::uint32_t(std::min<std::uint64_t>(ms, UINT32_MAX));
 }
 
 }  // namespace
@@ -87,6 +89,9 @@ void TFormMedia::PlaceCaption(const std::string& text) {
 }
 
 bool TFormMedia::PresentPicture(const std::string& file, const std::string& transition) {
+  // Hidden first, so that a picture that fails to load does not leave a movie's window up.
+  c_.Window.SetVideoVisible(false);
+  c_.Window.SetFlashPanelVisible(false);
   std::optional<Bitmap> loaded;
   try {
     loaded = c_.Pictures.Load(file);
@@ -99,13 +104,10 @@ bool TFormMedia::PresentPicture(const std::string& file, const std::string& tran
   } else if (lastPicture_.Empty()) {
     return false;
   }
-  c_.Window.SetVideoVisible(false);
-  c_.Window.SetFlashPanelVisible(false);
 
   const Size window = c_.Window.ClientSize();
-  const Size shown = ShrinkToScreen({lastPicture_.Width, lastPicture_.Height}, window);
-  if (shown.Width != lastPicture_.Width || shown.Height != lastPicture_.Height)
-    lastPicture_ = ResampleNearest(lastPicture_, shown.Width, shown.Height);
+  lastPicture_ = ShrunkToWindow(std::move(lastPicture_));
+  const Size shown{lastPicture_.Width, lastPicture_.Height};
 
   if (state_.ClearBeforeImage) {
     c_.PicShow.Clear();

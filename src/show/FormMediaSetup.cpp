@@ -151,6 +151,8 @@ void TFormMedia::ApplyPictureBackground(const SettingsReader& settings) {
   Bitmap area(size.Width, size.Height, PixelFromColorRef(PlainColor(windowColor_, c_.Platform)));
   DrawBackgroundPicture(area, *picture, tiling);
   c_.Window.SetBackgroundPicture(std::move(area));
+  // The background is the previous picture of an item that no decoder knows.
+  lastPicture_ = ShrunkToWindow(std::move(*picture));
 }
 
 }  // namespace lumavant

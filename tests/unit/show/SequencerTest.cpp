@@ -345,11 +345,68 @@ TEST_F(SlideShowTest, TickDueInsideThePictureMessagePumpDoesNotPresent) {
   EXPECT_EQ(player_.executed_[0].style, 118) << "the transition is the presented item's own";
 }
 
-TEST_F(SlideShowTest, ZeroIntervalDoesNotStopTheShow) {
-  ThreeItems("[Image]\r\nIntervalTime=0\r\n");
+TEST_F(SlideShowTest, IntervalIsSecondsTimesAThousandSaturatedAt32Bits) {
+  const struct {
+    const char* Seconds;
+    std::uint32_t Expected;
+  } cases[] = {
+      {"0", 1000u},
+      {"-5", 1000u},
+      {"31", 31000u},
+      {"4294967", 4294967000u},
+      {"4294968", 0xFFFFFFFFu},  // overflowing would give 704 ms
+      {"2147483647", 0xFFFFFFFFu},
+  };
+  for (const auto& c : cases) {
+    form_.reset();
+    ThreeItems(std::string("[Image]\r\nIntervalTime=") + c.Seconds + "\r\n");
+    ASSERT_EQ(Create(), "");
+    Form().Timer_MediaTimer();
+    EXPECT_EQ(timerMedia_.Interval(), c.Expected) << "IntervalTime=" << c.Seconds;
+  }
+}
+
+TEST_F(SlideShowTest, PictureThatFailsToLoadStillHidesTheFlashPanelAndTheVideoWindow) {
+  WriteSettings("[Main]\r\nMediaFile=2\r\n[Media]\r\nFile_1=broken.jpg\r\nFile_2=a.jpg\r\n");
+  AddPicture("a.jpg", 10, 10);
+  ASSERT_EQ(Create(), "");
+  surface_.flashVisible_ = surface_.videoVisible_ = true;
+  Form().Timer_MediaTimer();
+  ASSERT_TRUE(player_.executed_.empty());
+  EXPECT_FALSE(surface_.flashVisible_);
+  EXPECT_FALSE(surface_.videoVisible_);
+}
+
+// An item of a kind no decoder knows shows the picture shown last, whichever component showed
+// it: the splash, or the background picture when nothing came after it.
+TEST_F(SlideShowTest, UnknownKindFirstShowsTheSplashAgain) {
+  WriteSettings(
+      "[Splash]\r\nAllowSplash=1\r\nSplashPic=intro.png\r\n"
+      "[Main]\r\nMediaFile=1\r\n[Media]\r\nFile_1=odd.xyz\r\n");
+  AddPicture("intro.png", 2048, 1024, 0xFF445566);
+  pictures_.unknownKinds_[WorkFolder() + "odd.xyz"] = true;
+  ASSERT_EQ(Create(), "");
+  Form().Timer_FlashTimer();
+  Form().Timer_MediaTimer();
+  ASSERT_EQ(player_.executed_.size(), 2u) << "the item was passed over";
+  EXPECT_EQ(player_.executed_[1].width, 1024) << "the splash as it was shown, shrunk";
+  EXPECT_EQ(player_.executed_[1].height, 512);
+  EXPECT_EQ(player_.picture_.At(0, 0), 0xFF445566u);
+}
+
+TEST_F(SlideShowTest, UnknownKindFirstShowsTheBackgroundPictureAgain) {
+  WriteSettings(
+      "[Background]\r\nType=3\r\nPicFile=bg.png\r\n"
+      "[Main]\r\nMediaFile=1\r\n[Media]\r\nFile_1=odd.xyz\r\n");
+  std::filesystem::create_directories(WorkFolder());
+  temp_.Write("Sea/bg.png", "exists");
+  AddPicture("bg.png", 120, 90, 0xFF778899);
+  pictures_.unknownKinds_[WorkFolder() + "odd.xyz"] = true;
   ASSERT_EQ(Create(), "");
   Form().Timer_MediaTimer();
-  EXPECT_EQ(timerMedia_.Interval(), 1000u);
+  ASSERT_EQ(player_.executed_.size(), 1u) << "the item was passed over";
+  EXPECT_EQ(player_.executed_[0].width, 120);
+  EXPECT_EQ(player_.picture_.At(0, 0), 0xFF778899u);
 }
 
 }  // namespace
