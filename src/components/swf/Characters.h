@@ -77,6 +77,7 @@ struct ShapeGroup {
 struct Shape : Character {
   Shape() : Character(CharacterKind::Shape) {}
   TwipRect Bounds;
+  bool NonZero = false;  // the fill rule; even-odd unless the shape asks
   std::vector<ShapeGroup> Groups;
 };
 
@@ -85,8 +86,11 @@ struct Shape : Character {
 struct MorphShape : Character {
   MorphShape() : Character(CharacterKind::Morph) {}
   ShapeGroup Start;
-  ShapeGroup End;
+  ShapeGroup End;  // the same number of styles and edges as Start
 };
+
+// The morph's shape at ratio 0..65535.
+ShapeGroup InterpolateMorph(const MorphShape& morph, int ratio);
 
 struct BitmapCharacter : Character {
   BitmapCharacter() : Character(CharacterKind::Bitmap) {}

@@ -24,7 +24,7 @@ struct DefinitionContext {
   const Dictionary& Characters;
 };
 
-Defined ParseShapeTag(const Tag& tag);
+Defined ParseShapeTag(const Tag& tag, int movieVersion);
 Defined ParseMorphTag(const Tag& tag);
 Defined ParseBitmapTag(const Tag& tag, DefinitionContext& context);
 Defined ParseFontTag(const Tag& tag);

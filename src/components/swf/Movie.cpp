@@ -187,8 +187,35 @@ std::shared_ptr<Sprite> ParseSprite(const Tag& tag, int version) {
   return sprite;
 }
 
-Defined ParseDefinition(const Tag& tag, int version, DefinitionContext& /*context*/) {
+Defined ParseDefinition(const Tag& tag, int version, DefinitionContext& context) {
   switch (tag.Code) {
+    case tags::DefineShape:
+    case tags::DefineShape2:
+    case tags::DefineShape3:
+    case tags::DefineShape4:
+      return ParseShapeTag(tag, version);
+    case tags::DefineMorphShape:
+    case tags::DefineMorphShape2:
+      return ParseMorphTag(tag);
+    case tags::DefineBits:
+    case tags::DefineBitsJPEG2:
+    case tags::DefineBitsJPEG3:
+    case tags::DefineBitsJPEG4:
+    case tags::DefineBitsLossless:
+    case tags::DefineBitsLossless2:
+      return ParseBitmapTag(tag, context);
+    case tags::DefineFont:
+    case tags::DefineFont2:
+    case tags::DefineFont3:
+      return ParseFontTag(tag);
+    case tags::DefineText:
+    case tags::DefineText2:
+      return ParseTextTag(tag, context.Characters);
+    case tags::DefineEditText:
+      return ParseEditTextTag(tag);
+    case tags::DefineButton:
+    case tags::DefineButton2:
+      return ParseButtonTag(tag);
     case tags::DefineSprite: {
       SwfReader r(tag.Data, tag.Size);
       const int id = r.U16();
@@ -223,7 +250,12 @@ Movie LoadMovie(std::vector<std::uint8_t> bytes, ImageDecoder& decoder) {
     if (builder.Add(tag, movie.Header.Version)) {
       continue;
     }
-    Defined defined = ParseDefinition(tag, movie.Header.Version, context);
+    Defined defined;
+    try {
+      defined = ParseDefinition(tag, movie.Header.Version, context);
+    } catch (const SwfError&) {
+      continue;  // a broken character is left out; the rest of the movie still plays
+    }
     if (defined.Value) {
       movie.Characters.emplace(defined.Id, std::move(defined.Value));  // the first one wins
     }

@@ -1,8 +1,40 @@
 #include "components/swf/Renderer.h"
 
 #include <algorithm>
+#include <cmath>
+
+#include "components/swf/Stroker.h"
 
 namespace lumavant::swf {
+namespace {
+
+// Curves are cut into lines no farther than this from the curve, in target pixels.
+constexpr double kFlatness = 0.05;
+
+// Appends the points after (x0, y0) of an edge in target pixels.
+void Flatten(const ShapeEdge& e, const Matrix& m, std::vector<PointD>& out) {
+  const PointD p1{m.X(e.X1, e.Y1), m.Y(e.X1, e.Y1)};
+  if (!e.Curve) {
+    out.push_back(p1);
+    return;
+  }
+  const PointD p0{m.X(e.X0, e.Y0), m.Y(e.X0, e.Y0)};
+  const PointD c{m.X(e.Cx, e.Cy), m.Y(e.Cx, e.Cy)};
+  const double dd = std::hypot(p0.X - 2 * c.X + p1.X, p0.Y - 2 * c.Y + p1.Y);
+  const int steps = std::clamp(int(std::ceil(std::sqrt(dd / (8 * kFlatness)))), 1, 256);
+  for (int i = 1; i < steps; ++i) {
+    const double t = double(i) / steps, u = 1 - t;
+    out.push_back({u * u * p0.X + 2 * u * t * c.X + t * t * p1.X,
+                   u * u * p0.Y + 2 * u * t * c.Y + t * t * p1.Y});
+  }
+  out.push_back(p1);
+}
+
+int StyleIndex(int oneBased, std::size_t count) {
+  return oneBased >= 1 && std::size_t(oneBased) <= count ? oneBased - 1 : -1;
+}
+
+}  // namespace
 
 Matrix ShowAllMatrix(const TwipRect& stage, int targetWidth, int targetHeight) {
   const double stageWidth = double(stage.XMax) - stage.XMin;
@@ -15,10 +47,255 @@ Matrix ShowAllMatrix(const TwipRect& stage, int targetWidth, int targetHeight) {
   return m;
 }
 
-void Renderer::Render(const Timeline& /*root*/, Color background, Bitmap& target,
-                      Quality /*quality*/) {
+void Renderer::Render(const Timeline& root, Color background, Bitmap& target, Quality quality) {
   std::fill(target.Pixels.begin(), target.Pixels.end(),
             MakePixel(background.R, background.G, background.B));
+  if (target.Empty()) {
+    return;
+  }
+  width_ = target.Width;
+  height_ = target.Height;
+  const Matrix m = ShowAllMatrix(movie_.Header.Stage, width_, height_);
+  const TwipRect& stage = movie_.Header.Stage;
+  Surface surface;
+  surface.Target = &target;
+  surface.Width = width_;
+  surface.Height = height_;
+  surface.Aliased = quality == Quality::Low;
+  surface.ClipLeft = std::clamp(int(std::lround(m.X(stage.XMin, 0))), 0, width_);
+  surface.ClipTop = std::clamp(int(std::lround(m.Y(0, stage.YMin))), 0, height_);
+  surface.ClipRight = std::clamp(int(std::lround(m.X(stage.XMax, 0))), 0, width_);
+  surface.ClipBottom = std::clamp(int(std::lround(m.Y(0, stage.YMax))), 0, height_);
+  masksInUse_ = 0;
+  DrawList(root, m, ColorTransform{}, surface, 0);
 }
+
+std::uint8_t* Renderer::AcquireMask() {
+  if (masksInUse_ == masks_.size()) {
+    masks_.push_back(std::make_unique<std::vector<std::uint8_t>>());
+  }
+  std::vector<std::uint8_t>& mask = *masks_[masksInUse_++];
+  mask.assign(std::size_t(width_) * std::size_t(height_), 0);
+  return mask.data();
+}
+
+void Renderer::ReleaseMask() {
+  --masksInUse_;
+}
+
+void Renderer::DrawList(const Timeline& timeline, const Matrix& m, const ColorTransform& cx,
+                        const Surface& surface, int nesting) {
+  struct ActiveMask {
+    int ClipDepth;
+    const std::uint8_t* Coverage;
+  };
+  std::vector<ActiveMask> active;
+  for (const auto& [key, object] : timeline.Objects()) {
+    const int depth = key.first;
+    while (!active.empty() && depth > active.back().ClipDepth) {
+      active.pop_back();
+      ReleaseMask();
+    }
+    if (!object.Definition) {
+      continue;
+    }
+    Surface here = surface;
+    if (!active.empty()) {
+      here.Mask = active.back().Coverage;
+    }
+    const Matrix om = m * object.Transform;
+    if (object.ClipDepth > 0) {
+      std::uint8_t* coverage = AcquireMask();
+      Surface maskSurface = here;
+      maskSurface.Target = nullptr;
+      maskSurface.Coverage = coverage;
+      DrawCharacter(*object.Definition, &object, om, cx, maskSurface, nesting);
+      active.push_back({object.ClipDepth, coverage});
+      continue;
+    }
+    DrawCharacter(*object.Definition, &object, om, cx * object.ColorXform, here, nesting);
+  }
+  for (std::size_t i = 0; i < active.size(); ++i) {
+    ReleaseMask();
+  }
+}
+
+void Renderer::DrawCharacter(const Character& character, const DisplayObject* object,
+                             const Matrix& m, const ColorTransform& cx, const Surface& surface,
+                             int nesting) {
+  switch (character.Kind) {
+    case CharacterKind::Shape: {
+      const auto& shape = static_cast<const Shape&>(character);
+      for (const ShapeGroup& group : shape.Groups) {
+        DrawGroup(group, m, cx, surface, shape.NonZero);
+      }
+      break;
+    }
+    case CharacterKind::Morph:
+      DrawGroup(
+          InterpolateMorph(static_cast<const MorphShape&>(character), object ? object->Ratio : 0),
+          m, cx, surface, false);
+      break;
+    case CharacterKind::Sprite:
+      if (object && object->Child && nesting < kMaxNesting) {
+        DrawList(*object->Child, m, cx, surface, nesting + 1);
+      }
+      break;
+    case CharacterKind::Text:
+      DrawText(static_cast<const Text&>(character), m, cx, surface);
+      break;
+    case CharacterKind::EditText:
+      DrawEditText(static_cast<const EditText&>(character), m, cx, surface);
+      break;
+    case CharacterKind::Button:
+      if (nesting < kMaxNesting) {
+        for (const PlaceCommand& part : static_cast<const Button&>(character).UpState) {
+          auto found = movie_.Characters.find(part.CharacterId);
+          if (found != movie_.Characters.end()) {
+            DrawCharacter(*found->second, nullptr, m * part.Transform, cx * part.ColorXform,
+                          surface, nesting + 1);
+          }
+        }
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+const Bitmap* Renderer::BitmapFor(const FillStyle& fill) const {
+  if (fill.Kind != FillKind::Bitmap) {
+    return nullptr;
+  }
+  auto found = movie_.Characters.find(fill.BitmapId);
+  if (found == movie_.Characters.end() || found->second->Kind != CharacterKind::Bitmap) {
+    return nullptr;
+  }
+  return &static_cast<const BitmapCharacter&>(*found->second).Pixels;
+}
+
+void Renderer::DrawGroup(const ShapeGroup& group, const Matrix& m, const ColorTransform& cx,
+                         const Surface& surface, bool nonZero) {
+  if (!group.Fills.empty()) {
+    std::vector<Paint> paints;
+    paints.reserve(group.Fills.size());
+    for (const FillStyle& fill : group.Fills) {
+      paints.emplace_back(fill, m, cx, BitmapFor(fill));
+    }
+    FillEdges(group.Edges, paints, m, surface, nonZero);
+  }
+  if (!group.Lines.empty()) {
+    StrokeEdges(group, m, cx, surface);
+  }
+}
+
+void Renderer::FillEdges(const std::vector<ShapeEdge>& edges, const std::vector<Paint>& paints,
+                         const Matrix& m, const Surface& surface, bool nonZero) {
+  raster_.Begin(surface, nonZero);
+  std::vector<PointD> points;
+  bool any = false;
+  for (const ShapeEdge& e : edges) {
+    int left = StyleIndex(e.Fill0, paints.size());
+    int right = StyleIndex(e.Fill1, paints.size());
+    if (surface.Coverage) {
+      left = left >= 0 ? 0 : -1;
+      right = right >= 0 ? 0 : -1;
+    }
+    if (left == right) {
+      continue;
+    }
+    any = true;
+    raster_.Styles(left, right);
+    raster_.MoveTo(m.X(e.X0, e.Y0), m.Y(e.X0, e.Y0));
+    points.clear();
+    Flatten(e, m, points);
+    for (const PointD& p : points) {
+      raster_.LineTo(p.X, p.Y);
+    }
+  }
+  if (any) {
+    raster_.Render(paints);
+  }
+}
+
+void Renderer::StrokeEdges(const ShapeGroup& group, const Matrix& m, const ColorTransform& cx,
+                           const Surface& surface) {
+  const double scale = std::sqrt(std::fabs(m.Determinant()));
+  for (std::size_t li = 0; li < group.Lines.size(); ++li) {
+    const LineStyle& line = group.Lines[li];
+    StrokeShape shape;
+    shape.HalfWidth = std::max(line.Width * scale, 1.0) / 2;
+    shape.StartCap = line.StartCap;
+    shape.EndCap = line.EndCap;
+    shape.JoinStyle = line.JoinStyle;
+    shape.MiterLimit = std::max(line.MiterLimit, 1.0);
+    raster_.Begin(surface, true);
+    raster_.Styles(0, -1);
+    bool any = false;
+    const PolygonSink sink = [this, &any](const std::vector<PointD>& polygon) {
+      any = true;
+      raster_.MoveTo(polygon[0].X, polygon[0].Y);
+      for (std::size_t i = 1; i < polygon.size(); ++i) {
+        raster_.LineTo(polygon[i].X, polygon[i].Y);
+      }
+      raster_.LineTo(polygon[0].X, polygon[0].Y);
+    };
+    std::vector<PointD> run;
+    double startX = 0, startY = 0, endX = 0, endY = 0;
+    const auto flush = [&] {
+      if (!run.empty()) {
+        const bool closed = !line.NoClose && startX == endX && startY == endY && run.size() > 2;
+        StrokePolyline(run, closed, shape, sink);
+        run.clear();
+      }
+    };
+    for (const ShapeEdge& e : group.Edges) {
+      if (e.Line != int(li) + 1) {
+        continue;
+      }
+      if (run.empty() || e.X0 != endX || e.Y0 != endY) {
+        flush();
+        startX = e.X0;
+        startY = e.Y0;
+        run.push_back({m.X(e.X0, e.Y0), m.Y(e.X0, e.Y0)});
+      }
+      Flatten(e, m, run);
+      endX = e.X1;
+      endY = e.Y1;
+    }
+    flush();
+    if (any) {
+      std::vector<Paint> paints;
+      if (line.HasFill) {
+        paints.emplace_back(line.Fill, m, cx, BitmapFor(line.Fill));
+      } else {
+        paints.emplace_back(line.Paint, cx);
+      }
+      raster_.Render(paints);
+    }
+  }
+}
+
+void Renderer::DrawText(const Text& text, const Matrix& m, const ColorTransform& cx,
+                        const Surface& surface) {
+  const Matrix tm = m * text.Transform;
+  for (const TextGlyph& g : text.Glyphs) {
+    auto found = movie_.Characters.find(g.FontId);
+    if (found == movie_.Characters.end() || found->second->Kind != CharacterKind::Font) {
+      continue;
+    }
+    const auto& font = static_cast<const Font&>(*found->second);
+    if (g.GlyphIndex < 0 || std::size_t(g.GlyphIndex) >= font.Glyphs.size()) {
+      continue;
+    }
+    const double size = g.Height * font.EmScale;
+    const Matrix gm = tm * Matrix{size, 0, 0, size, g.X, g.Y};
+    const std::vector<Paint> paints = {Paint(g.Paint, cx)};
+    FillEdges(font.Glyphs[std::size_t(g.GlyphIndex)].Outline.Edges, paints, gm, surface, false);
+  }
+}
+
+void Renderer::DrawEditText(const EditText& /*text*/, const Matrix& /*m*/,
+                            const ColorTransform& /*cx*/, const Surface& /*surface*/) {}
 
 }  // namespace lumavant::swf

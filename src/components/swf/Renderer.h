@@ -1,10 +1,14 @@
 #pragma once
 // Draws a timeline's display list into a bitmap: the stage fitted into the target (show all,
 // centred), the bands outside it and the stage itself in the background colour, then every
-// object in depth order with its masks.
+// object in depth order, clip layers limiting the objects above them up to their clip depth.
+
+#include <memory>
+#include <vector>
 
 #include "components/Bitmap.h"
 #include "components/swf/Movie.h"
+#include "components/swf/Raster.h"
 #include "components/swf/SwfPlayer.h"
 #include "components/swf/Timeline.h"
 
@@ -19,7 +23,29 @@ class Renderer {
   void Render(const Timeline& root, Color background, Bitmap& target, Quality quality);
 
  private:
+  void DrawList(const Timeline& timeline, const Matrix& m, const ColorTransform& cx,
+                const Surface& surface, int nesting);
+  void DrawCharacter(const Character& character, const DisplayObject* object, const Matrix& m,
+                     const ColorTransform& cx, const Surface& surface, int nesting);
+  void DrawGroup(const ShapeGroup& group, const Matrix& m, const ColorTransform& cx,
+                 const Surface& surface, bool nonZero);
+  void FillEdges(const std::vector<ShapeEdge>& edges, const std::vector<Paint>& paints,
+                 const Matrix& m, const Surface& surface, bool nonZero);
+  void StrokeEdges(const ShapeGroup& group, const Matrix& m, const ColorTransform& cx,
+                   const Surface& surface);
+  void DrawText(const Text& text, const Matrix& m, const ColorTransform& cx,
+                const Surface& surface);
+  void DrawEditText(const EditText& text, const Matrix& m, const ColorTransform& cx,
+                    const Surface& surface);
+  const Bitmap* BitmapFor(const FillStyle& fill) const;
+  std::uint8_t* AcquireMask();
+  void ReleaseMask();
+
   const Movie& movie_;
+  ShapeRaster raster_;
+  std::vector<std::unique_ptr<std::vector<std::uint8_t>>> masks_;
+  std::size_t masksInUse_ = 0;
+  int width_ = 0, height_ = 0;
 };
 
 }  // namespace lumavant::swf

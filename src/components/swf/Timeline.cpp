@@ -1,6 +1,8 @@
 #include "components/swf/Timeline.h"
 
 #include <algorithm>
+#include <iterator>
+#include <limits>
 
 namespace lumavant::swf {
 
@@ -70,7 +72,7 @@ void Timeline::FollowGotos() {
 // Going back rebuilds the list that frames 0..frame give, keeping every object that the rebuilt
 // list has at the same depth with the same character (a sprite there goes on playing).
 void Timeline::RewindTo(int frame) {
-  std::map<int, DisplayObject> kept = std::move(objects_);
+  std::map<DepthKey, DisplayObject> kept = std::move(objects_);
   objects_.clear();
   for (int f = 0; f <= frame; ++f) {
     EnterFrame(f);
@@ -91,7 +93,9 @@ void Timeline::EnterFrame(int frame) {
         Place(command.Place);
         break;
       case CommandKind::Remove:
-        objects_.erase(command.Place.Depth);
+        if (auto found = Find(command.Place.Depth); found != objects_.end()) {
+          objects_.erase(found);
+        }
         break;
       case CommandKind::Background:
         if (background_) {
@@ -147,8 +151,18 @@ void Timeline::Replace(DisplayObject& object, int characterId) {
   }
 }
 
+// The object a move or a removal at this depth addresses: the topmost one there.
+std::map<DepthKey, DisplayObject>::iterator Timeline::Find(int depth) {
+  auto above = objects_.lower_bound({depth + 1, std::numeric_limits<int>::min()});
+  if (above == objects_.begin()) {
+    return objects_.end();
+  }
+  auto found = std::prev(above);
+  return found->first.first == depth ? found : objects_.end();
+}
+
 void Timeline::Place(const PlaceCommand& place) {
-  auto existing = objects_.find(place.Depth);
+  auto existing = Find(place.Depth);
   DisplayObject* object = nullptr;
   if (place.Move) {
     if (existing == objects_.end()) {
@@ -159,10 +173,15 @@ void Timeline::Place(const PlaceCommand& place) {
       Replace(*object, place.CharacterId);
     }
   } else {
-    if (place.CharacterId < 0 || existing != objects_.end()) {
-      return;  // a new placement at a taken depth is ignored, as the plugin did
+    if (place.CharacterId < 0) {
+      return;
     }
-    object = &objects_[place.Depth];
+    int order = 0;
+    if (existing != objects_.end()) {
+      order =
+          objects_.lower_bound({place.Depth, std::numeric_limits<int>::min()})->first.second - 1;
+    }
+    object = &objects_[{place.Depth, order}];
     Replace(*object, place.CharacterId);
   }
   if (place.HasMatrix) {

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "components/swf/Characters.h"
 
@@ -27,6 +28,10 @@ struct DisplayObject {
 // places itself from recursing without end.
 constexpr int kMaxNesting = 32;
 
+// The display list's order: depth, then the order of objects that share a depth (a new
+// placement at a taken depth goes beneath the object there, as the plugin drew it).
+using DepthKey = std::pair<int, int>;
+
 class Timeline {
  public:
   // background may be null (sprites ignore SetBackgroundColor).
@@ -43,7 +48,7 @@ class Timeline {
   int FrameCount() const { return int(def_.Frames.size()); }
   bool Playing() const { return playing_; }
   void SetPlaying(bool playing) { playing_ = playing; }
-  const std::map<int, DisplayObject>& Objects() const { return objects_; }
+  const std::map<DepthKey, DisplayObject>& Objects() const { return objects_; }
 
  private:
   void EnterFrame(int frame);
@@ -57,7 +62,9 @@ class Timeline {
   const TimelineDef& def_;
   int nesting_;
   Color* background_;
-  std::map<int, DisplayObject> objects_;
+  std::map<DepthKey, DisplayObject>::iterator Find(int depth);
+
+  std::map<DepthKey, DisplayObject> objects_;
   int current_ = 0;
   bool playing_ = true;
   int pendingGoto_ = -1;

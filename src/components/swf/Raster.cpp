@@ -1,0 +1,133 @@
+#include "components/swf/Raster.h"
+
+#include <agg_alpha_mask_u8.h>
+#include <agg_pixfmt_amask_adaptor.h>
+#include <agg_pixfmt_gray.h>
+#include <agg_pixfmt_rgba.h>
+#include <agg_rasterizer_compound_aa.h>
+#include <agg_renderer_base.h>
+#include <agg_renderer_scanline.h>
+#include <agg_rendering_buffer.h>
+#include <agg_scanline_u.h>
+#include <agg_span_allocator.h>
+
+namespace lumavant::swf {
+namespace {
+
+// Aliased drawing keeps a cell when at least half of it is covered, which for a straight edge
+// is when its centre is inside.
+class ThresholdScanline : public agg::scanline_u8 {
+ public:
+  void add_cell(int x, unsigned cover) { agg::scanline_u8::add_cell(x, Cut(cover)); }
+  void add_span(int x, unsigned len, unsigned cover) {
+    agg::scanline_u8::add_span(x, len, Cut(cover));
+  }
+
+ private:
+  static unsigned Cut(unsigned cover) { return cover >= 128 ? 255 : 0; }
+};
+
+class ColorStyles {
+ public:
+  explicit ColorStyles(const std::vector<Paint>& paints) : paints_(paints) {}
+  bool is_solid(unsigned style) const { return paints_[style].Solid(); }
+  agg::rgba8 color(unsigned style) const {
+    const Rgba8 c = paints_[style].SolidColor();
+    return agg::rgba8(c.R, c.G, c.B, c.A);
+  }
+  void generate_span(agg::rgba8* span, int x, int y, unsigned len, unsigned style) {
+    buffer_.resize(len);
+    paints_[style].Generate(buffer_.data(), x, y, len);
+    for (unsigned i = 0; i < len; ++i) {
+      span[i] = agg::rgba8(buffer_[i].R, buffer_[i].G, buffer_[i].B, buffer_[i].A);
+    }
+  }
+
+ private:
+  const std::vector<Paint>& paints_;
+  std::vector<Rgba8> buffer_;
+};
+
+class CoverageStyles {
+ public:
+  bool is_solid(unsigned) const { return true; }
+  agg::gray8 color(unsigned) const { return agg::gray8(255, 255); }
+  void generate_span(agg::gray8*, int, int, unsigned, unsigned) {}
+};
+
+using Rasterizer = agg::rasterizer_compound_aa<agg::rasterizer_sl_clip_dbl>;
+
+template <class PixFmt, class Styles, class Scanline>
+void Draw(Rasterizer& ras, PixFmt& pixfmt, Styles& styles, Scanline& sl) {
+  agg::renderer_base<PixFmt> base(pixfmt);
+  agg::span_allocator<typename PixFmt::color_type> alloc;
+  agg::render_scanlines_compound_layered(ras, sl, base, alloc, styles);
+}
+
+template <class PixFmt, class Styles>
+void DrawMasked(Rasterizer& ras, PixFmt& pixfmt, Styles& styles, const Surface& surface) {
+  ThresholdScanline aliased;
+  agg::scanline_u8 smooth;
+  if (!surface.Mask) {
+    surface.Aliased ? Draw(ras, pixfmt, styles, aliased) : Draw(ras, pixfmt, styles, smooth);
+    return;
+  }
+  agg::rendering_buffer maskBuffer(const_cast<std::uint8_t*>(surface.Mask), unsigned(surface.Width),
+                                   unsigned(surface.Height), surface.Width);
+  agg::amask_no_clip_gray8 mask(maskBuffer);
+  agg::pixfmt_amask_adaptor<PixFmt, agg::amask_no_clip_gray8> masked(pixfmt, mask);
+  surface.Aliased ? Draw(ras, masked, styles, aliased) : Draw(ras, masked, styles, smooth);
+}
+
+}  // namespace
+
+struct ShapeRaster::Impl {
+  Rasterizer Ras;
+  Surface Target;
+  double Shift = 0;
+};
+
+ShapeRaster::ShapeRaster() : impl_(std::make_unique<Impl>()) {}
+ShapeRaster::~ShapeRaster() = default;
+
+void ShapeRaster::Begin(const Surface& surface, bool nonZero) {
+  impl_->Target = surface;
+  impl_->Ras.reset();
+  impl_->Ras.clip_box(surface.ClipLeft, surface.ClipTop, surface.ClipRight, surface.ClipBottom);
+  impl_->Ras.filling_rule(nonZero ? agg::fill_non_zero : agg::fill_even_odd);
+  impl_->Ras.layer_order(agg::layer_direct);
+  // Aliased: edges on a pixel's centre line move up and left by one subpixel, so a pixel whose
+  // centre lies on a left or top edge is in and one on a right or bottom edge is out.
+  impl_->Shift = surface.Aliased ? 1.0 / 256 : 0;
+}
+
+void ShapeRaster::Styles(int left, int right) {
+  impl_->Ras.styles(left, right);
+}
+
+void ShapeRaster::MoveTo(double x, double y) {
+  impl_->Ras.move_to_d(x - impl_->Shift, y - impl_->Shift);
+}
+
+void ShapeRaster::LineTo(double x, double y) {
+  impl_->Ras.line_to_d(x - impl_->Shift, y - impl_->Shift);
+}
+
+void ShapeRaster::Render(const std::vector<Paint>& paints) {
+  const Surface& s = impl_->Target;
+  if (s.Target) {
+    agg::rendering_buffer buffer(reinterpret_cast<std::uint8_t*>(s.Target->Pixels.data()),
+                                 unsigned(s.Width), unsigned(s.Height), s.Width * 4);
+    agg::pixfmt_bgra32_pre pixfmt(buffer);
+    ColorStyles styles(paints);
+    DrawMasked(impl_->Ras, pixfmt, styles, s);
+  } else if (s.Coverage) {
+    agg::rendering_buffer buffer(s.Coverage, unsigned(s.Width), unsigned(s.Height), s.Width);
+    agg::pixfmt_gray8 pixfmt(buffer);
+    CoverageStyles styles;
+    DrawMasked(impl_->Ras, pixfmt, styles, s);
+  }
+  impl_->Ras.reset();
+}
+
+}  // namespace lumavant::swf

@@ -1,0 +1,44 @@
+#pragma once
+// The scanline rasteriser behind every shape: edges with a fill style on each side go in, and
+// come out as anti-aliased (or, at low quality, aliased) spans on a colour target or on the
+// coverage buffer of a mask, optionally through the coverage of an enclosing mask.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "components/Bitmap.h"
+#include "components/swf/Paint.h"
+
+namespace lumavant::swf {
+
+struct Surface {
+  Bitmap* Target = nullptr;          // the colour target, or
+  std::uint8_t* Coverage = nullptr;  // a mask being drawn (Width * Height bytes)
+  int Width = 0, Height = 0;
+  const std::uint8_t* Mask = nullptr;  // everything drawn is limited to this coverage
+  bool Aliased = false;                // a pixel is in when its centre is
+  int ClipLeft = 0, ClipTop = 0, ClipRight = 0, ClipBottom = 0;  // nothing is drawn outside
+};
+
+class ShapeRaster {
+ public:
+  ShapeRaster();
+  ~ShapeRaster();
+  ShapeRaster(const ShapeRaster&) = delete;
+  ShapeRaster& operator=(const ShapeRaster&) = delete;
+
+  void Begin(const Surface& surface, bool nonZero);
+  // The 0-based styles on the left and right of the edges that follow; -1 for none.
+  void Styles(int left, int right);
+  void MoveTo(double x, double y);
+  void LineTo(double x, double y);
+  // Draws what was added with paints[style]; on a coverage surface every style is full.
+  void Render(const std::vector<Paint>& paints);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace lumavant::swf

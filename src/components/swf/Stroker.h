@@ -1,0 +1,31 @@
+#pragma once
+// Turns a polyline into the polygons that cover its stroke: a quadrilateral per segment, and
+// caps and joins as small polygons of their own. All polygons wind the same way, so a non-zero
+// fill of their union draws the stroke once however they overlap.
+
+#include <functional>
+#include <vector>
+
+#include "components/swf/Characters.h"
+
+namespace lumavant::swf {
+
+struct PointD {
+  double X = 0, Y = 0;
+};
+
+struct StrokeShape {
+  double HalfWidth = 0.5;
+  Cap StartCap = Cap::Round;
+  Cap EndCap = Cap::Round;
+  Join JoinStyle = Join::Round;
+  double MiterLimit = 3;
+};
+
+using PolygonSink = std::function<void(const std::vector<PointD>&)>;
+
+// points in pixels; closed joins the last point to the first without caps.
+void StrokePolyline(const std::vector<PointD>& points, bool closed, const StrokeShape& shape,
+                    const PolygonSink& sink);
+
+}  // namespace lumavant::swf

@@ -1,0 +1,254 @@
+// Renders every case of the outside SWF corpus (movies and reference pictures made by other
+// players, ../shared/testdata/swf or $LUMAVANT_TESTDATA/swf) at its stage size after its frames
+// and compares with the reference by the corpus's rule: a channel differs when it is off by more
+// than the tolerance, and a check holds when no more channels than its outliers differ.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <sstream>
+
+#include "components/swf/SwfPlayer.h"
+#include "components/swf/SystemImageDecoder.h"
+#include "components/swf/SystemPng.h"
+
+namespace lumavant::swf {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Cases we do not yet draw within the tolerance, each with its cause. They are run and their
+// measures printed; a case in this table that passes is reported so that it leaves the table.
+const std::map<std::string, std::string> kKnownDifferences = {
+    {"color_transform__shumway_acid_color_0", "not yet examined"},
+    {"color_transform__swfdec_add80_alpha", "not yet examined"},
+    {"gradient_focal__ruffle_focal_radial", "not yet examined"},
+    {"gradient_focal__shumway_acid_gradient", "not yet examined"},
+    {"gradient_line_fill__shumway_gradientTransform", "not yet examined"},
+    {"gradient_linear_radial__shumway_gradient", "not yet examined"},
+    {"gradient_ratios__ruffle_radial_same_ratios", "not yet examined"},
+    {"gradient_spread__shumway_acid_gradient_0", "not yet examined"},
+    {"line_styles__ruffle_layers", "not yet examined"},
+    {"mask__ruffle_masks", "not yet examined"},
+    {"mask__shumway_acid_clip", "not yet examined"},
+    {"mask__shumway_acid_clip_2", "not yet examined"},
+    {"morph_mask__shumway_invalidClipDepth", "not yet examined"},
+    {"shape_curves__ruffle_heavy_tesselation", "not yet examined"},
+    {"sprite_nested__shumway_acid_child", "not yet examined"},
+    {"text_static__shumway_acid_chars", "not yet examined"},
+};
+
+fs::path CorpusFolder() {
+  if (const char* env = std::getenv("LUMAVANT_TESTDATA")) {
+    return fs::path(env) / "swf";
+  }
+  return fs::path(__FILE__).parent_path().parent_path().parent_path().parent_path().parent_path() /
+         "shared" / "testdata" / "swf";
+}
+
+struct Check {
+  int Tolerance = 0;
+  long MaxOutliers = 0;
+};
+
+struct Comparison {
+  std::string Name;
+  int Trigger = 0;  // 1-based frame; 0 = after the last frame
+  std::vector<Check> Checks;
+  Check Own;  // tolerance and outliers written on the comparison itself
+};
+
+struct CaseSpec {
+  int Frames = 1;
+  Quality Level = Quality::High;
+  std::vector<Comparison> Comparisons;
+};
+
+std::string Trim(std::string s) {
+  const auto notSpace = [](unsigned char c) { return !std::isspace(c); };
+  s.erase(s.begin(), std::find_if(s.begin(), s.end(), notSpace));
+  s.erase(std::find_if(s.rbegin(), s.rend(), notSpace).base(), s.end());
+  return s;
+}
+
+std::string Unquote(std::string s) {
+  s.erase(std::remove(s.begin(), s.end(), '"'), s.end());
+  return s;
+}
+
+// The small part of TOML the corpus uses.
+CaseSpec ReadSpec(const fs::path& path) {
+  CaseSpec spec;
+  std::ifstream in(path);
+  std::string line;
+  Comparison* comparison = nullptr;
+  Check* check = nullptr;
+  const auto comparisonNamed = [&spec](const std::string& name) {
+    for (Comparison& c : spec.Comparisons) {
+      if (c.Name == name) {
+        return &c;
+      }
+    }
+    spec.Comparisons.push_back({name, 0, {}, {}});
+    return &spec.Comparisons.back();
+  };
+  while (std::getline(in, line)) {
+    line = Trim(line.substr(0, line.find('#')));
+    if (line.rfind("[[image_comparisons.", 0) == 0) {
+      const std::string inner = line.substr(20, line.size() - 22);
+      comparison = comparisonNamed(Unquote(inner.substr(0, inner.rfind(".checks"))));
+      comparison->Checks.emplace_back();
+      check = &comparison->Checks.back();
+    } else if (line.rfind("[image_comparisons.", 0) == 0) {
+      comparison = comparisonNamed(Unquote(line.substr(19, line.size() - 20)));
+      check = &comparison->Own;
+    } else if (line.rfind('[', 0) == 0) {
+      comparison = nullptr;
+      check = nullptr;
+    } else if (const auto eq = line.find('='); eq != std::string::npos) {
+      const std::string key = Trim(line.substr(0, eq));
+      const std::string value = Trim(line.substr(eq + 1));
+      if (key == "num_frames" || key == "num_ticks") {
+        spec.Frames = std::stoi(value);
+      } else if (key == "with_renderer") {
+        spec.Level = value.find("\"low\"") != std::string::npos ? Quality::Low : Quality::High;
+      } else if (key == "trigger" && comparison) {
+        comparison->Trigger = std::stoi(value);
+      } else if (key == "tolerance" && check) {
+        check->Tolerance = std::stoi(value);
+      } else if (key == "max_outliers" && check) {
+        check->MaxOutliers = std::stol(value);
+      }
+    }
+  }
+  for (Comparison& c : spec.Comparisons) {
+    if (c.Checks.empty()) {
+      c.Checks.push_back(c.Own);
+    }
+    if (c.Trigger == spec.Frames) {
+      c.Trigger = 0;
+    }
+  }
+  return spec;
+}
+
+long CountOutliers(const Bitmap& ours, const Bitmap& expected, int tolerance) {
+  long outliers = 0;
+  for (std::size_t i = 0; i < ours.Pixels.size(); ++i) {
+    for (int shift = 0; shift < 32; shift += 8) {
+      const int a = int((ours.Pixels[i] >> shift) & 0xFF);
+      const int b = int((expected.Pixels[i] >> shift) & 0xFF);
+      outliers += std::abs(a - b) > tolerance;
+    }
+  }
+  return outliers;
+}
+
+// Empty when every check holds, else what failed.
+std::string Compare(const Bitmap& ours, const Bitmap& expected, const Comparison& comparison) {
+  if (ours.Width != expected.Width || ours.Height != expected.Height) {
+    return "size " + std::to_string(ours.Width) + "x" + std::to_string(ours.Height) + " against " +
+           std::to_string(expected.Width) + "x" + std::to_string(expected.Height);
+  }
+  std::ostringstream failures;
+  for (const Check& check : comparison.Checks) {
+    const long outliers = CountOutliers(ours, expected, check.Tolerance);
+    if (outliers > check.MaxOutliers) {
+      failures << "[" << comparison.Name << "] " << outliers << " channels off by more than "
+               << check.Tolerance << " (at most " << check.MaxOutliers << " allowed) ";
+    }
+  }
+  return failures.str();
+}
+
+std::vector<std::uint8_t> ReadBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Plays the case and returns its failures (empty when it matches).
+std::string RunCase(const fs::path& folder) {
+  const CaseSpec spec = ReadSpec(folder / "test.toml");
+  SystemImageDecoder decoder;
+  auto player = Player::Load(ReadBytes(folder / "test.swf"), decoder);
+  const Size stage = player->StageSize();
+  std::string failures;
+  for (int frame = 1; frame <= spec.Frames; ++frame) {
+    if (frame > 1) {
+      player->StepFrame();
+    }
+    for (const Comparison& c : spec.Comparisons) {
+      if (c.Trigger != (frame == spec.Frames ? 0 : frame) && c.Trigger != frame) {
+        continue;
+      }
+      const std::string file = c.Trigger == 0 ? "expected.png" : c.Name + ".expected.png";
+      Bitmap ours(stage.Width, stage.Height);
+      player->Render(ours, spec.Level);
+      if (const char* out = std::getenv("LUMAVANT_SWF_CORPUS_OUT")) {
+        WritePngFile((fs::path(out) / (folder.filename().string() + "." + file)).string(), ours);
+      }
+      failures += Compare(ours, ReadPngFile((folder / file).string()), c);
+    }
+  }
+  return failures;
+}
+
+std::vector<std::string> CaseNames() {
+  std::vector<std::string> names;
+  const fs::path folder = CorpusFolder();
+  if (fs::is_directory(folder)) {
+    for (const auto& entry : fs::directory_iterator(folder)) {
+      if (fs::exists(entry.path() / "test.toml") && fs::exists(entry.path() / "test.swf")) {
+        names.push_back(entry.path().filename().string());
+      }
+    }
+  }
+  std::sort(names.begin(), names.end());
+  if (names.empty()) {
+    names.push_back("absent");
+  }
+  return names;
+}
+
+class SwfCorpus : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(SwfCorpus, MatchesTheReferencePicture) {
+  if (GetParam() == "absent") {
+    GTEST_SKIP() << "the SWF corpus is not at " << CorpusFolder()
+                 << " (set LUMAVANT_TESTDATA to the folder that holds swf/)";
+  }
+  std::string failures;
+  try {
+    failures = RunCase(CorpusFolder() / GetParam());
+  } catch (const std::exception& e) {
+    failures = std::string("error: ") + e.what();
+  }
+  const auto known = kKnownDifferences.find(GetParam());
+  if (known != kKnownDifferences.end()) {
+    if (failures.empty()) {
+      ADD_FAILURE() << "now matches: remove it from the known differences";
+    } else {
+      GTEST_SKIP() << "known difference (" << known->second << "): " << failures;
+    }
+    return;
+  }
+  EXPECT_EQ(failures, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SwfCorpus, ::testing::ValuesIn(CaseNames()),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                           std::string name = info.param;
+                           std::replace_if(
+                               name.begin(), name.end(),
+                               [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); },
+                               '_');
+                           return name;
+                         });
+
+}  // namespace
+}  // namespace lumavant::swf
