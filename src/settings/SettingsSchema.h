@@ -165,7 +165,7 @@ inline constexpr std::array<Setting, std::size_t(SettingId::Count)> kSettings = 
   {SettingId::FlashFlipTimeInterval, section::kFlash, "FlipTimeInterval", ValueForm::Integer, "", 8, kOptions, 15},
   {SettingId::VideoDisplaySize, section::kVideo, "DisplaySize", ValueForm::Integer, "", 0, kShow | kOptions, 16},
   {SettingId::VideoRandomPosition, section::kVideo, "RandomPosition", ValueForm::Flag, "", 0, kShow | kOptions, 17},
-  {SettingId::VideoDontPlaySound, section::kVideo, "DontPlaySound", ValueForm::Flag, "", 0, kOptions, 18},
+  {SettingId::VideoDontPlaySound, section::kVideo, "DontPlaySound", ValueForm::Flag, "", 0, kShow | kOptions, 18},
   {SettingId::MusicPlayingMode, section::kMusic, "PlayingMode", ValueForm::Text, "Complete", 0, kShow, 0},
   {SettingId::MusicPlayingOrder, section::kMusic, "PlayingOrder", ValueForm::Integer, "", 0, kShow, 0},
   {SettingId::MusicAllowAudioLoop, section::kMusic, "AllowAudioLoop", ValueForm::Flag, "", 0, kShow, 0},

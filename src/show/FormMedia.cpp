@@ -47,6 +47,7 @@ void TFormMedia::FormShow() {
 }
 
 bool TFormMedia::FormCloseQuery() {
+  ClearVideoGraph();
   return true;
 }
 
@@ -56,9 +57,13 @@ void TFormMedia::FormClose() {
     cursorHidden_ = false;
   }
   c_.PicShow.Stop();
+  if (c_.FilterGraph.Active())
+    c_.FilterGraph.Stop();
+  // The music is not stopped: it ends with the program.
   c_.TimerMedia.SetEnabled(false);
   c_.TimerFlash.SetEnabled(false);
   c_.TimerMusic.SetEnabled(false);
+  c_.TimerVideo.SetEnabled(false);
 }
 
 void TFormMedia::FormDestroy() {
@@ -108,11 +113,6 @@ Bitmap TFormMedia::ShrunkToWindow(Bitmap picture) const {
   if (shown.Width != picture.Width || shown.Height != picture.Height)
     return ResampleNearest(picture, shown.Width, shown.Height);
   return picture;
-}
-
-void TFormMedia::Timer_MusicTimer() {
-  // The music player arrives with the background-music work; until then the timer only keeps
-  // its place in the show's timing.
 }
 
 void TFormMedia::ApplicationEvents1Message(const InputMessage& input) {

@@ -11,6 +11,7 @@
 #include "components/fill/BackgroundFill.h"
 #include "components/TransitionPlayer.h"
 #include "show/ExitRules.h"
+#include "show/MediaPlayers.h"
 #include "show/ShowPlatform.h"
 #include "show/ShowState.h"
 
@@ -29,6 +30,9 @@ struct ShowComponents {
   Timer& TimerMusic;
   ShowPlatform& Platform;
   RandomSource& Random;
+  VideoPlayer& FilterGraph;  // the video graph and its window
+  Timer& TimerVideo;         // hands a video back when its completion never comes
+  MusicPlayer& AudioPlay;
 };
 
 struct ShowPaths {
@@ -44,6 +48,11 @@ inline constexpr int kInitialEffect = 51;
 inline constexpr std::uint32_t kFirstTickMs = 100;
 inline constexpr std::uint32_t kMusicFirstTickMs = 1000;
 inline constexpr std::uint32_t kSplashPauseMs = 1500;
+// How long past its length a video may run before the show takes it back without a completion.
+inline constexpr std::uint32_t kVideoGraceMs = 5000;
+// The shortest time a track holds the music timer: a track that reports no length, or fails,
+// lets the list move on after it.
+inline constexpr std::uint32_t kShortestTrackMs = 1000;
 inline constexpr TColor kBtnFace = 0x8000000F;
 inline constexpr TColor kBlack = 0x00000000;
 inline constexpr TColor kRed = 0x000000FF;
@@ -63,6 +72,11 @@ class TFormMedia {
   void Timer_MediaTimer();
   void Timer_FlashTimer();
   void Timer_MusicTimer();
+  void Timer_VideoTimer();
+  // The video graph's completion: every stream has reached its end.
+  void FilterGraphGraphComplete();
+  // The music player's report of the open track's length.
+  void AudioPlayNotifyStreamDuration(std::uint32_t seconds);
 
   // Sees every message taken from the queue; an exit input ends the show.
   void ApplicationEvents1Message(const InputMessage& input);
@@ -89,6 +103,12 @@ class TFormMedia {
   void PlaceCaption(const std::string& text);
   // False when the item cannot be shown (missing, unreadable, undecodable).
   bool PresentPicture(const std::string& file, const std::string& transition);
+  // False when the video cannot be rendered or started; nothing is left playing then.
+  bool PresentVideo(const std::string& file);
+  void SizeVideoWindow();
+  void ClearVideoGraph();
+  void StartSelectedTrack();
+  void ChooseNextTrack();
   void SkipItem();
   void AdvanceIndex();
   int ChooseEffectNumber(const std::string& transition);
@@ -103,6 +123,7 @@ class TFormMedia {
   bool presenting_ = false;       // inside a picture tick: a nested tick must not present
   std::vector<bool> unshowable_;  // items that failed once are passed over at once
   Bitmap lastPicture_;            // the picture shown last, after shrinking
+  bool videoPlaying_ = false;     // a video runs and the sequencer waits for it
 };
 
 }  // namespace lumavant

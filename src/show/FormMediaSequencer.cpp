@@ -52,12 +52,18 @@ void TFormMedia::Timer_MediaTimer() {
 
   switch (ItemKindOf(file)) {
     case ItemKind::FlashMovie:
-    case ItemKind::Video:
-      // Their presenters hand back to the show when the item ends; until a presenter can play
+      // Its presenter hands back to the show when the item ends; until a presenter can play
       // them, such items are passed over.
       unshowable_[std::size_t(index)] = true;
       SkipItem();
       return;
+    case ItemKind::Video:
+      if (!PresentVideo(file)) {
+        unshowable_[std::size_t(index)] = true;
+        SkipItem();
+        return;
+      }
+      break;
     case ItemKind::Picture:
       if (!PresentPicture(file, state_.ItemTransitions[std::size_t(index)])) {
         unshowable_[std::size_t(index)] = true;

@@ -55,6 +55,7 @@ void TFormMedia::LoadShowSettings() {
 
   state_.VideoSizeMode = settings.Integer(SettingId::VideoDisplaySize);
   state_.VideoRandomPlace = settings.Flag(SettingId::VideoRandomPosition);
+  state_.VideoSoundMuted = settings.Flag(SettingId::VideoDontPlaySound);
 
   state_.MusicMode = settings.Text(SettingId::MusicPlayingMode);
   state_.MusicOrder = settings.Integer(SettingId::MusicPlayingOrder);

@@ -25,6 +25,7 @@ struct ShowState {
   bool FlashMouseClickAllowed = false;
   int VideoSizeMode = 0;
   bool VideoRandomPlace = false;
+  bool VideoSoundMuted = false;  // the videos' own sound is silenced; the music goes on
   std::string MusicMode;
   int MusicOrder = 0;
   bool MusicLoop = false;

@@ -292,9 +292,9 @@ TEST_F(SlideShowTest, UnknownKindShowsThePreviousPictureAgain) {
   EXPECT_EQ(player_.executed_[1].width, 100);
 }
 
-TEST_F(SlideShowTest, FlashAndVideoItemsHideNothingYetAndArePassedOver) {
+TEST_F(SlideShowTest, FlashItemsHideNothingYetAndArePassedOver) {
   WriteSettings(
-      "[Main]\r\nMediaFile=3\r\n[Media]\r\nFile_1=a.jpg\r\nFile_2=intro.SWF\r\nFile_3=clip.avi\r\n"
+      "[Main]\r\nMediaFile=3\r\n[Media]\r\nFile_1=a.jpg\r\nFile_2=intro.SWF\r\nFile_3=clip.fla\r\n"
       "[Caption]\r\nCaption_2=Flash caption\r\n");
   AddPicture("a.jpg", 100, 80);
   ASSERT_EQ(Create(), "");

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -199,6 +200,80 @@ class FakeRandom : public RandomSource {
   int seeded_ = 0;
 };
 
+// The video graph and window: records the calls, renders what the test allows.
+class FakeVideo : public VideoPlayer {
+ public:
+  bool Active() const override { return active_; }
+  void Activate() override {
+    calls_.push_back("activate");
+    active_ = true;
+  }
+  void RenderFile(const std::string& path) override {
+    calls_.push_back("render " + path);
+    if (unrenderable_.count(path))
+      throw MediaError("cannot render " + path);
+    rendered_ = path;
+  }
+  std::optional<Size> VideoSize() override {
+    auto found = sizes_.find(rendered_);
+    if (found == sizes_.end())
+      return std::nullopt;
+    return found->second;
+  }
+  std::optional<std::uint32_t> DurationMs() override { return durationMs_; }
+  void SetMuted(bool muted) override { muted_ = muted; }
+  void Run() override {
+    calls_.push_back("run");
+    if (failRun_)
+      throw MediaError("the graph does not start");
+    running_ = true;
+  }
+  void Stop() override {
+    calls_.push_back("stop");
+    running_ = false;
+  }
+  void ClearGraph() override {
+    calls_.push_back("clear");
+    rendered_.clear();
+    running_ = false;
+  }
+  void SetWindowBounds(const Rect& bounds) override {
+    bounds_ = bounds;
+    aligned_ = false;
+  }
+  void AlignWindowToClient() override { aligned_ = true; }
+  Rect WindowBounds() const override { return bounds_; }
+
+  bool active_ = false;
+  bool running_ = false;
+  bool failRun_ = false;
+  bool muted_ = false;
+  bool aligned_ = false;
+  Rect bounds_;
+  std::string rendered_;
+  std::map<std::string, Size> sizes_;
+  std::set<std::string> unrenderable_;
+  std::optional<std::uint32_t> durationMs_ = 2000;
+  std::vector<std::string> calls_;
+};
+
+// The music player: records what it opened and started.
+class FakeMusic : public MusicPlayer {
+ public:
+  void Stop() override { ++stops_; }
+  void InputOpen(const std::string& path) override {
+    opened_ = path;
+    if (unplayable_.count(path))
+      throw MediaError("cannot open " + path);
+  }
+  void Play() override { played_.push_back(opened_); }
+
+  int stops_ = 0;
+  std::string opened_;
+  std::set<std::string> unplayable_;
+  std::vector<std::string> played_;
+};
+
 // A show over fakes: write the settings, call Create(), then drive the handlers.
 class ShowTest : public ::testing::Test {
  protected:
@@ -215,8 +290,9 @@ class ShowTest : public ::testing::Test {
 
   TFormMedia& Form() {
     if (!form_) {
-      ShowComponents components{surface_,    caption_,    player_,   pictures_, timerMedia_,
-                                timerFlash_, timerMusic_, platform_, random_};
+      ShowComponents components{surface_,    caption_,    player_,     pictures_,
+                                timerMedia_, timerFlash_, timerMusic_, platform_,
+                                random_,     video_,      timerVideo_, music_};
       form_ = std::make_unique<TFormMedia>(components,
                                            ShowPaths{programFile_, temp_.Path(), settingsPath_});
     }
@@ -241,9 +317,11 @@ class ShowTest : public ::testing::Test {
   FakeCaption caption_;
   FakePlayer player_;
   FakePictures pictures_;
-  FakeTimer timerMedia_, timerFlash_, timerMusic_;
+  FakeTimer timerMedia_, timerFlash_, timerMusic_, timerVideo_;
   FakePlatform platform_;
   FakeRandom random_;
+  FakeVideo video_;
+  FakeMusic music_;
   std::unique_ptr<TFormMedia> form_;
 };
 

@@ -1,0 +1,64 @@
+#pragma once
+// What the show needs of a video player and of a music player. The Win32 layer plays through
+// DirectShow; the tests give the show fakes. Both report their events (a video's completion, a
+// track's length) by calling the show's handlers on the window thread.
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "components/Geometry.h"
+
+namespace lumavant {
+
+// A file that cannot be opened, rendered or played.
+class MediaError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The video graph and the video window it draws into.
+class VideoPlayer {
+ public:
+  virtual ~VideoPlayer() = default;
+
+  virtual bool Active() const = 0;
+  // Creates the graph with the video window's renderer in it.
+  virtual void Activate() = 0;
+  // Builds the filters for every stream of the file, sound included. Throws MediaError when
+  // nothing of the file could be rendered.
+  virtual void RenderFile(const std::string& path) = 0;
+  // The native size of the picture; nothing for a file without a picture stream.
+  virtual std::optional<Size> VideoSize() = 0;
+  // The length of the rendered file; nothing when the graph cannot tell.
+  virtual std::optional<std::uint32_t> DurationMs() = 0;
+  // Silences the file's sound (or gives it back) for what is rendered now.
+  virtual void SetMuted(bool muted) = 0;
+  // Throws MediaError when the graph does not start.
+  virtual void Run() = 0;
+  virtual void Stop() = 0;
+  // Stops the graph and removes every filter that rendering added; the renderer stays, and the
+  // video window keeps its place, black.
+  virtual void ClearGraph() = 0;
+
+  // The video window inside the show window.
+  virtual void SetWindowBounds(const Rect& bounds) = 0;
+  // Aligned to the whole client area, and kept so.
+  virtual void AlignWindowToClient() = 0;
+  virtual Rect WindowBounds() const = 0;
+};
+
+// One MP3 track at a time, played on the player's own threads. Once a track is open, the
+// player reports its length in whole seconds to the show some time later.
+class MusicPlayer {
+ public:
+  virtual ~MusicPlayer() = default;
+  virtual void Stop() = 0;
+  // Throws MediaError when the file cannot be opened as a track.
+  virtual void InputOpen(const std::string& path) = 0;
+  // Throws MediaError when the open track does not start.
+  virtual void Play() = 0;
+};
+
+}  // namespace lumavant

@@ -1,0 +1,244 @@
+// Video items: the window's size and place, the hand-back at completion or by the watchdog,
+// videos in a row, files that cannot be played, muting, and the close handlers.
+
+#include "ShowFakes.h"
+
+namespace lumavant::testing {
+namespace {
+
+class VideoTest : public ShowTest {
+ protected:
+  // A show of the given items (file names in the working folder) with extra settings text.
+  void Items(const std::vector<std::string>& files, const std::string& extra = "") {
+    std::string text = "[Main]\r\nMediaFile=" + std::to_string(files.size()) + "\r\n[Media]\r\n";
+    for (std::size_t k = 0; k < files.size(); ++k)
+      text += "File_" + std::to_string(k + 1) + "=" + files[k] + "\r\n";
+    WriteSettings(text + extra);
+  }
+  void VideoOf(const std::string& name, Size size) { video_.sizes_[WorkFolder() + name] = size; }
+  std::vector<std::string> Calls(std::initializer_list<std::string> calls) { return calls; }
+};
+
+struct PlaceCase {
+  const char* Name;
+  int Mode;
+  bool RandomPlace;
+  Size Video;
+  std::deque<int> Draws;
+  Rect Expected;
+  std::vector<int> Asked;  // the ranges of the random draws, top first
+};
+
+class VideoPlaceTest : public VideoTest, public ::testing::WithParamInterface<PlaceCase> {};
+
+TEST_P(VideoPlaceTest, WindowTakesTheRuleSizeAndPlace) {
+  const PlaceCase& c = GetParam();
+  Items({"clip.mpg"}, "[Video]\r\nDisplaySize=" + std::to_string(c.Mode) +
+                          "\r\nRandomPosition=" + (c.RandomPlace ? "1" : "0") + "\r\n");
+  VideoOf("clip.mpg", c.Video);
+  ASSERT_EQ(Create(), "");
+  random_.values_ = c.Draws;
+  random_.asked_.clear();
+  Form().Timer_MediaTimer();
+  EXPECT_FALSE(video_.aligned_);
+  EXPECT_EQ(video_.bounds_, c.Expected);
+  EXPECT_EQ(random_.asked_, c.Asked);
+  EXPECT_EQ(State().VideoWidth, c.Video.Width);
+  EXPECT_EQ(State().VideoHeight, c.Video.Height);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, VideoPlaceTest,
+    ::testing::Values(
+        PlaceCase{"OriginalCentred", 0, false, {320, 240}, {}, {352, 264, 320, 240}, {}},
+        PlaceCase{"Double", 1, false, {320, 240}, {}, {192, 144, 640, 480}, {}},
+        PlaceCase{"Half", 2, false, {320, 240}, {}, {432, 324, 160, 120}, {}},
+        PlaceCase{"HalfDropsFractions", 2, false, {321, 241}, {}, {432, 324, 160, 120}, {}},
+        PlaceCase{"SixteenthOfScreen", 3, false, {320, 240}, {}, {480, 360, 64, 48}, {}},
+        PlaceCase{"QuarterOfScreen", 4, false, {320, 240}, {}, {384, 288, 256, 192}, {}},
+        PlaceCase{"HalfOfScreen", 5, false, {320, 240}, {}, {256, 192, 512, 384}, {}},
+        PlaceCase{"OtherModeKeepsTheSize", 9, false, {320, 240}, {}, {512, 384, 0, 0}, {}},
+        PlaceCase{
+            "RandomTopThenLeft", 0, true, {320, 240}, {100, 200}, {200, 100, 320, 240}, {528, 704}},
+        PlaceCase{"RandomAsLargeAsTheWindow", 0, true, {1024, 768}, {}, {0, 0, 1024, 768}, {0, 0}},
+        PlaceCase{
+            "RandomLargerThanTheWindow", 1, true, {640, 480}, {}, {0, 0, 1280, 960}, {-192, -256}}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(VideoTest, FullScreenSizeAlignsToTheWindowWithoutDrawing) {
+  Items({"clip.mpg"}, "[Video]\r\nDisplaySize=6\r\nRandomPosition=1\r\n");
+  VideoOf("clip.mpg", {320, 240});
+  ASSERT_EQ(Create(), "");
+  random_.asked_.clear();
+  Form().Timer_MediaTimer();
+  EXPECT_TRUE(video_.aligned_);
+  EXPECT_TRUE(random_.asked_.empty());
+}
+
+TEST_F(VideoTest, PlayingVideoPausesTheSequencerAndCompletionHandsBack) {
+  Items({"a.jpg", "clip.avi", "b.jpg"});
+  AddPicture("a.jpg", 100, 100);
+  AddPicture("b.jpg", 200, 100);
+  VideoOf("clip.avi", {320, 240});
+  ASSERT_EQ(Create(), "");
+  Form().Timer_MediaTimer();
+  surface_.flashVisible_ = true;
+  Form().Timer_MediaTimer();
+
+  const std::string clip = WorkFolder() + "clip.avi";
+  EXPECT_EQ(video_.calls_, Calls({"activate", "render " + clip, "run"}));
+  EXPECT_FALSE(player_.visible_) << "the picture area is hidden";
+  EXPECT_FALSE(surface_.flashVisible_);
+  EXPECT_TRUE(surface_.videoVisible_);
+  EXPECT_FALSE(timerMedia_.Enabled()) << "the sequencer waits for the video";
+  EXPECT_EQ(State().CurrentIndex, 2);
+  EXPECT_TRUE(timerVideo_.Enabled());
+  EXPECT_EQ(timerVideo_.Interval(), 2000u + 5000u) << "length plus five seconds";
+
+  Form().FilterGraphGraphComplete();
+  EXPECT_EQ(video_.calls_, Calls({"activate", "render " + clip, "run", "clear", "stop"}));
+  EXPECT_TRUE(surface_.videoVisible_) << "the window stays up, black";
+  EXPECT_TRUE(timerMedia_.Enabled());
+  EXPECT_EQ(timerMedia_.Interval(), 8000u) << "the next item comes one interval later";
+  EXPECT_FALSE(timerVideo_.Enabled());
+
+  Form().FilterGraphGraphComplete();  // a late second report changes nothing
+  Form().Timer_VideoTimer();
+  EXPECT_EQ(video_.calls_.size(), 5u);
+
+  Form().Timer_MediaTimer();
+  EXPECT_EQ(player_.executed_.back().width, 200);
+  EXPECT_FALSE(surface_.videoVisible_) << "a picture hides the video window";
+}
+
+TEST_F(VideoTest, TwoVideosInARowShareTheGraph) {
+  Items({"one.mpg", "two.avi", "sound.mpg"});
+  VideoOf("one.mpg", {320, 240});
+  VideoOf("two.avi", {160, 120});
+  ASSERT_EQ(Create(), "");
+  Form().Timer_MediaTimer();
+  Form().FilterGraphGraphComplete();
+  Form().Timer_MediaTimer();
+  EXPECT_EQ(video_.calls_, Calls({"activate", "render " + WorkFolder() + "one.mpg", "run", "clear",
+                                  "stop", "render " + WorkFolder() + "two.avi", "run"}));
+  EXPECT_EQ(video_.bounds_, (Rect{432, 324, 160, 120}));
+  EXPECT_TRUE(surface_.videoVisible_);
+  Form().FilterGraphGraphComplete();
+
+  // No picture stream: the window keeps the size of the video before it, and its sound plays.
+  Form().Timer_MediaTimer();
+  EXPECT_TRUE(video_.running_);
+  EXPECT_EQ(video_.bounds_, (Rect{432, 324, 160, 120}));
+  Form().FilterGraphGraphComplete();
+  EXPECT_TRUE(timerMedia_.Enabled());
+}
+
+TEST_F(VideoTest, FirstVideoWithoutPictureGetsAnEmptyWindow) {
+  Items({"sound.mpg"});
+  ASSERT_EQ(Create(), "");
+  Form().Timer_MediaTimer();
+  EXPECT_EQ(video_.bounds_, (Rect{512, 384, 0, 0}));
+  EXPECT_TRUE(video_.running_);
+}
+
+TEST_F(VideoTest, VideoThatCannotBeRenderedOrStartedIsSkippedWithoutAMessage) {
+  for (bool renderFails : {true, false}) {
+    SCOPED_TRACE(renderFails ? "render fails" : "run fails");
+    form_.reset();
+    video_ = FakeVideo();
+    player_ = FakePlayer();
+    Items({"a.jpg", "broken.avi", "b.jpg"});
+    AddPicture("a.jpg", 100, 100);
+    AddPicture("b.jpg", 200, 100);
+    if (renderFails)
+      video_.unrenderable_.insert(WorkFolder() + "broken.avi");
+    else
+      video_.failRun_ = true;
+    ASSERT_EQ(Create(), "");
+    Form().Timer_MediaTimer();
+    Form().Timer_MediaTimer();
+    EXPECT_FALSE(surface_.videoVisible_);
+    EXPECT_FALSE(video_.running_);
+    EXPECT_EQ(video_.calls_.back(), "stop") << "what was rendered is taken down";
+    EXPECT_EQ(State().CurrentIndex, 2);
+    EXPECT_TRUE(timerMedia_.Enabled());
+    EXPECT_EQ(timerMedia_.Interval(), 100u) << "the next item comes at once";
+    EXPECT_FALSE(timerVideo_.Enabled());
+    Form().Timer_MediaTimer();
+    EXPECT_EQ(player_.executed_.back().width, 200);
+    EXPECT_TRUE(platform_.information_.empty());
+  }
+}
+
+TEST_F(VideoTest, WatchdogHandsBackWhenNoCompletionComes) {
+  Items({"clip.wmv", "a.jpg"});
+  AddPicture("a.jpg", 100, 100);
+  VideoOf("clip.wmv", {320, 240});
+  video_.durationMs_ = 185000;
+  ASSERT_EQ(Create(), "");
+  Form().Timer_MediaTimer();
+  EXPECT_EQ(timerVideo_.Interval(), 190000u);
+  ASSERT_TRUE(timerVideo_.Enabled());
+  Form().Timer_VideoTimer();
+  EXPECT_FALSE(video_.running_);
+  EXPECT_EQ(video_.calls_.back(), "stop");
+  EXPECT_FALSE(timerVideo_.Enabled());
+  EXPECT_TRUE(timerMedia_.Enabled());
+  Form().Timer_MediaTimer();
+  EXPECT_EQ(player_.executed_.size(), 1u);
+}
+
+TEST_F(VideoTest, UnknownLengthArmsNoWatchdog) {
+  Items({"clip.qt"});
+  video_.durationMs_ = std::nullopt;
+  ASSERT_EQ(Create(), "");
+  Form().Timer_MediaTimer();
+  EXPECT_TRUE(video_.running_);
+  EXPECT_FALSE(timerVideo_.Enabled());
+}
+
+TEST_F(VideoTest, DontPlaySoundMutesTheVideoAndLeavesTheMusic) {
+  for (const char* value : {"1", "0"}) {
+    SCOPED_TRACE(value);
+    form_.reset();
+    video_ = FakeVideo();
+    music_ = FakeMusic();
+    Items({"clip.asf"},
+          std::string("[Video]\r\nDontPlaySound=") + value + "\r\n[MusicFile]\r\nsong.mp3=\r\n");
+    ASSERT_EQ(Create(), "");
+    Form().Timer_MusicTimer();
+    Form().Timer_MediaTimer();
+    EXPECT_EQ(video_.muted_, value[0] == '1');
+    Form().FilterGraphGraphComplete();
+    EXPECT_EQ(music_.stops_, 1) << "only the music tick stopped the player";
+  }
+}
+
+TEST_F(VideoTest, CloseHandlersClearAndStopTheGraphButNotTheMusic) {
+  Items({"clip.mov"}, "[MusicFile]\r\nsong.mp3=\r\n");
+  ASSERT_EQ(Create(), "");
+  Form().Timer_MusicTimer();
+  Form().Timer_MediaTimer();
+  ASSERT_TRUE(video_.running_);
+  EXPECT_TRUE(Form().FormCloseQuery());
+  Form().FormClose();
+  EXPECT_EQ(video_.calls_, Calls({"activate", "render " + WorkFolder() + "clip.mov", "run", "clear",
+                                  "stop", "stop"}));
+  EXPECT_FALSE(timerVideo_.Enabled());
+  EXPECT_EQ(music_.stops_, 1);
+  Form().FilterGraphGraphComplete();  // a completion queued before the close
+  EXPECT_FALSE(timerMedia_.Enabled());
+}
+
+TEST_F(VideoTest, CloseWithoutAnyVideoLeavesTheGraphAlone) {
+  Items({"a.jpg"});
+  AddPicture("a.jpg", 100, 100);
+  ASSERT_EQ(Create(), "");
+  Form().Timer_MediaTimer();
+  EXPECT_TRUE(Form().FormCloseQuery());
+  Form().FormClose();
+  EXPECT_TRUE(video_.calls_.empty());
+}
+
+}  // namespace
+}  // namespace lumavant::testing
