@@ -2,6 +2,8 @@
 
 #include <windowsx.h>
 
+#include "DirectShowMusic.h"
+#include "DirectShowVideo.h"
 #include "TransitionWindow.h"
 #include "WicPictureLoader.h"
 
@@ -9,7 +11,11 @@ namespace lumavant {
 
 namespace {
 
-enum TimerId : UINT_PTR { kTimerMedia = 1, kTimerFlash = 2, kTimerMusic = 3 };
+enum TimerId : UINT_PTR { kTimerMedia = 1, kTimerFlash = 2, kTimerMusic = 3, kTimerVideo = 4 };
+
+// The video graph's events, and the music player's length report.
+constexpr UINT kVideoGraphEvent = WM_APP + 20;
+constexpr UINT kMusicLengthReport = WM_APP + 21;
 
 bool IsMouseMessage(UINT message) {
   return message >= WM_MOUSEFIRST && message <= WM_MOUSELAST;
@@ -29,8 +35,12 @@ ShowWindow::ShowWindow(Application& app, ShowPaths paths) : app_(app), platform_
   timerMedia_ = std::make_unique<WindowTimer>(Handle(), kTimerMedia);
   timerFlash_ = std::make_unique<WindowTimer>(Handle(), kTimerFlash);
   timerMusic_ = std::make_unique<WindowTimer>(Handle(), kTimerMusic);
-  ShowComponents components{*this,        *caption_,    *picShow_, *pictures_, *timerMedia_,
-                            *timerFlash_, *timerMusic_, platform_, random_};
+  timerVideo_ = std::make_unique<WindowTimer>(Handle(), kTimerVideo);
+  video_ = std::make_unique<DirectShowVideo>(Handle(), Handle(), kVideoGraphEvent);
+  music_ = std::make_unique<DirectShowMusic>(Handle(), kMusicLengthReport);
+  ShowComponents components{*this,        *caption_,    *picShow_,    *pictures_,
+                            *timerMedia_, *timerFlash_, *timerMusic_, platform_,
+                            random_,      *video_,      *timerVideo_, *music_};
   form_ = std::make_unique<TFormMedia>(components, std::move(paths));
 }
 
@@ -67,6 +77,17 @@ void ShowWindow::SetColor(std::uint32_t plainColor) {
 void ShowWindow::SetBackgroundPicture(Bitmap picture) {
   background_ = std::move(picture);
   InvalidateRect(Handle(), nullptr, TRUE);
+}
+
+void ShowWindow::SetVideoVisible(bool visible) {
+  video_->SetVisible(visible);
+  if (visible)  // the caption stays above the video
+    SetWindowPos(caption_->Handle(), HWND_TOP, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+bool ShowWindow::VideoVisible() const {
+  return video_->Visible();
 }
 
 bool ShowWindow::IsActive() const {
@@ -120,6 +141,9 @@ void ShowWindow::OnTimer(UINT_PTR id) {
       case kTimerMusic:
         form_->Timer_MusicTimer();
         break;
+      case kTimerVideo:
+        form_->Timer_VideoTimer();
+        break;
       default:
         break;
     }
@@ -161,7 +185,17 @@ LRESULT ShowWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CLOSE:
       Close();
       return 0;
+    case kVideoGraphEvent:
+      if (video_->TakeEndEvent())
+        app_.Guard([&] { form_->FilterGraphGraphComplete(); });
+      return 0;
+    case kMusicLengthReport:
+      if (const std::optional<std::uint32_t> seconds = music_->TakeLengthReport(wParam, lParam))
+        app_.Guard([&] { form_->AudioPlayNotifyStreamDuration(*seconds); });
+      return 0;
     case WM_DESTROY:
+      // The renderer's window lives inside ours: it goes before ours does.
+      video_->Release();
       app_.SetMessageHook(nullptr);
       PostQuitMessage(0);
       return 0;

@@ -16,6 +16,8 @@
 namespace lumavant {
 
 class TransitionWindow;
+class DirectShowVideo;
+class DirectShowMusic;
 
 class ShowWindow : public Window, public ShowSurface {
  public:
@@ -30,8 +32,8 @@ class ShowWindow : public Window, public ShowSurface {
   void SetBackgroundPicture(Bitmap picture) override;
   void SetFlashPanelVisible(bool visible) override { flashPanelVisible_ = visible; }
   bool FlashPanelVisible() const override { return flashPanelVisible_; }
-  void SetVideoVisible(bool visible) override { videoVisible_ = visible; }
-  bool VideoVisible() const override { return videoVisible_; }
+  void SetVideoVisible(bool visible) override;
+  bool VideoVisible() const override;
   bool IsActive() const override;
   void Close() override;
 
@@ -52,12 +54,14 @@ class ShowWindow : public Window, public ShowSurface {
   std::unique_ptr<WindowTimer> timerMedia_;
   std::unique_ptr<WindowTimer> timerFlash_;
   std::unique_ptr<WindowTimer> timerMusic_;
+  std::unique_ptr<WindowTimer> timerVideo_;
+  std::unique_ptr<DirectShowVideo> video_;
+  std::unique_ptr<DirectShowMusic> music_;
   std::unique_ptr<TFormMedia> form_;
   COLORREF color_ = 0;
   Brush colorBrush_;
   Bitmap background_;
   bool flashPanelVisible_ = false;
-  bool videoVisible_ = false;
   bool closing_ = false;
 };
 

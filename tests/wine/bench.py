@@ -122,13 +122,14 @@ class Bench:
 
     # -- running programs -----------------------------------------------------------------
 
-    def run(self, program, *args, cwd=None):
-        """Starts program (a Linux path) under Wine with the given arguments."""
+    def run(self, program, *args, cwd=None, env=None):
+        """Starts program (a Linux path) under Wine with the given arguments, and with env's
+        variables added to the bench's environment."""
         self.runs += 1
         log = self.work / f"run-{self.runs}.log"
         # The child has its own copy of the descriptor: ours is closed as soon as it started.
         with open(log, "xb") as output:
-            popen = subprocess.Popen([WINE, str(program), *args], env=self.env, cwd=cwd,
+            popen = subprocess.Popen([WINE, str(program), *args], env=dict(self.env, **(env or {})), cwd=cwd,
                                      stdout=output, stderr=subprocess.STDOUT, start_new_session=True)
         process = Process(popen, log)
         self.processes.append(process)
