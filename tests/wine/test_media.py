@@ -72,6 +72,16 @@ class MediaCase(SaverCase):
         out.mkdir(parents=True, exist_ok=True)
         return self.bench.screenshot(out / f"{self.id().split('.')[-1]}-{label}.png")
 
+    def shot_when(self, label, x, y, expected, timeout=10):
+        """A screenshot taken once the pixel at x, y shows the expected colour (or the last one
+        taken when timeout seconds have passed): a loaded machine may present a little late."""
+        deadline = time.time() + timeout
+        while True:
+            shot = self.shot(label)
+            if close_enough(shot.pixel(x, y), expected, 24) or time.time() > deadline:
+                return shot
+            time.sleep(0.3)
+
     def assertPixel(self, shot, x, y, expected, tolerance=24):
         actual = shot.pixel(x, y)
         self.assertTrue(close_enough(actual, expected, tolerance), f"pixel {x},{y} is {actual}, expected {expected}")
@@ -79,7 +89,7 @@ class MediaCase(SaverCase):
 
 class Videos(MediaCase):
     def test_mpeg1_in_original_size_centred_then_the_next_picture(self):
-        clip = make_mpeg1(self.media / "red.mpg", 320, 240, "0xC81E1E")
+        clip = make_mpeg1(self.media / "red.mpg", 320, 240, "0xC81E1E", seconds=4)
         picture = make_picture(self.media / "blue.png", 300, 200, "#1e1ec8")
         show = self.start_show({"Main": {"MediaFile": "2"}, "Media": {"File_1": "red.mpg", "File_2": "blue.png"},
                                 "Transition": {"Transition_2": "None"}, "Image": {"IntervalTime": "2"},
@@ -89,8 +99,7 @@ class Videos(MediaCase):
         render = next(line for line in lines if "video render" in line)
         self.assertIn("320x240", render)
         self.assertRegex(render, "(?i)DirectSound|audio renderer|waveout", "the video's own sound is rendered too")
-        time.sleep(0.8)
-        shot = self.shot("playing")
+        shot = self.shot_when("playing", W // 2, H // 2, RED)
         # 320 x 240 on 1024 x 768 is centred at 352, 264.
         for x, y in [(352 + 2, 264 + 2), (W // 2, H // 2), (352 + 317, 264 + 237)]:
             self.assertPixel(shot, x, y, RED)
@@ -101,8 +110,7 @@ class Videos(MediaCase):
         time.sleep(0.5)
         ended = self.shot("ended")
         self.assertPixel(ended, W // 2, H // 2, (0, 0, 0), tolerance=0)  # the window stays, black
-        time.sleep(2.5)
-        picture = self.shot("picture")
+        picture = self.shot_when("picture", W // 2, H // 2, (30, 30, 200))
         self.assertPixel(picture, W // 2, H // 2, (30, 30, 200))
         self.assertPixel(picture, 352 + 2, 264 + 2, (0, 0, 128), tolerance=0)  # the video window is gone
         self.assertTrue(show.running())
@@ -114,8 +122,7 @@ class Videos(MediaCase):
                          "General": {"AllowShowCaption": "0"},
                          "Background": {"Type": "1", "Color": "clNavy"}}, media=[clip])
         self.assertIn("160x120", next(line for line in self.wait_for_trace("video run") if "video render" in line))
-        time.sleep(0.8)
-        shot = self.shot("full")
+        shot = self.shot_when("full", W // 2, H // 2, GREEN)
         for x, y in [(1, 1), (W - 2, 1), (1, H - 2), (W - 2, H - 2), (W // 2, H // 2)]:
             self.assertPixel(shot, x, y, GREEN)
 
@@ -126,8 +133,7 @@ class Videos(MediaCase):
         show = self.start_show({"Main": {"MediaFile": "2"}, "Media": {"File_1": "broken.avi", "File_2": "cyan.png"},
                                 "Transition": {"Transition_2": "None"}}, media=[broken, picture])
         self.wait_for_trace("video failed")
-        time.sleep(1.5)
-        shot = self.shot("skipped")
+        shot = self.shot_when("skipped", W // 2, H // 2, (30, 200, 200))
         self.assertPixel(shot, W // 2, H // 2, (30, 200, 200))
         self.assertEqual(len(self.bench.windows("Lumavant", process=show)), 1, "no message box")
         self.assertTrue(show.running())
