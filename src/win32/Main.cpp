@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "Application.h"
+#include "PreviewMode.h"
 #include "SelfUninstall.h"
 #include "ShowWindow.h"
 #include "StandInWindows.h"
@@ -21,7 +22,6 @@ namespace {
 
 constexpr char kTitle[] = "Lumavant";
 constexpr char kSemaphoreName[] = "Lumavant";
-constexpr DWORD kParentWaitMs = 50;
 
 std::string SettingsPathFor(const std::string& programFile) {
   const std::string systemPath = SettingsFilePath(programFile, SystemDirectory());
@@ -47,25 +47,6 @@ void ChangePassword(Application& app, const StartupCommand& command) {
     change("SCRSAVE", parent, 0, nullptr);
   });
   FreeLibrary(library);
-}
-
-void RunPreview(Application& app, const StartupCommand& command) {
-  HWND parent = reinterpret_cast<HWND>(ParseWindowHandle(command.SecondArgument));
-  // The display settings may show their miniature a moment after starting us; a handle that
-  // stops naming a window (or never named one) ends the wait and the program.
-  while (!IsWindowVisible(parent)) {
-    if (!IsWindow(parent))
-      return;
-    app.ProcessMessages();
-    if (app.Terminated())
-      return;
-    app.WaitForMessage(kParentWaitMs);
-  }
-  RECT rect{};
-  GetWindowRect(parent, &rect);
-  app.SetTitle(kTitle);
-  PreviewStandIn preview(parent, rect.right - rect.left + 1, rect.bottom - rect.top + 1);
-  app.Run();
 }
 
 void RunOptions(Application& app) {
@@ -111,7 +92,8 @@ int Run(HINSTANCE instance) {
   app.Guard([&] {
     switch (command.RunMode) {
       case TRunMode::rmPreview:
-        RunPreview(app, command);
+        RunPreview(app, reinterpret_cast<HWND>(ParseWindowHandle(command.SecondArgument)),
+                   {programFile, TempDirectory(), settingsPath});
         break;
       case TRunMode::rmOptions:
         RunOptions(app);
