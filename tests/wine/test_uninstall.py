@@ -1,0 +1,83 @@
+"""The self-uninstall ("unins") on the real program under Wine: the uninstall entry, the removal
+script and what is left once the program has ended."""
+import re
+import subprocess
+import time
+import unittest
+
+from bench import WINE
+from savers import SaverCase, fresh_name, pack, settings_text
+
+UNINSTALL_KEY = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall"
+
+
+class SelfUninstall(SaverCase):
+    def reg(self, *args):
+        return subprocess.run([WINE, "reg", *args], env=self.bench.env, capture_output=True, timeout=60).returncode
+
+    def install(self, folder_name):
+        """A saver in C:\\<folder_name> with its settings-named file, a file of the user's beside
+        it, and an uninstall entry with a value and a subkey."""
+        folder = self.bench.drive_c / folder_name
+        name = fresh_name("Unin")
+        saver = pack(folder, name, settings_text({"Main": {"Caption": "bye"}}), self.preview)
+        (folder / f"{name}.ini").write_bytes(b"[Main]\r\n")
+        (folder / "Xaudio.dll").write_bytes(b"MZ")
+        (folder / "keep.txt").write_bytes(b"the user's")
+        entry = rf"{UNINSTALL_KEY}\{name} Screen Saver"
+        self.assertEqual(self.reg("add", entry, "/v", "DisplayName", "/d", name, "/f"), 0)
+        self.assertEqual(self.reg("add", entry + r"\Details", "/v", "Size", "/t", "REG_DWORD", "/d", "1", "/f"), 0)
+        return folder, name, saver, entry
+
+    def wait_until_gone(self, paths, timeout=30):
+        deadline = time.time() + timeout
+        while any(p.exists() for p in paths) and time.time() < deadline:
+            time.sleep(0.5)
+        return [p.name for p in paths if p.exists()]
+
+    def test_entry_goes_then_the_script_deletes_the_program_once_it_has_ended(self):
+        cases = [("savers", [], None), ("My Savers", ["/audio"], "del Xaudio.dll"), ("Other Savers", ["/AUDIO"], None)]
+        for folder_name, arguments, audio_line in cases:
+            with self.subTest(folder=folder_name, arguments=arguments):
+                folder, name, saver, entry = self.install(folder_name)
+                program = self.bench.run(saver, "unins", *arguments)
+                box = self.bench.wait_for_window("Lumavant", process=program)
+
+                lines = (folder / "unins.bat").read_bytes().decode("latin-1").split("\r\n")
+                short_folder = re.escape(f"C:\\{folder_name}\\") if folder_name == "savers" else r"C:\\[^ \"]+\\"
+                expected = ["@echo off", "cd /d " + short_folder, ":loop", f"del {name}.scr", f"del {name}.ini",
+                            *([audio_line] if audio_line else []), f"if exist {name}.scr goto loop", "del unins.bat", ""]
+                self.assertEqual(len(lines), len(expected), lines)
+                for line, pattern in zip(lines, expected):
+                    self.assertRegex(line, "^" + (pattern if pattern.startswith("cd /d") else re.escape(pattern)) + "$")
+                self.assertEqual(self.reg("query", entry), 1, "the entry and its subkey are gone once success is shown")
+                self.assertTrue(saver.exists(), "the program file stays while the program runs")
+
+                self.bench.key("Return", box[0])
+                self.assertEqual(program.wait(20), 0)
+                removed = [saver, folder / f"{name}.ini", folder / "unins.bat"]
+                if audio_line:
+                    removed.append(folder / "Xaudio.dll")
+                self.assertEqual(self.wait_until_gone(removed), [], "the script removes these and itself")
+                self.assertEqual((folder / "keep.txt").read_bytes(), b"the user's")
+                if not audio_line:
+                    self.assertTrue((folder / "Xaudio.dll").exists(), "only \"/audio\" as typed deletes Xaudio.dll")
+                self.assertTrue((self.bench.system32 / f"{name}.ini").exists(),
+                                "the settings file in the system folder is not the script's")
+
+    def test_script_that_cannot_be_written_leaves_everything_in_place(self):
+        folder, name, saver, entry = self.install("Blocked Savers")
+        (folder / "unins.bat").mkdir()  # a folder in the script's place: the script cannot be written
+        program = self.bench.run(saver, "unins")
+        box = self.bench.wait_for_window("Lumavant", process=program)
+        self.assertEqual(self.reg("query", entry), 0, "the entry stays while nothing will remove the program")
+        self.bench.key("Return", box[0])
+        self.assertEqual(program.wait(20), 0)
+        self.assertTrue(saver.exists())
+        self.assertTrue((folder / f"{name}.ini").exists())
+        self.assertEqual(self.reg("query", entry + r"\Details"), 0)
+        self.assertEqual(list((folder / "unins.bat").iterdir()), [])
+
+
+if __name__ == "__main__":
+    unittest.main()
