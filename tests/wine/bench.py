@@ -7,6 +7,7 @@ stops everything it started, by process id, when the run ends. Every wait is bou
 import atexit
 import getpass
 import os
+import select
 import shutil
 import signal
 import subprocess
@@ -90,18 +91,26 @@ class Bench:
         if existing and self.screen == SCREEN:
             self.display = existing
             return
-        for number in range(90, 140):
-            if not Path(f"/tmp/.X{number}-lock").exists():
-                break
-        self.display = f":{number}"
+        # Xvfb picks a free display itself and reports it once it accepts clients: no race with
+        # other benches, and no display taken for free because a killed server left its lock.
+        reader, writer = os.pipe()
         self.xvfb = subprocess.Popen(
-            ["Xvfb", self.display, "-screen", "0", f"{self.screen[0]}x{self.screen[1]}x24", "-nolisten", "tcp"],
-            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
-        deadline = time.time() + 20
-        while not Path(f"/tmp/.X11-unix/X{number}").exists():
-            if time.time() > deadline or self.xvfb.poll() is not None:
-                raise RuntimeError("Xvfb did not start")
-            time.sleep(0.1)
+            ["Xvfb", "-displayfd", str(writer), "-screen", "0", f"{self.screen[0]}x{self.screen[1]}x24",
+             "-nolisten", "tcp"],
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True, pass_fds=(writer,))
+        os.close(writer)
+        try:
+            number = b""
+            deadline = time.time() + 20
+            while not number.endswith(b"\n"):
+                ready, _, _ = select.select([reader], [], [], max(0.0, deadline - time.time()))
+                chunk = os.read(reader, 16) if ready else b""
+                if not chunk:
+                    raise RuntimeError("Xvfb did not start")
+                number += chunk
+        finally:
+            os.close(reader)
+        self.display = f":{int(number)}"
 
 
     def _run_wine(self, args, timeout, direct=False):
@@ -116,8 +125,13 @@ class Bench:
             subprocess.run(["/usr/lib/wine/wineserver", "-k"], env=self.env, timeout=30,
                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=False)
         if self.xvfb:
-            os.killpg(self.xvfb.pid, signal.SIGKILL)
-            self.xvfb.wait(timeout=10)
+            # Asked to end, the server removes its lock and socket; a killed one leaves them.
+            os.killpg(self.xvfb.pid, signal.SIGTERM)
+            try:
+                self.xvfb.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                os.killpg(self.xvfb.pid, signal.SIGKILL)
+                self.xvfb.wait(timeout=10)
         shutil.rmtree(self.work, ignore_errors=True)
 
     # -- running programs -----------------------------------------------------------------
