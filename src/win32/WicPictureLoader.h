@@ -15,6 +15,9 @@ namespace lumavant {
 class WicPictureLoader : public PictureLoader {
  public:
   std::optional<Bitmap> Load(const std::string& path) override;
+  // A picture in memory of a format WIC decodes (a Flash movie's JPEG, PNG and GIF data);
+  // throws PictureError.
+  Bitmap DecodeBytes(const std::string& bytes) { return DecodeWithWic(bytes, false); }
 
  private:
   Bitmap Decode(int decoderKind, const std::string& extension, std::string bytes);

@@ -8,7 +8,7 @@
 #include "components/swf/Definitions.h"
 #include "components/swf/SwfReader.h"
 
-namespace lumavant::swf {
+namespace lumavant::swf::core {
 namespace {
 
 constexpr int kMaxBitmapSide = 8192;
@@ -226,4 +226,4 @@ Defined ParseBitmapTag(const Tag& tag, DefinitionContext& context) {
   return {id, bitmap};
 }
 
-}  // namespace lumavant::swf
+}  // namespace lumavant::swf::core

@@ -11,7 +11,7 @@
 #include "components/Bitmap.h"
 #include "components/swf/SwfTypes.h"
 
-namespace lumavant::swf {
+namespace lumavant::swf::core {
 
 enum class CharacterKind { Shape, Morph, Bitmap, Font, Text, EditText, Sprite, Button };
 
@@ -185,4 +185,4 @@ struct Button : Character {
 
 using Dictionary = std::map<int, std::shared_ptr<const Character>>;
 
-}  // namespace lumavant::swf
+}  // namespace lumavant::swf::core

@@ -9,7 +9,7 @@
 #include "components/swf/SwfFile.h"
 #include "components/swf/SwfPlayer.h"
 
-namespace lumavant::swf {
+namespace lumavant::swf::core {
 
 struct Defined {
   int Id = 0;
@@ -32,4 +32,4 @@ Defined ParseTextTag(const Tag& tag, const Dictionary& characters);
 Defined ParseEditTextTag(const Tag& tag);
 Defined ParseButtonTag(const Tag& tag);
 
-}  // namespace lumavant::swf
+}  // namespace lumavant::swf::core

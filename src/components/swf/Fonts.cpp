@@ -6,7 +6,7 @@
 #include "components/swf/Definitions.h"
 #include "components/swf/ShapeParser.h"
 
-namespace lumavant::swf {
+namespace lumavant::swf::core {
 namespace {
 
 constexpr std::size_t kMaxGlyphs = 65535;
@@ -270,4 +270,4 @@ Defined ParseButtonTag(const Tag& tag) {
   return {id, button};
 }
 
-}  // namespace lumavant::swf
+}  // namespace lumavant::swf::core

@@ -5,7 +5,7 @@
 #include "components/swf/Definitions.h"
 #include "components/swf/SwfReader.h"
 
-namespace lumavant::swf {
+namespace lumavant::swf::core {
 namespace {
 
 PlaceCommand ReadPlaceObject1(SwfReader& r) {
@@ -264,4 +264,4 @@ Movie LoadMovie(std::vector<std::uint8_t> bytes, ImageDecoder& decoder) {
   return movie;
 }
 
-}  // namespace lumavant::swf
+}  // namespace lumavant::swf::core

@@ -8,7 +8,7 @@
 #include "components/swf/SwfFile.h"
 #include "components/swf/SwfPlayer.h"
 
-namespace lumavant::swf {
+namespace lumavant::swf::core {
 
 // Limits that keep a hostile movie from taking the machine.
 constexpr int kMaxStagePixels = 8192;  // per side of the stage
@@ -28,4 +28,4 @@ Movie LoadMovie(std::vector<std::uint8_t> bytes, ImageDecoder& decoder);
 // sprites). Returns false when the tag is not a control tag.
 bool ReadControlTag(const Tag& tag, int version, std::vector<FrameCommand>& frame);
 
-}  // namespace lumavant::swf
+}  // namespace lumavant::swf::core

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace lumavant::swf {
+namespace lumavant::swf::core {
 namespace {
 
 Rgba8 Premultiply(Color c) {
@@ -150,8 +150,8 @@ Rgba8 FromPixel(Pixel p) {
 }
 
 Rgba8 Transform(Rgba8 c, const ColorTransform& cx) {
-  if (c.A == 0 && cx.AddA <= 0) {
-    return {};
+  if (c.A == 0) {
+    return {};  // the plugin left fully transparent pixels out of the colour transform
   }
   Color straight{std::uint8_t(c.A ? std::min(255, c.R * 255 / c.A) : 0),
                  std::uint8_t(c.A ? std::min(255, c.G * 255 / c.A) : 0),
@@ -198,4 +198,4 @@ void Paint::GenerateBitmap(Rgba8* span, int x, int y, unsigned length) const {
   }
 }
 
-}  // namespace lumavant::swf
+}  // namespace lumavant::swf::core

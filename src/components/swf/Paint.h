@@ -9,7 +9,7 @@
 
 #include "components/swf/Characters.h"
 
-namespace lumavant::swf {
+namespace lumavant::swf::core {
 
 struct Rgba8 {
   std::uint8_t R = 0, G = 0, B = 0, A = 0;  // premultiplied
@@ -46,4 +46,4 @@ class Paint {
   bool cxIdentity_ = true;
 };
 
-}  // namespace lumavant::swf
+}  // namespace lumavant::swf::core

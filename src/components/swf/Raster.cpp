@@ -11,7 +11,7 @@
 #include <agg_scanline_u.h>
 #include <agg_span_allocator.h>
 
-namespace lumavant::swf {
+namespace lumavant::swf::core {
 namespace {
 
 // Aliased drawing keeps a cell when at least half of it is covered, which for a straight edge
@@ -130,4 +130,4 @@ void ShapeRaster::Render(const std::vector<Paint>& paints) {
   impl_->Ras.reset();
 }
 
-}  // namespace lumavant::swf
+}  // namespace lumavant::swf::core

@@ -10,7 +10,7 @@
 #include "components/Bitmap.h"
 #include "components/swf/Paint.h"
 
-namespace lumavant::swf {
+namespace lumavant::swf::core {
 
 struct Surface {
   Bitmap* Target = nullptr;          // the colour target, or
@@ -41,4 +41,4 @@ class ShapeRaster {
   std::unique_ptr<Impl> impl_;
 };
 
-}  // namespace lumavant::swf
+}  // namespace lumavant::swf::core

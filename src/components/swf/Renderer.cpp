@@ -5,7 +5,7 @@
 
 #include "components/swf/Stroker.h"
 
-namespace lumavant::swf {
+namespace lumavant::swf::core {
 namespace {
 
 // Curves are cut into lines no farther than this from the curve, in target pixels.
@@ -104,7 +104,8 @@ void Renderer::DrawList(const Timeline& timeline, const Matrix& m, const ColorTr
       here.Mask = active.back().Coverage;
     }
     const Matrix om = m * object.Transform;
-    if (object.ClipDepth > 0) {
+    // Inside a mask, a clip layer counts as part of the mask's shape, as the plugin drew it.
+    if (object.ClipDepth > 0 && !surface.Coverage) {
       std::uint8_t* coverage = AcquireMask();
       Surface maskSurface = here;
       maskSurface.Target = nullptr;
@@ -298,4 +299,4 @@ void Renderer::DrawText(const Text& text, const Matrix& m, const ColorTransform&
 void Renderer::DrawEditText(const EditText& /*text*/, const Matrix& /*m*/,
                             const ColorTransform& /*cx*/, const Surface& /*surface*/) {}
 
-}  // namespace lumavant::swf
+}  // namespace lumavant::swf::core

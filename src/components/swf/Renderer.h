@@ -12,7 +12,7 @@
 #include "components/swf/SwfPlayer.h"
 #include "components/swf/Timeline.h"
 
-namespace lumavant::swf {
+namespace lumavant::swf::core {
 
 // The twips-to-target-pixels matrix that shows the whole stage in a target of the given size.
 Matrix ShowAllMatrix(const TwipRect& stage, int targetWidth, int targetHeight);
@@ -48,4 +48,4 @@ class Renderer {
   int width_ = 0, height_ = 0;
 };
 
-}  // namespace lumavant::swf
+}  // namespace lumavant::swf::core

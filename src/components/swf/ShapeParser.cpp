@@ -1,6 +1,6 @@
 #include "components/swf/ShapeParser.h"
 
-namespace lumavant::swf {
+namespace lumavant::swf::core {
 namespace {
 
 Color ReadColor(SwfReader& r, const ShapeFormat& format) {
@@ -193,4 +193,4 @@ void ReadShapeRecords(SwfReader& r, const ShapeFormat& format, std::vector<Shape
   }
 }
 
-}  // namespace lumavant::swf
+}  // namespace lumavant::swf::core

@@ -7,7 +7,7 @@
 #include "components/swf/Characters.h"
 #include "components/swf/SwfReader.h"
 
-namespace lumavant::swf {
+namespace lumavant::swf::core {
 
 // What decides the encoding: 1 to 4 for DefineShape to DefineShape4 (colours with alpha from 3,
 // LineStyle2 in 4). Glyphs are read as version 1 with no style arrays.
@@ -29,4 +29,4 @@ std::vector<LineStyle> ReadLineStyles(SwfReader& r, const ShapeFormat& format);
 // groups.back(); new-style records open new groups.
 void ReadShapeRecords(SwfReader& r, const ShapeFormat& format, std::vector<ShapeGroup>& groups);
 
-}  // namespace lumavant::swf
+}  // namespace lumavant::swf::core

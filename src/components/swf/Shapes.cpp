@@ -6,7 +6,7 @@
 #include "components/swf/Definitions.h"
 #include "components/swf/ShapeParser.h"
 
-namespace lumavant::swf {
+namespace lumavant::swf::core {
 
 Defined ParseShapeTag(const Tag& tag, int movieVersion) {
   SwfReader r(tag.Data, tag.Size);
@@ -259,4 +259,4 @@ ShapeGroup InterpolateMorph(const MorphShape& morph, int ratio) {
   return g;
 }
 
-}  // namespace lumavant::swf
+}  // namespace lumavant::swf::core

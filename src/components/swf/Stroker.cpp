@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace lumavant::swf {
+namespace lumavant::swf::core {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
@@ -153,4 +153,4 @@ void StrokePolyline(const std::vector<PointD>& input, bool closed, const StrokeS
   }
 }
 
-}  // namespace lumavant::swf
+}  // namespace lumavant::swf::core

@@ -8,7 +8,7 @@
 
 #include "components/swf/Characters.h"
 
-namespace lumavant::swf {
+namespace lumavant::swf::core {
 
 struct PointD {
   double X = 0, Y = 0;
@@ -28,4 +28,4 @@ using PolygonSink = std::function<void(const std::vector<PointD>&)>;
 void StrokePolyline(const std::vector<PointD>& points, bool closed, const StrokeShape& shape,
                     const PolygonSink& sink);
 
-}  // namespace lumavant::swf
+}  // namespace lumavant::swf::core

@@ -7,7 +7,7 @@
 
 #include "components/swf/SwfReader.h"
 
-namespace lumavant::swf {
+namespace lumavant::swf::core {
 namespace {
 
 constexpr std::size_t kHeaderBytes = 8;
@@ -105,4 +105,4 @@ bool TagWalker::Next(Tag& tag) {
   return tag.Code != tags::End;
 }
 
-}  // namespace lumavant::swf
+}  // namespace lumavant::swf::core

@@ -8,7 +8,7 @@
 
 #include "components/swf/SwfTypes.h"
 
-namespace lumavant::swf {
+namespace lumavant::swf::core {
 
 // No movie body may inflate beyond this; a screen saver's movie is far smaller.
 constexpr std::size_t kMaxMovieBytes = 256u << 20;
@@ -87,4 +87,4 @@ enum : int {
 };
 }  // namespace tags
 
-}  // namespace lumavant::swf
+}  // namespace lumavant::swf::core

@@ -10,6 +10,8 @@
 namespace lumavant::swf {
 namespace {
 
+using namespace core;
+
 // A movie that states no frame rate plays at the authoring tool's default.
 constexpr double kDefaultFrameRate = 12.0;
 // After a long stall (a suspended machine), the clock drops the frames it cannot catch up.
@@ -87,7 +89,7 @@ class MoviePlayer final : public Player {
 }  // namespace
 
 std::unique_ptr<Player> Player::Load(std::vector<std::uint8_t> bytes, ImageDecoder& decoder) {
-  return std::make_unique<MoviePlayer>(LoadMovie(std::move(bytes), decoder));
+  return std::make_unique<MoviePlayer>(core::LoadMovie(std::move(bytes), decoder));
 }
 
 }  // namespace lumavant::swf

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-namespace lumavant::swf {
+namespace lumavant::swf::core {
 
 void SwfReader::Need(std::size_t count) const {
   if (count > size_ - pos_) {
@@ -166,4 +166,4 @@ ColorTransform SwfReader::ReadColorTransform(bool withAlpha) {
   return t;
 }
 
-}  // namespace lumavant::swf
+}  // namespace lumavant::swf::core

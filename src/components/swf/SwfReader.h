@@ -10,7 +10,7 @@
 #include "components/swf/SwfPlayer.h"
 #include "components/swf/SwfTypes.h"
 
-namespace lumavant::swf {
+namespace lumavant::swf::core {
 
 class SwfReader {
  public:
@@ -53,4 +53,4 @@ class SwfReader {
   int bitCount_ = 0;
 };
 
-}  // namespace lumavant::swf
+}  // namespace lumavant::swf::core

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 
-namespace lumavant::swf {
+namespace lumavant::swf::core {
 
 constexpr double kTwipsPerPixel = 20.0;
 
@@ -67,4 +67,4 @@ struct ColorTransform {
   }
 };
 
-}  // namespace lumavant::swf
+}  // namespace lumavant::swf::core

@@ -4,7 +4,7 @@
 #include <iterator>
 #include <limits>
 
-namespace lumavant::swf {
+namespace lumavant::swf::core {
 
 Timeline::Timeline(const Dictionary& dictionary, const TimelineDef& def, int nesting,
                    Color* background)
@@ -201,4 +201,4 @@ void Timeline::Place(const PlaceCommand& place) {
   }
 }
 
-}  // namespace lumavant::swf
+}  // namespace lumavant::swf::core

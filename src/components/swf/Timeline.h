@@ -9,7 +9,7 @@
 
 #include "components/swf/Characters.h"
 
-namespace lumavant::swf {
+namespace lumavant::swf::core {
 
 class Timeline;
 
@@ -70,4 +70,4 @@ class Timeline {
   int pendingGoto_ = -1;
 };
 
-}  // namespace lumavant::swf
+}  // namespace lumavant::swf::core

@@ -26,7 +26,6 @@ namespace fs = std::filesystem;
 // measures printed; a case in this table that passes is reported so that it leaves the table.
 const std::map<std::string, std::string> kKnownDifferences = {
     {"color_transform__shumway_acid_color_0", "not yet examined"},
-    {"color_transform__swfdec_add80_alpha", "not yet examined"},
     {"gradient_focal__ruffle_focal_radial", "not yet examined"},
     {"gradient_focal__shumway_acid_gradient", "not yet examined"},
     {"gradient_line_fill__shumway_gradientTransform", "not yet examined"},

@@ -144,6 +144,17 @@ class ShapeBuilder {
     Line(x0, y0);
   }
 
+  // The style bit counts, the records and the end record: a SHAPE as morphs and fonts hold it.
+  std::vector<std::uint8_t> Records() const {
+    BitWriter w;
+    w.Bits(std::uint32_t(StyleBits(fills_.size())), 4);
+    w.Bits(std::uint32_t(StyleBits(lines_.size())), 4);
+    BitWriter body = records_;
+    body.Bits(0, 6);
+    w.Append(body.Bytes);
+    return w.Bytes;
+  }
+
   // The DefineShape3 body.
   std::vector<std::uint8_t> Tag(int id, int x0, int x1, int y0, int y1) {
     BitWriter w;
@@ -264,6 +275,27 @@ class TagList {
 };
 
 // A whole movie: header (stage in pixels) and tags, uncompressed (FWS) or zlib (CWS).
+// A DefineMorphShape body: one solid fill from startColor to endColor (0xRRGGBBAA), no lines;
+// both shapes must have the same edges in the same order.
+inline std::vector<std::uint8_t> MorphTag(int id, std::uint32_t startColor, std::uint32_t endColor,
+                                          const ShapeBuilder& start, const ShapeBuilder& end) {
+  BitWriter w;
+  w.U16(id);
+  w.Rect(0, 4000, 0, 4000);
+  w.Rect(0, 4000, 0, 4000);
+  BitWriter rest;
+  rest.U8(1);
+  rest.U8(0x00);
+  ShapeBuilder::WriteColor(rest, startColor);
+  ShapeBuilder::WriteColor(rest, endColor);
+  rest.U8(0);  // no line styles
+  rest.Append(start.Records());
+  w.U32(std::uint32_t(rest.Bytes.size()));
+  w.Append(rest.Bytes);
+  w.Append(end.Records());
+  return w.Bytes;
+}
+
 inline std::vector<std::uint8_t> MovieBytes(int widthPx, int heightPx, int frameRate, int frames,
                                             const TagList& tags, bool compress = false,
                                             int version = 8) {

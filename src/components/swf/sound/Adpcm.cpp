@@ -63,7 +63,7 @@ PcmSound DecodeAdpcm(const std::uint8_t* data, std::size_t size, int channels, i
   const std::size_t frameLimit = std::min<std::size_t>(maxFrames, kMaxSoundFrames);
   // Every frame needs at least two bits per channel, so the data bounds the samples too.
   sound.Samples.reserve(std::min(frameLimit, size * 4) * std::size_t(sound.Channels));
-  SwfReader reader(data, size);
+  core::SwfReader reader(data, size);
   std::array<ChannelState, 2> states;
   std::array<std::int16_t, 2> frame{};
   try {

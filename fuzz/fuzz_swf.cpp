@@ -1,0 +1,43 @@
+// Any bytes into the SWF player: load, play 20 frames, render small. A movie either plays or is
+// refused with SwfError; nothing else may happen.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "components/swf/SwfPlayer.h"
+
+namespace {
+
+// Hands back a small picture for any bytes, so that the bitmap paths run without a codec.
+class TinyDecoder : public lumavant::swf::ImageDecoder {
+ public:
+  lumavant::Bitmap Decode(const std::uint8_t* data, std::size_t size) override {
+    if (size < 2) {
+      throw lumavant::swf::SwfError("no picture");
+    }
+    return lumavant::Bitmap(1 + data[0] % 7, 1 + data[1] % 5, 0x80402010u);
+  }
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  TinyDecoder decoder;
+  try {
+    auto player =
+        lumavant::swf::Player::Load(std::vector<std::uint8_t>(data, data + size), decoder);
+    lumavant::Bitmap target(48, 32);
+    for (int frame = 0; frame < 20; ++frame) {
+      player->StepFrame();
+      if (frame % 7 == 0) {
+        player->Render(target,
+                       frame % 2 ? lumavant::swf::Quality::Low : lumavant::swf::Quality::High);
+      }
+    }
+    if (player->CurrentFrame() < 0 || player->CurrentFrame() >= player->FrameCount()) {
+      __builtin_trap();
+    }
+  } catch (const lumavant::swf::SwfError&) {
+  }
+  return 0;
+}

@@ -1,0 +1,257 @@
+// The player's drawing on small movies written here: fills on both sides of an edge, morphs,
+// clip-depth masks, sprites with their own timelines, looping, scaling and quality.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "SwfTestSupport.h"
+#include "SwfWriter.h"
+
+namespace lumavant::swf {
+namespace {
+
+using testing::LoadBytes;
+using testing::MorphTag;
+using testing::MovieBytes;
+using testing::Placement;
+using testing::ShapeBuilder;
+using testing::TagList;
+
+constexpr std::uint32_t kRed = 0xFF0000FF;
+constexpr std::uint32_t kBlue = 0x0000FFFF;
+constexpr std::uint32_t kGreen = 0x00FF00FF;
+constexpr Pixel kRedPixel = MakePixel(255, 0, 0);
+constexpr Pixel kBluePixel = MakePixel(0, 0, 255);
+constexpr Pixel kGreenPixel = MakePixel(0, 255, 0);
+constexpr Pixel kWhitePixel = MakePixel(255, 255, 255);
+
+constexpr int kPx = 20;  // twips per pixel
+
+Bitmap Render(Player& player, int width, int height, Quality quality = Quality::Low) {
+  Bitmap target(width, height);
+  player.Render(target, quality);
+  return target;
+}
+
+std::string Hex(Pixel p) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%08X", p);
+  return text;
+}
+
+void PlaceAt(TagList& tags, int depth, int id, int x = 0, int y = 0, int clipDepth = -1,
+             int ratio = -1) {
+  Placement p;
+  p.Depth = depth;
+  p.CharacterId = id;
+  p.HasMatrix = true;
+  p.Tx = x * kPx;
+  p.Ty = y * kPx;
+  p.ClipDepth = clipDepth;
+  p.Ratio = ratio;
+  tags.Place(p);
+}
+
+TEST(SwfShapes, FillsOnBothSidesOfAnEdgeAndHoles) {
+  // A red square 0..40 whose middle 10..30 is blue (its edges have blue on one side and red on
+  // the other), and beside it a red square 50..90 with a hole 60..80 (red on one side, none on
+  // the other).
+  ShapeBuilder shape({kRed, kBlue});
+  shape.Rectangle(0, 0, 40 * kPx, 40 * kPx, 0, 1);
+  shape.Rectangle(10 * kPx, 10 * kPx, 30 * kPx, 30 * kPx, 1, 2);
+  shape.Rectangle(50 * kPx, 0, 90 * kPx, 40 * kPx, 0, 1);
+  shape.Rectangle(60 * kPx, 10 * kPx, 80 * kPx, 30 * kPx, 1, 0);
+  TagList tags;
+  tags.Tag(32, shape.Tag(1, 0, 90 * kPx, 0, 40 * kPx));
+  PlaceAt(tags, 1, 1);
+  tags.ShowFrame();
+  auto player = LoadBytes(MovieBytes(100, 50, 12, 1, tags));
+  const Bitmap b = Render(*player, 100, 50);
+  const struct {
+    int X, Y;
+    Pixel Expected;
+  } probes[] = {{5, 5, kRedPixel},     {20, 20, kBluePixel},  {10, 20, kBluePixel},
+                {9, 20, kRedPixel},    {29, 20, kBluePixel},  {30, 20, kRedPixel},
+                {39, 39, kRedPixel},   {40, 20, kWhitePixel}, {55, 5, kRedPixel},
+                {70, 20, kWhitePixel}, {59, 20, kRedPixel},   {95, 45, kWhitePixel}};
+  for (const auto& probe : probes) {
+    EXPECT_EQ(Hex(b.At(probe.X, probe.Y)), Hex(probe.Expected)) << probe.X << "," << probe.Y;
+  }
+}
+
+TEST(SwfShapes, MorphDrawsItsShapeAtTheRatio) {
+  // From a red square at 0..20 to a blue one at 40..60 (pixels, both 20 high).
+  ShapeBuilder start({kRed});
+  start.Rectangle(0, 0, 20 * kPx, 20 * kPx, 0, 1);
+  ShapeBuilder end({});
+  end.Move(40 * kPx, 0, 0, 0);
+  end.Line(60 * kPx, 0);
+  end.Line(60 * kPx, 20 * kPx);
+  end.Line(40 * kPx, 20 * kPx);
+  end.Line(40 * kPx, 0);
+  const struct {
+    int Ratio;
+    int Left;  // where the square starts, in pixels
+    Pixel Color;
+  } cases[] = {{0, 0, kRedPixel}, {32768, 20, MakePixel(127, 0, 128)}, {65535, 40, kBluePixel}};
+  for (const auto& c : cases) {
+    TagList tags;
+    tags.Tag(46, MorphTag(1, kRed, kBlue, start, end));
+    PlaceAt(tags, 1, 1, 0, 0, -1, c.Ratio);
+    tags.ShowFrame();
+    auto player = LoadBytes(MovieBytes(80, 20, 12, 1, tags));
+    const Bitmap b = Render(*player, 80, 20);
+    const Pixel inside = b.At(c.Left + 10, 10);
+    EXPECT_LE(std::abs(PixelRed(inside) - PixelRed(c.Color)), 1) << c.Ratio;
+    EXPECT_LE(std::abs(PixelBlue(inside) - PixelBlue(c.Color)), 1) << c.Ratio;
+    EXPECT_EQ(PixelGreen(inside), 0) << c.Ratio;
+    EXPECT_EQ(b.At(c.Left + 19, 10), inside) << c.Ratio;
+    EXPECT_EQ(b.At(c.Left + 20, 10), kWhitePixel) << c.Ratio;
+    if (c.Left > 0) {
+      EXPECT_EQ(b.At(c.Left - 1, 10), kWhitePixel) << c.Ratio;
+    }
+  }
+}
+
+TEST(SwfDisplayList, ClipDepthMasksTheDepthsUpToIt) {
+  ShapeBuilder mask({kRed});  // the mask's own colour never shows
+  mask.Rectangle(0, 0, 50 * kPx, 100 * kPx, 0, 1);
+  ShapeBuilder green({kGreen});
+  green.Rectangle(0, 0, 100 * kPx, 50 * kPx, 0, 1);
+  ShapeBuilder blue({kBlue});
+  blue.Rectangle(0, 50 * kPx, 100 * kPx, 100 * kPx, 0, 1);
+  TagList tags;
+  tags.Tag(32, mask.Tag(1, 0, 50 * kPx, 0, 100 * kPx));
+  tags.Tag(32, green.Tag(2, 0, 100 * kPx, 0, 50 * kPx));
+  tags.Tag(32, blue.Tag(3, 0, 100 * kPx, 50 * kPx, 100 * kPx));
+  PlaceAt(tags, 1, 1, 0, 0, 2);  // masks depth 2 only
+  PlaceAt(tags, 2, 2);
+  PlaceAt(tags, 3, 3);
+  tags.ShowFrame();
+  auto player = LoadBytes(MovieBytes(100, 100, 12, 1, tags));
+  for (Quality q : {Quality::Low, Quality::High}) {
+    const Bitmap b = Render(*player, 100, 100, q);
+    EXPECT_EQ(Hex(b.At(10, 10)), Hex(kGreenPixel)) << "inside the mask";
+    EXPECT_EQ(Hex(b.At(49, 10)), Hex(kGreenPixel));
+    EXPECT_EQ(Hex(b.At(60, 10)), Hex(kWhitePixel)) << "outside the mask";
+    EXPECT_EQ(Hex(b.At(10, 80)), Hex(kBluePixel)) << "above the clip depth";
+    EXPECT_EQ(Hex(b.At(80, 80)), Hex(kBluePixel)) << "above the clip depth";
+  }
+}
+
+// A sprite of three frames that shows a red square at x = 0, 20 and 40 in turn.
+TagList SpriteMovie(bool stopMain) {
+  ShapeBuilder square({kRed});
+  square.Rectangle(0, 0, 20 * kPx, 20 * kPx, 0, 1);
+  TagList body;
+  PlaceAt(body, 1, 1, 0, 0);
+  body.ShowFrame();
+  Placement move;
+  move.Depth = 1;
+  move.Move = true;
+  move.HasMatrix = true;
+  move.Tx = 20 * kPx;
+  body.Place(move);
+  body.ShowFrame();
+  move.Tx = 40 * kPx;
+  body.Place(move);
+  body.ShowFrame();
+  TagList tags;
+  tags.Tag(32, square.Tag(1, 0, 20 * kPx, 0, 20 * kPx));
+  tags.Sprite(2, 3, body);
+  PlaceAt(tags, 1, 2);
+  if (stopMain) {
+    tags.Stop();
+  }
+  tags.ShowFrame();
+  tags.ShowFrame();
+  return tags;
+}
+
+int SquareLeft(Player& player) {
+  const Bitmap b = Render(player, 60, 20);
+  for (int x = 0; x < 60; ++x) {
+    if (b.At(x, 10) == kRedPixel) {
+      return x;
+    }
+  }
+  return -1;
+}
+
+TEST(SwfDisplayList, SpritesPlayTheirOwnTimelineAndLoop) {
+  for (bool stopMain : {false, true}) {
+    auto player = LoadBytes(MovieBytes(60, 20, 12, 2, SpriteMovie(stopMain)));
+    std::vector<int> lefts;
+    for (int i = 0; i < 5; ++i) {
+      lefts.push_back(SquareLeft(*player));
+      player->StepFrame();
+    }
+    EXPECT_EQ(lefts, (std::vector<int>{0, 20, 40, 0, 20})) << "main stopped: " << stopMain;
+    EXPECT_EQ(player->CurrentFrame(), stopMain ? 0 : 1);
+  }
+}
+
+TEST(SwfTimeline, LoopingRebuildsTheFirstFrame) {
+  ShapeBuilder square({kRed});
+  square.Rectangle(0, 0, 10 * kPx, 10 * kPx, 0, 1);
+  TagList tags;
+  tags.Tag(32, square.Tag(1, 0, 10 * kPx, 0, 10 * kPx));
+  PlaceAt(tags, 1, 1);
+  tags.ShowFrame();
+  tags.Remove(1);
+  tags.ShowFrame();
+  tags.ShowFrame();
+  auto player = LoadBytes(MovieBytes(10, 10, 10, 3, tags));
+  std::vector<std::pair<int, bool>> seen;
+  for (int tick = 0; tick < 7; ++tick) {
+    seen.push_back({player->CurrentFrame(), Render(*player, 10, 10).At(5, 5) == kRedPixel});
+    player->StepFrame();
+  }
+  const std::vector<std::pair<int, bool>> expected = {{0, true},  {1, false}, {2, false}, {0, true},
+                                                      {1, false}, {2, false}, {0, true}};
+  EXPECT_EQ(seen, expected);
+}
+
+TEST(SwfRender, ShowAllCentresTheStageWithBackgroundBands) {
+  ShapeBuilder full({kRed});
+  full.Rectangle(0, 0, 100 * kPx, 50 * kPx, 0, 1);
+  TagList tags;
+  tags.Background(0, 0, 255);
+  tags.Tag(32, full.Tag(1, 0, 100 * kPx, 0, 50 * kPx));
+  PlaceAt(tags, 1, 1);
+  tags.ShowFrame();
+  auto player = LoadBytes(MovieBytes(100, 50, 12, 1, tags));
+  const Bitmap b = Render(*player, 200, 200);  // stage scaled by 2: 200 x 100, rows 50..149
+  EXPECT_EQ(Hex(b.At(100, 10)), Hex(kBluePixel));
+  EXPECT_EQ(Hex(b.At(100, 49)), Hex(kBluePixel));
+  EXPECT_EQ(Hex(b.At(100, 50)), Hex(kRedPixel));
+  EXPECT_EQ(Hex(b.At(0, 149)), Hex(kRedPixel));
+  EXPECT_EQ(Hex(b.At(199, 100)), Hex(kRedPixel));
+  EXPECT_EQ(Hex(b.At(100, 150)), Hex(kBluePixel));
+}
+
+TEST(SwfRender, LowQualityDrawsNoEdgeShadesAndHighQualityDoes) {
+  ShapeBuilder triangle({kRed});
+  triangle.Move(0, 0, 0, 1);
+  triangle.Line(40 * kPx, 0);
+  triangle.Line(0, 31 * kPx);
+  triangle.Line(0, 0);
+  TagList tags;
+  tags.Tag(32, triangle.Tag(1, 0, 40 * kPx, 0, 31 * kPx));
+  PlaceAt(tags, 1, 1);
+  tags.ShowFrame();
+  auto player = LoadBytes(MovieBytes(40, 40, 12, 1, tags));
+  const auto shades = [](const Bitmap& b) {
+    int count = 0;
+    for (Pixel p : b.Pixels) {
+      count += p != kRedPixel && p != kWhitePixel;
+    }
+    return count;
+  };
+  EXPECT_EQ(shades(Render(*player, 40, 40, Quality::Low)), 0);
+  EXPECT_GT(shades(Render(*player, 40, 40, Quality::High)), 20);
+}
+
+}  // namespace
+}  // namespace lumavant::swf
