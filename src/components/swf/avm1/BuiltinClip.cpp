@@ -1,0 +1,298 @@
+// MovieClip's methods, each passed to the display host for the clip it is called on: frames,
+// copies and removal, depths, bounds and hit tests, and the drawing API.
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "components/swf/avm1/Builtins.h"
+
+namespace lumavant::avm1 {
+
+namespace {
+
+ClipId SelfClip(const Arguments& args) {
+  if (!args.self || args.self->Class() != ObjectClass::Clip)
+    return kNoClip;
+  return args.self->Clip();
+}
+
+int DepthArg(Machine& machine, const Arguments& args, std::size_t i) {
+  const double depth = NumberArg(machine, args, i);
+  return std::isfinite(depth) ? int(std::clamp(depth, -1e9, 1e9)) : 0;
+}
+
+void CopyProperties(Machine& machine, const Value& from, ClipId to) {
+  Object* source = from.AsObject();
+  Object* target = machine.ClipObject(to);
+  if (!source || !target)
+    return;
+  for (const std::string& name : machine.EnumerableNames(source))
+    machine.Put(target, name, machine.Get(from, name));
+}
+
+Value Play(Machine& machine, Arguments& args) {
+  if (ClipId clip = SelfClip(args))
+    machine.Host().Play(clip, true);
+  return Value();
+}
+
+Value Stop(Machine& machine, Arguments& args) {
+  if (ClipId clip = SelfClip(args))
+    machine.Host().Play(clip, false);
+  return Value();
+}
+
+Value Step(Machine& machine, Arguments& args, int delta) {
+  if (ClipId clip = SelfClip(args)) {
+    const double current = machine.Host().GetProperty(clip, ClipProperty::CurrentFrame);
+    machine.Host().GotoFrame(clip, int(current) + delta, false);
+  }
+  return Value();
+}
+
+Value NextFrame(Machine& machine, Arguments& args) {
+  return Step(machine, args, 1);
+}
+
+Value PrevFrame(Machine& machine, Arguments& args) {
+  return Step(machine, args, -1);
+}
+
+Value Goto(Machine& machine, Arguments& args, bool play) {
+  const ClipId clip = SelfClip(args);
+  if (!clip || args.size() == 0)
+    return Value();
+  if (args[0].IsString()) {
+    const double number = StringToNumber(args[0].AsString(), 7);
+    if (!std::isfinite(number)) {
+      machine.Host().GotoLabel(clip, args[0].AsString(), play);
+      return Value();
+    }
+  }
+  const double frame = machine.ToNumber(args[0]);
+  if (std::isfinite(frame))
+    machine.Host().GotoFrame(clip, int(std::clamp(frame, -1e9, 1e9)), play);
+  return Value();
+}
+
+Value GotoAndPlay(Machine& machine, Arguments& args) {
+  return Goto(machine, args, true);
+}
+
+Value GotoAndStop(Machine& machine, Arguments& args) {
+  return Goto(machine, args, false);
+}
+
+Value Duplicate(Machine& machine, Arguments& args) {
+  const ClipId clip = SelfClip(args);
+  if (!clip)
+    return Value();
+  const ClipId copy =
+      machine.Host().Duplicate(clip, machine.ToString(args[0]), DepthArg(machine, args, 1));
+  CopyProperties(machine, args[2], copy);
+  return machine.ClipValue(copy);
+}
+
+Value Remove(Machine& machine, Arguments& args) {
+  const ClipId clip = SelfClip(args);
+  if (clip && clip != machine.Host().Root()) {
+    machine.Host().Remove(clip);
+    machine.ClipRemoved(clip);
+  }
+  return Value();
+}
+
+Value Attach(Machine& machine, Arguments& args) {
+  const ClipId clip = SelfClip(args);
+  if (!clip)
+    return Value();
+  const ClipId child = machine.Host().Attach(clip, machine.ToString(args[0]),
+                                             machine.ToString(args[1]), DepthArg(machine, args, 2));
+  CopyProperties(machine, args[3], child);
+  return machine.ClipValue(child);
+}
+
+Value CreateEmpty(Machine& machine, Arguments& args) {
+  const ClipId clip = SelfClip(args);
+  if (!clip)
+    return Value();
+  return machine.ClipValue(
+      machine.Host().CreateEmpty(clip, machine.ToString(args[0]), DepthArg(machine, args, 1)));
+}
+
+Value SwapDepths(Machine& machine, Arguments& args) {
+  const ClipId clip = SelfClip(args);
+  if (!clip)
+    return Value();
+  Object* other = args[0].AsObject();
+  if (other && other->Class() == ObjectClass::Clip) {
+    if (other->Clip() != kNoClip)
+      machine.Host().SwapDepth(clip, machine.Host().Depth(other->Clip()));
+  } else {
+    machine.Host().SwapDepth(clip, DepthArg(machine, args, 0));
+  }
+  return Value();
+}
+
+Value GetDepth(Machine& machine, Arguments& args) {
+  const ClipId clip = SelfClip(args);
+  return clip ? Value(machine.Host().Depth(clip)) : Value();
+}
+
+Value NextHighestDepth(Machine& machine, Arguments& args) {
+  const ClipId clip = SelfClip(args);
+  return clip ? Value(machine.Host().NextHighestDepth(clip)) : Value();
+}
+
+Value GetBounds(Machine& machine, Arguments& args) {
+  const ClipId clip = SelfClip(args);
+  if (!clip)
+    return Value();
+  ClipId space = clip;
+  if (Object* target = args[0].AsObject(); target && target->Class() == ObjectClass::Clip)
+    space = target->Clip();
+  const ClipBounds bounds = machine.Host().Bounds(clip, space);
+  Object* result = machine.NewObject();
+  machine.Put(result, "xMin", Value(bounds.xMin));
+  machine.Put(result, "xMax", Value(bounds.xMax));
+  machine.Put(result, "yMin", Value(bounds.yMin));
+  machine.Put(result, "yMax", Value(bounds.yMax));
+  return Value(result);
+}
+
+Value HitTest(Machine& machine, Arguments& args) {
+  const ClipId clip = SelfClip(args);
+  if (!clip)
+    return Value(false);
+  if (Object* other = args[0].AsObject(); other && other->Class() == ObjectClass::Clip) {
+    if (other->Clip() == kNoClip)
+      return Value(false);
+    const ClipId root = machine.Host().Root();
+    const ClipBounds a = machine.Host().Bounds(clip, root);
+    const ClipBounds b = machine.Host().Bounds(other->Clip(), root);
+    return Value(a.xMin <= b.xMax && b.xMin <= a.xMax && a.yMin <= b.yMax && b.yMin <= a.yMax);
+  }
+  const double x = NumberArg(machine, args, 0), y = NumberArg(machine, args, 1);
+  if (!std::isfinite(x) || !std::isfinite(y))
+    return Value(false);
+  return Value(machine.Host().HitTestPoint(clip, x, y, ToBoolean(args[2], machine.Version())));
+}
+
+Value Draw(Machine& machine, Arguments& args, DrawCommand command) {
+  if (ClipId clip = SelfClip(args))
+    machine.Host().Draw(clip, command);
+  return Value();
+}
+
+Value Clear(Machine& machine, Arguments& args) {
+  return Draw(machine, args, DrawCommand{});
+}
+
+Value LineStyle(Machine& machine, Arguments& args) {
+  DrawCommand command;
+  command.kind = DrawCommand::Kind::LineStyle;
+  command.thickness = args.size() && !args[0].IsUndefined()
+                          ? machine.ToNumber(args[0])
+                          : std::numeric_limits<double>::quiet_NaN();
+  command.rgb = ToUint32(NumberArg(machine, args, 1)) & 0xFFFFFF;
+  command.alpha = NumberArg(machine, args, 2, 100);
+  return Draw(machine, args, command);
+}
+
+Value BeginFill(Machine& machine, Arguments& args) {
+  DrawCommand command;
+  command.kind = DrawCommand::Kind::BeginFill;
+  command.rgb = ToUint32(NumberArg(machine, args, 0)) & 0xFFFFFF;
+  command.alpha = NumberArg(machine, args, 1, 100);
+  return Draw(machine, args, command);
+}
+
+Value EndFill(Machine& machine, Arguments& args) {
+  DrawCommand command;
+  command.kind = DrawCommand::Kind::EndFill;
+  return Draw(machine, args, command);
+}
+
+Value PathTo(Machine& machine, Arguments& args, DrawCommand::Kind kind) {
+  DrawCommand command;
+  command.kind = kind;
+  const std::size_t at = kind == DrawCommand::Kind::CurveTo ? 2 : 0;
+  command.controlX = NumberArg(machine, args, 0);
+  command.controlY = NumberArg(machine, args, 1);
+  command.x = NumberArg(machine, args, at);
+  command.y = NumberArg(machine, args, at + 1);
+  if (!std::isfinite(command.x) || !std::isfinite(command.y) || !std::isfinite(command.controlX) ||
+      !std::isfinite(command.controlY))
+    return Value();
+  return Draw(machine, args, command);
+}
+
+Value MoveTo(Machine& machine, Arguments& args) {
+  return PathTo(machine, args, DrawCommand::Kind::MoveTo);
+}
+
+Value LineTo(Machine& machine, Arguments& args) {
+  return PathTo(machine, args, DrawCommand::Kind::LineTo);
+}
+
+Value CurveTo(Machine& machine, Arguments& args) {
+  return PathTo(machine, args, DrawCommand::Kind::CurveTo);
+}
+
+Value Nothing(Machine&, Arguments&) {
+  return Value();
+}
+
+// Everything is in memory: a preloader sees the whole movie loaded.
+Value BytesOfMovie(Machine&, Arguments&) {
+  return Value(1);
+}
+
+Value NoClass(Machine&, Arguments&) {
+  return Value();
+}
+
+}  // namespace
+
+void InstallMovieClip(Machine& machine) {
+  Object* proto = machine.Protos().clip;
+  machine.NewClass("MovieClip", NoClass, nullptr, proto);
+  machine.NewClass("TextField", NoClass, nullptr, machine.Protos().textField);
+  const std::pair<const char*, NativeFunction> methods[] = {
+      {"play", Play},
+      {"stop", Stop},
+      {"nextFrame", NextFrame},
+      {"prevFrame", PrevFrame},
+      {"gotoAndPlay", GotoAndPlay},
+      {"gotoAndStop", GotoAndStop},
+      {"duplicateMovieClip", Duplicate},
+      {"removeMovieClip", Remove},
+      {"attachMovie", Attach},
+      {"createEmptyMovieClip", CreateEmpty},
+      {"swapDepths", SwapDepths},
+      {"getDepth", GetDepth},
+      {"getNextHighestDepth", NextHighestDepth},
+      {"getBounds", GetBounds},
+      {"hitTest", HitTest},
+      {"clear", Clear},
+      {"lineStyle", LineStyle},
+      {"beginFill", BeginFill},
+      {"endFill", EndFill},
+      {"moveTo", MoveTo},
+      {"lineTo", LineTo},
+      {"curveTo", CurveTo},
+      {"getBytesLoaded", BytesOfMovie},
+      {"getBytesTotal", BytesOfMovie},
+      {"startDrag", Nothing},
+      {"stopDrag", Nothing},
+      {"getURL", Nothing},
+      {"loadMovie", Nothing},
+      {"loadVariables", Nothing},
+      {"unloadMovie", Nothing},
+  };
+  for (const auto& [name, function] : methods)
+    machine.DefineMethod(proto, name, function);
+}
+
+}  // namespace lumavant::avm1

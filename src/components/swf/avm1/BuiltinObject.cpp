@@ -1,0 +1,263 @@
+// Object, Function (call, apply) and the global functions: conversions, timers, property flags,
+// and the calls a screen saver must never carry out (getURL, fscommand, loading), which do nothing.
+
+#include <cmath>
+#include <limits>
+
+#include "components/swf/avm1/Builtins.h"
+
+namespace lumavant::avm1 {
+
+namespace {
+
+Value Nothing(Machine&, Arguments&) {
+  return Value();
+}
+
+Value ObjectCall(Machine& machine, Arguments& args) {
+  if (Object* object = machine.ToObject(args[0]))
+    return Value(object);
+  return Value(machine.NewObject());
+}
+
+Value ObjectToString(Machine&, Arguments&) {
+  return Value("[object Object]");
+}
+
+Value ObjectValueOf(Machine&, Arguments& args) {
+  return args.self ? Value(args.self) : Value();
+}
+
+Value HasOwnProperty(Machine& machine, Arguments& args) {
+  if (!args.self)
+    return Value(false);
+  const std::string name = machine.ToString(args[0]);
+  if (args.self->Class() == ObjectClass::Array && machine.HasProperty(args.self, name))
+    return Value(true);
+  return Value(args.self->Find(machine.Key(name)) != nullptr);
+}
+
+Value IsPropertyEnumerable(Machine& machine, Arguments& args) {
+  if (!args.self)
+    return Value(false);
+  const Property* p = args.self->Find(machine.Key(machine.ToString(args[0])));
+  return Value(p && !(p->flags & kDontEnum));
+}
+
+Value FunctionCall(Machine& machine, Arguments& args) {
+  std::vector<Value> rest;
+  for (std::size_t i = 1; i < args.size(); ++i)
+    rest.push_back(args.values[i]);
+  return machine.Call(Value(args.self), machine.ToObject(args[0]), std::move(rest));
+}
+
+Value FunctionApply(Machine& machine, Arguments& args) {
+  std::vector<Value> list;
+  if (Object* array = args[1].AsObject(); array && array->Class() == ObjectClass::Array)
+    list = array->Elements();
+  return machine.Call(Value(args.self), machine.ToObject(args[0]), std::move(list));
+}
+
+// ASSetPropFlags(object, names, set, clear): names is null (all), "a,b" or an array.
+Value SetPropFlags(Machine& machine, Arguments& args) {
+  Object* object = args[0].AsObject();
+  if (!object)
+    return Value();
+  const auto set = std::uint8_t(NumberArg(machine, args, 2)) & 7;
+  const auto clear = std::uint8_t(NumberArg(machine, args, 3)) & 7;
+  std::vector<std::string> names;
+  if (args[1].IsNull()) {
+    for (const Property& p : object->Properties())
+      names.push_back(p.name);
+  } else if (Object* list = args[1].AsObject(); list && list->Class() == ObjectClass::Array) {
+    for (const Value& v : list->Elements())
+      names.push_back(machine.ToString(v));
+  } else {
+    const std::string text = machine.ToString(args[1]);
+    std::size_t start = 0;
+    while (start <= text.size()) {
+      const std::size_t comma = std::min(text.find(',', start), text.size());
+      names.push_back(text.substr(start, comma - start));
+      start = comma + 1;
+    }
+  }
+  for (const std::string& name : names)
+    object->SetFlags(machine.Key(name), std::uint8_t(set), std::uint8_t(clear));
+  return Value();
+}
+
+Value GlobalParseInt(Machine& machine, Arguments& args) {
+  return Value(ParseInt(machine.ToString(args[0]), int(NumberArg(machine, args, 1, 0))));
+}
+
+Value GlobalParseFloat(Machine& machine, Arguments& args) {
+  return Value(ParseFloat(machine.ToString(args[0])));
+}
+
+Value GlobalIsNaN(Machine& machine, Arguments& args) {
+  return Value(std::isnan(machine.ToNumber(args[0])));
+}
+
+Value GlobalIsFinite(Machine& machine, Arguments& args) {
+  return Value(std::isfinite(machine.ToNumber(args[0])));
+}
+
+Value GlobalEscape(Machine& machine, Arguments& args) {
+  const std::string text = machine.ToString(args[0]);
+  std::string out;
+  for (unsigned char c : text) {
+    if ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) {
+      out.push_back(char(c));
+    } else {
+      out.push_back('%');
+      out.push_back("0123456789ABCDEF"[c >> 4]);
+      out.push_back("0123456789ABCDEF"[c & 15]);
+    }
+  }
+  machine.CheckString(out);
+  return Value(std::move(out));
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9')
+    return c - '0';
+  if (c >= 'a' && c <= 'f')
+    return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F')
+    return c - 'A' + 10;
+  return -1;
+}
+
+Value GlobalUnescape(Machine& machine, Arguments& args) {
+  const std::string text = machine.ToString(args[0]);
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '%' && i + 2 < text.size() + 0 && HexDigit(text[i + 1]) >= 0 &&
+        HexDigit(text[i + 2]) >= 0) {
+      out.push_back(char(HexDigit(text[i + 1]) * 16 + HexDigit(text[i + 2])));
+      i += 2;
+    } else {
+      out.push_back(text[i]);
+    }
+  }
+  return Value(std::move(out));
+}
+
+Value GetTimer(Machine& machine, Arguments&) {
+  return Value(std::floor(machine.Host().TimerMs()));
+}
+
+Value GlobalRandom(Machine& machine, Arguments& args) {
+  const double limit = std::floor(NumberArg(machine, args, 0));
+  return Value(limit > 0 ? std::floor(machine.Random() * limit) : 0.0);
+}
+
+// setInterval(function, ms, args...) or setInterval(object, "method", ms, args...).
+Value SetInterval(Machine& machine, Arguments& args) {
+  const bool method = args[1].IsString();
+  const std::size_t msAt = method ? 2 : 1;
+  if (args.size() <= msAt)
+    return Value();
+  std::vector<Value> rest(args.values.begin() + std::ptrdiff_t(msAt + 1), args.values.end());
+  const double ms = NumberArg(machine, args, msAt);
+  if (method)
+    return Value(machine.AddInterval(args[0], args[1], ms, std::move(rest)));
+  return Value(machine.AddInterval(Value(), args[0], ms, std::move(rest)));
+}
+
+Value ClearInterval(Machine& machine, Arguments& args) {
+  machine.ClearInterval(NumberArg(machine, args, 0, -1));
+  return Value();
+}
+
+Value ConstantFalse(Machine&, Arguments&) {
+  return Value(false);
+}
+
+Value ConstantZero(Machine&, Arguments&) {
+  return Value(0);
+}
+
+void InstallKeyAndMouse(Machine& machine) {
+  // A screen saver ends on the first key or move, so no key is ever down for a script.
+  Object* key = machine.NewObject();
+  machine.DefineConstant(machine.Global(), "Key", Value(key));
+  machine.DefineMethod(key, "isDown", ConstantFalse);
+  machine.DefineMethod(key, "isToggled", ConstantFalse);
+  machine.DefineMethod(key, "getCode", ConstantZero);
+  machine.DefineMethod(key, "getAscii", ConstantZero);
+  machine.DefineMethod(key, "addListener", Nothing);
+  machine.DefineMethod(key, "removeListener", Nothing);
+  const std::pair<const char*, int> codes[] = {
+      {"BACKSPACE", 8}, {"TAB", 9},   {"ENTER", 13}, {"SHIFT", 16},   {"CONTROL", 17},
+      {"CAPSLOCK", 20}, {"ESCAPE", 27}, {"SPACE", 32}, {"PGUP", 33},    {"PGDN", 34},
+      {"END", 35},      {"HOME", 36},  {"LEFT", 37},  {"UP", 38},      {"RIGHT", 39},
+      {"DOWN", 40},     {"INSERT", 45}, {"DELETEKEY", 46}};
+  for (const auto& [name, code] : codes)
+    machine.DefineConstant(key, name, Value(code));
+  Object* mouse = machine.NewObject();
+  machine.DefineConstant(machine.Global(), "Mouse", Value(mouse));
+  for (const char* name : {"hide", "show", "addListener", "removeListener"})
+    machine.DefineMethod(mouse, name, Nothing);
+}
+
+}  // namespace
+
+double NumberArg(Machine& machine, const Arguments& args, std::size_t i, double fallback) {
+  return i < args.size() ? machine.ToNumber(args[i]) : fallback;
+}
+
+Value ThisPrimitive(const Arguments& args) {
+  if (!args.self)
+    return Value();
+  switch (args.self->Class()) {
+    case ObjectClass::String:
+    case ObjectClass::Number:
+    case ObjectClass::Boolean:
+    case ObjectClass::Date:
+      return args.self->Primitive();
+    default:
+      return Value(args.self);
+  }
+}
+
+void InstallObjectAndFunction(Machine& machine) {
+  const Machine::Prototypes& protos = machine.Protos();
+  machine.NewClass("Object", ObjectCall, ObjectCall, protos.object);
+  machine.DefineMethod(protos.object, "toString", ObjectToString);
+  machine.DefineMethod(protos.object, "toLocaleString", ObjectToString);
+  machine.DefineMethod(protos.object, "valueOf", ObjectValueOf);
+  machine.DefineMethod(protos.object, "hasOwnProperty", HasOwnProperty);
+  machine.DefineMethod(protos.object, "isPropertyEnumerable", IsPropertyEnumerable);
+  machine.DefineMethod(protos.object, "watch", ConstantFalse);
+  machine.DefineMethod(protos.object, "unwatch", ConstantFalse);
+  machine.DefineMethod(protos.object, "addProperty", ConstantFalse);
+
+  machine.NewClass("Function", Nothing, Nothing, protos.function);
+  machine.DefineMethod(protos.function, "call", FunctionCall);
+  machine.DefineMethod(protos.function, "apply", FunctionApply);
+}
+
+void InstallGlobals(Machine& machine) {
+  Object* global = machine.Global();
+  machine.DefineConstant(global, "NaN", Value(std::numeric_limits<double>::quiet_NaN()));
+  machine.DefineConstant(global, "Infinity", Value(std::numeric_limits<double>::infinity()));
+  const std::pair<const char*, NativeFunction> functions[] = {
+      {"parseInt", GlobalParseInt},     {"parseFloat", GlobalParseFloat},
+      {"isNaN", GlobalIsNaN},           {"isFinite", GlobalIsFinite},
+      {"escape", GlobalEscape},         {"unescape", GlobalUnescape},
+      {"getTimer", GetTimer},           {"random", GlobalRandom},
+      {"setInterval", SetInterval},     {"clearInterval", ClearInterval},
+      {"ASSetPropFlags", SetPropFlags}, {"trace", Nothing},
+      {"getURL", Nothing},              {"fscommand", Nothing},
+      {"loadMovie", Nothing},           {"loadMovieNum", Nothing},
+      {"loadVariables", Nothing},       {"loadVariablesNum", Nothing},
+      {"unloadMovie", Nothing},         {"unloadMovieNum", Nothing},
+      {"updateAfterEvent", Nothing},    {"stopAllSounds", Nothing},
+  };
+  for (const auto& [name, function] : functions)
+    machine.DefineMethod(global, name, function);
+  InstallKeyAndMouse(machine);
+}
+
+}  // namespace lumavant::avm1

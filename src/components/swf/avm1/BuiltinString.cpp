@@ -1,0 +1,246 @@
+// String, Number and Boolean: conversions when called, wrappers when constructed, and their
+// methods. Strings are indexed by byte, which is by character for the ASCII text of the era.
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "components/swf/avm1/Builtins.h"
+
+namespace lumavant::avm1 {
+
+namespace {
+
+std::string ThisString(Machine& machine, const Arguments& args) {
+  return machine.ToString(ThisPrimitive(args));
+}
+
+Object* Wrap(Machine& machine, ObjectClass cls, Object* proto, Value primitive) {
+  Object* object = machine.NewOf(cls, proto);
+  object->Primitive() = std::move(primitive);
+  return object;
+}
+
+Value StringCall(Machine& machine, Arguments& args) {
+  return Value(args.size() ? machine.ToString(args[0]) : std::string());
+}
+
+Value StringConstruct(Machine& machine, Arguments& args) {
+  return Value(
+      Wrap(machine, ObjectClass::String, machine.Protos().string, StringCall(machine, args)));
+}
+
+Value PrimitiveOf(Machine&, Arguments& args) {
+  return ThisPrimitive(args);
+}
+
+Value StringToText(Machine& machine, Arguments& args) {
+  return Value(ThisString(machine, args));
+}
+
+// A character position argument: NaN is 0, and it is clamped to [0, length].
+std::size_t Position(Machine& machine, const Arguments& args, std::size_t i, std::size_t length,
+                     std::size_t fallback) {
+  if (i >= args.size() || args[i].IsUndefined())
+    return fallback;
+  const double n = machine.ToNumber(args[i]);
+  if (std::isnan(n) || n < 0)
+    return 0;
+  return std::size_t(std::min(std::trunc(n), double(length)));
+}
+
+Value CharAt(Machine& machine, Arguments& args) {
+  const std::string text = ThisString(machine, args);
+  const double index = std::trunc(NumberArg(machine, args, 0));
+  if (!(index >= 0) || index >= double(text.size()))
+    return Value("");
+  return Value(std::string(1, text[std::size_t(index)]));
+}
+
+Value CharCodeAt(Machine& machine, Arguments& args) {
+  const std::string text = ThisString(machine, args);
+  const double index = std::trunc(NumberArg(machine, args, 0));
+  if (!(index >= 0) || index >= double(text.size()))
+    return Value(std::numeric_limits<double>::quiet_NaN());
+  return Value(double(std::uint8_t(text[std::size_t(index)])));
+}
+
+Value IndexOf(Machine& machine, Arguments& args) {
+  const std::string text = ThisString(machine, args);
+  const std::string part = machine.ToString(args[0]);
+  const std::size_t from = Position(machine, args, 1, text.size(), 0);
+  const std::size_t found = text.find(part, from);
+  return Value(found == std::string::npos ? -1.0 : double(found));
+}
+
+Value LastIndexOf(Machine& machine, Arguments& args) {
+  const std::string text = ThisString(machine, args);
+  const std::string part = machine.ToString(args[0]);
+  const std::size_t from = Position(machine, args, 1, text.size(), text.size());
+  const std::size_t found = text.rfind(part, from);
+  return Value(found == std::string::npos ? -1.0 : double(found));
+}
+
+Value Substr(Machine& machine, Arguments& args) {
+  const std::string text = ThisString(machine, args);
+  double start = std::trunc(NumberArg(machine, args, 0));
+  if (std::isnan(start))
+    start = 0;
+  if (start < 0)
+    start = std::max(0.0, double(text.size()) + start);
+  start = std::min(start, double(text.size()));
+  double count = args.size() > 1 ? std::trunc(NumberArg(machine, args, 1)) : double(text.size());
+  if (!(count > 0))
+    return Value("");
+  return Value(text.substr(std::size_t(start), std::size_t(std::min(count, double(text.size())))));
+}
+
+Value Substring(Machine& machine, Arguments& args) {
+  const std::string text = ThisString(machine, args);
+  std::size_t a = Position(machine, args, 0, text.size(), 0);
+  std::size_t b = Position(machine, args, 1, text.size(), text.size());
+  if (a > b)
+    std::swap(a, b);
+  return Value(text.substr(a, b - a));
+}
+
+Value Slice(Machine& machine, Arguments& args) {
+  const std::string text = ThisString(machine, args);
+  auto relative = [&](std::size_t i, double fallback) {
+    double n = i < args.size() ? std::trunc(machine.ToNumber(args[i])) : fallback;
+    if (std::isnan(n))
+      n = 0;
+    if (n < 0)
+      n = std::max(0.0, double(text.size()) + n);
+    return std::size_t(std::min(n, double(text.size())));
+  };
+  const std::size_t a = relative(0, 0), b = relative(1, double(text.size()));
+  return Value(b > a ? text.substr(a, b - a) : std::string());
+}
+
+Value Split(Machine& machine, Arguments& args) {
+  const std::string text = ThisString(machine, args);
+  std::vector<Value> parts;
+  if (args[0].IsUndefined()) {
+    parts.push_back(Value(text));
+  } else {
+    const std::string separator = machine.ToString(args[0]);
+    if (separator.empty()) {
+      machine.CheckArrayLength(double(text.size()));
+      for (char c : text)
+        parts.push_back(Value(std::string(1, c)));
+    } else {
+      std::size_t start = 0;
+      for (;;) {
+        const std::size_t found = text.find(separator, start);
+        parts.push_back(Value(text.substr(start, found - start)));
+        machine.CheckArrayLength(double(parts.size()));
+        if (found == std::string::npos)
+          break;
+        start = found + separator.size();
+      }
+    }
+  }
+  const double limit = args.size() > 1 ? machine.ToNumber(args[1]) : -1;
+  if (limit >= 0 && limit < double(parts.size()))
+    parts.resize(std::size_t(limit));
+  return Value(machine.NewArray(std::move(parts)));
+}
+
+Value ChangeCase(Machine& machine, Arguments& args, bool upper) {
+  std::string text = ThisString(machine, args);
+  for (char& c : text) {
+    if (upper && c >= 'a' && c <= 'z')
+      c = char(c - 'a' + 'A');
+    else if (!upper && c >= 'A' && c <= 'Z')
+      c = char(c - 'A' + 'a');
+  }
+  return Value(std::move(text));
+}
+
+Value ToUpper(Machine& machine, Arguments& args) {
+  return ChangeCase(machine, args, true);
+}
+
+Value ToLower(Machine& machine, Arguments& args) {
+  return ChangeCase(machine, args, false);
+}
+
+Value StringConcat(Machine& machine, Arguments& args) {
+  std::string text = ThisString(machine, args);
+  for (const Value& v : args.values) {
+    text += machine.ToString(v);
+    machine.CheckString(text);
+  }
+  return Value(std::move(text));
+}
+
+Value FromCharCode(Machine& machine, Arguments& args) {
+  std::string text;
+  for (const Value& v : args.values)
+    text.push_back(char(ToUint32(machine.ToNumber(v)) & 0xFF));
+  return Value(std::move(text));
+}
+
+Value NumberCall(Machine& machine, Arguments& args) {
+  return Value(args.size() ? machine.ToNumber(args[0]) : 0.0);
+}
+
+Value NumberConstruct(Machine& machine, Arguments& args) {
+  return Value(
+      Wrap(machine, ObjectClass::Number, machine.Protos().number, NumberCall(machine, args)));
+}
+
+Value NumberToText(Machine& machine, Arguments& args) {
+  const double number = machine.ToNumber(ThisPrimitive(args));
+  const double radix = NumberArg(machine, args, 0, 10);
+  return Value(NumberToStringRadix(number, std::isfinite(radix) ? int(radix) : 10));
+}
+
+Value BooleanCall(Machine& machine, Arguments& args) {
+  return Value(ToBoolean(args[0], machine.Version()));
+}
+
+Value BooleanConstruct(Machine& machine, Arguments& args) {
+  return Value(
+      Wrap(machine, ObjectClass::Boolean, machine.Protos().boolean, BooleanCall(machine, args)));
+}
+
+Value BooleanToText(Machine& machine, Arguments& args) {
+  const Value value = ThisPrimitive(args);
+  return Value(ToBoolean(value, machine.Version()) ? "true" : "false");
+}
+
+}  // namespace
+
+void InstallStringNumberBoolean(Machine& machine) {
+  const Machine::Prototypes& protos = machine.Protos();
+  Object* string = machine.NewClass("String", StringCall, StringConstruct, protos.string);
+  machine.DefineMethod(string, "fromCharCode", FromCharCode);
+  const std::pair<const char*, NativeFunction> methods[] = {
+      {"toString", StringToText}, {"valueOf", PrimitiveOf},     {"charAt", CharAt},
+      {"charCodeAt", CharCodeAt}, {"indexOf", IndexOf},         {"lastIndexOf", LastIndexOf},
+      {"substr", Substr},         {"substring", Substring},     {"slice", Slice},
+      {"split", Split},           {"toUpperCase", ToUpper},     {"toLowerCase", ToLower},
+      {"concat", StringConcat}};
+  for (const auto& [name, function] : methods)
+    machine.DefineMethod(protos.string, name, function);
+
+  Object* number = machine.NewClass("Number", NumberCall, NumberConstruct, protos.number);
+  machine.DefineMethod(protos.number, "toString", NumberToText);
+  machine.DefineMethod(protos.number, "valueOf", PrimitiveOf);
+  const std::pair<const char*, double> constants[] = {
+      {"MAX_VALUE", std::numeric_limits<double>::max()},
+      {"MIN_VALUE", std::numeric_limits<double>::denorm_min()},
+      {"NaN", std::numeric_limits<double>::quiet_NaN()},
+      {"POSITIVE_INFINITY", std::numeric_limits<double>::infinity()},
+      {"NEGATIVE_INFINITY", -std::numeric_limits<double>::infinity()}};
+  for (const auto& [name, value] : constants)
+    machine.DefineConstant(number, name, Value(value));
+
+  machine.NewClass("Boolean", BooleanCall, BooleanConstruct, protos.boolean);
+  machine.DefineMethod(protos.boolean, "toString", BooleanToText);
+  machine.DefineMethod(protos.boolean, "valueOf", PrimitiveOf);
+}
+
+}  // namespace lumavant::avm1

@@ -1,0 +1,23 @@
+#pragma once
+
+// The built-in objects of the machine, each family installed on the global object by its own
+// file. Machine::InstallBuiltins calls them once the prototypes exist.
+
+#include "components/swf/avm1/Machine.h"
+
+namespace lumavant::avm1 {
+
+void InstallObjectAndFunction(Machine& machine);
+void InstallGlobals(Machine& machine);
+void InstallArray(Machine& machine);
+void InstallStringNumberBoolean(Machine& machine);
+void InstallMath(Machine& machine);
+void InstallDate(Machine& machine);
+void InstallMovieClip(Machine& machine);
+
+// The i-th argument as a number, or fallback when it is missing.
+double NumberArg(Machine& machine, const Arguments& args, std::size_t i, double fallback = 0);
+// `this` of a method of String, Number or Boolean: the wrapped primitive, or `this` itself.
+Value ThisPrimitive(const Arguments& args);
+
+}  // namespace lumavant::avm1

@@ -1,0 +1,100 @@
+#pragma once
+
+// What the ActionScript machine needs of the timeline that runs it: movie clips named by an id,
+// their properties, their frames and their children, and the clocks. The player's timeline
+// implements it; tests use a fake of a few lines.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace lumavant::avm1 {
+
+using ClipId = std::uint32_t;
+constexpr ClipId kNoClip = 0;
+
+// The numbered properties of GetProperty/SetProperty, in their order.
+enum class ClipProperty : std::uint8_t {
+  X,
+  Y,
+  XScale,
+  YScale,
+  CurrentFrame,
+  TotalFrames,
+  Alpha,
+  Visible,
+  Width,
+  Height,
+  Rotation,
+  Target,
+  FramesLoaded,
+  Name,
+  DropTarget,
+  Url,
+  HighQuality,
+  FocusRect,
+  SoundBufTime,
+  Quality,
+  XMouse,
+  YMouse,
+};
+constexpr int kClipPropertyCount = 22;
+
+struct ClipBounds {
+  double xMin = 0, yMin = 0, xMax = 0, yMax = 0;  // in pixels
+};
+
+// One call of the drawing API, in pixels of the clip's own space.
+struct DrawCommand {
+  enum class Kind : std::uint8_t { Clear, LineStyle, BeginFill, EndFill, MoveTo, LineTo, CurveTo };
+  Kind kind = Kind::Clear;
+  double x = 0, y = 0, controlX = 0, controlY = 0;
+  double thickness = 0;  // LineStyle; NaN: no line
+  std::uint32_t rgb = 0;
+  double alpha = 100;
+};
+
+class DisplayHost {
+ public:
+  virtual ~DisplayHost() = default;
+
+  virtual ClipId Root() = 0;
+  virtual ClipId Parent(ClipId clip) = 0;  // kNoClip for the root
+  // A child (clip or text field) by instance name; names compare without case when asked.
+  virtual ClipId Child(ClipId clip, std::string_view name, bool caseSensitive) = 0;
+  virtual bool IsTextField(ClipId clip) = 0;
+  virtual std::string Name(ClipId clip) = 0;
+  virtual void SetName(ClipId clip, std::string_view name) = 0;
+
+  // The numeric properties (_x ... _ymouse in pixels, degrees and percent; frames 1-based).
+  virtual double GetProperty(ClipId clip, ClipProperty property) = 0;
+  virtual void SetProperty(ClipId clip, ClipProperty property, double value) = 0;
+
+  virtual void Play(ClipId clip, bool playing) = 0;
+  // Frames are 1-based; false when the frame or label does not exist.
+  virtual bool GotoFrame(ClipId clip, int frame, bool play) = 0;
+  virtual bool GotoLabel(ClipId clip, std::string_view label, bool play) = 0;
+
+  virtual ClipId Duplicate(ClipId clip, std::string_view name, int depth) = 0;
+  virtual void Remove(ClipId clip) = 0;
+  virtual ClipId Attach(ClipId parent, std::string_view exportName, std::string_view name,
+                        int depth) = 0;
+  virtual ClipId CreateEmpty(ClipId parent, std::string_view name, int depth) = 0;
+  virtual int Depth(ClipId clip) = 0;
+  virtual int NextHighestDepth(ClipId parent) = 0;
+  virtual void SwapDepth(ClipId clip, int depth) = 0;
+  virtual ClipBounds Bounds(ClipId clip, ClipId space) = 0;
+  // A point in stage pixels; shape: the clip's filled areas, else its box.
+  virtual bool HitTestPoint(ClipId clip, double x, double y, bool shape) = 0;
+  virtual void Draw(ClipId clip, const DrawCommand& command) = 0;
+
+  virtual std::string Text(ClipId textField) = 0;
+  virtual void SetText(ClipId textField, std::string_view text) = 0;
+
+  // Milliseconds since the movie started (getTimer, intervals) and the wall clock (Date).
+  virtual double TimerMs() = 0;
+  virtual double UtcMs() = 0;
+  virtual double TimezoneOffsetMinutes() = 0;  // local time = UTC - offset, as Date gives it
+};
+
+}  // namespace lumavant::avm1

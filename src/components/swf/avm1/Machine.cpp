@@ -1,0 +1,315 @@
+#include "components/swf/avm1/Machine.h"
+
+#include <cmath>
+#include <functional>
+#include <new>
+#include <stdexcept>
+
+#include "components/swf/avm1/Builtins.h"
+#include "components/swf/avm1/MachineContext.h"
+#include "package/AsciiText.h"
+
+namespace lumavant::avm1 {
+
+namespace {
+
+constexpr std::size_t kMaxIntervals = 1000;
+
+RunResult GuardedRun(Machine& machine, const std::function<void()>& body, bool* overBudget,
+                     std::vector<Value>& stack, int* depth) {
+  if (*overBudget)
+    return RunResult::OverBudget;
+  (void)machine;
+  const std::size_t base = stack.size();
+  const int savedDepth = *depth;
+  RunResult result = RunResult::Completed;
+  try {
+    body();
+  } catch (const ScriptAbort& abort) {
+    result = abort.reason;
+  } catch (const ScriptThrow&) {
+    result = RunResult::Uncaught;
+  } catch (const std::bad_alloc&) {
+    result = RunResult::Faulted;
+  } catch (const std::length_error&) {
+    result = RunResult::Faulted;
+  }
+  if (stack.size() > base)
+    stack.resize(base);
+  *depth = savedDepth;
+  return result;
+}
+
+}  // namespace
+
+Machine::Machine(DisplayHost& host, int swfVersion, Limits limits, std::uint32_t seed)
+    : host_(host), version_(swfVersion), limits_(limits), random_(seed) {
+  BeginFrame();
+  InstallBuiltins();
+}
+
+Machine::~Machine() = default;
+
+void Machine::InstallBuiltins() {
+  protos_.object = heap_.New(ObjectClass::Plain, nullptr);
+  protos_.function = heap_.New(ObjectClass::Plain, protos_.object);
+  global_ = heap_.New(ObjectClass::Plain, protos_.object);
+  for (Object** proto : {&protos_.array, &protos_.string, &protos_.number, &protos_.boolean,
+                         &protos_.date, &protos_.clip, &protos_.textField})
+    *proto = heap_.New(ObjectClass::Plain, protos_.object);
+  InstallObjectAndFunction(*this);
+  InstallGlobals(*this);
+  InstallArray(*this);
+  InstallStringNumberBoolean(*this);
+  InstallMath(*this);
+  InstallDate(*this);
+  InstallMovieClip(*this);
+}
+
+void Machine::BeginFrame() {
+  actionsLeft_ = limits_.actionsPerFrame;
+  stringBytesLeft_ = limits_.stringBytesPerFrame;
+  overBudget_ = false;
+}
+
+std::string Machine::Key(std::string_view name) const {
+  return version_ >= 7 ? std::string(name) : AsciiLower(std::string(name));
+}
+
+void Machine::Fault() {
+  throw ScriptAbort{RunResult::Faulted};
+}
+
+double Machine::Random() {
+  return std::uniform_real_distribution<double>(0.0, 1.0)(random_);
+}
+
+void Machine::ChargeActions(std::uint64_t n) {
+  if (actionsLeft_ < n) {
+    actionsLeft_ = 0;
+    overBudget_ = true;
+    throw ScriptAbort{RunResult::OverBudget};
+  }
+  actionsLeft_ -= n;
+}
+
+void Machine::CheckString(const std::string& text) {
+  if (text.size() > limits_.stringLength || text.size() > stringBytesLeft_)
+    Fault();
+  stringBytesLeft_ -= text.size();
+}
+
+void Machine::CheckArrayLength(double length) {
+  if (!(length >= 0) || length > double(limits_.arrayLength))
+    Fault();
+}
+
+void Machine::SetArrayLength(Object* array, std::size_t length) {
+  CheckArrayLength(double(length));
+  array->Elements().resize(length);
+}
+
+RunResult Machine::Run(ClipId clip, Code code) {
+  if (!code)
+    return RunResult::Completed;
+  return GuardedRun(
+      *this,
+      [&] {
+        Context ctx;
+        ctx.code = code;
+        ctx.end = code->size();
+        ctx.target = ctx.originalTarget = clip;
+        Object* clipObject = ClipObject(clip);
+        ctx.self = clipObject;
+        ctx.scope = std::make_shared<ScopeNode>(
+            ScopeNode{clipObject, std::make_shared<ScopeNode>(ScopeNode{global_, nullptr})});
+        ctx.registers.resize(4);
+        ctx.stackBase = stack_.size();
+        Execute(ctx);
+      },
+      &overBudget_, stack_, &depth_);
+}
+
+RunResult Machine::Run(ClipId clip, const std::vector<std::uint8_t>& code) {
+  return Run(clip, std::make_shared<const std::vector<std::uint8_t>>(code));
+}
+
+RunResult Machine::CallHandler(ClipId clip, std::string_view name) {
+  return GuardedRun(
+      *this,
+      [&] {
+        Object* object = ClipObject(clip);
+        if (!object)
+          return;
+        const Value handler = Get(Value(object), name);
+        if (handler.AsObject() && handler.AsObject()->Function())
+          Call(handler, object, {});
+      },
+      &overBudget_, stack_, &depth_);
+}
+
+void Machine::RunIntervals() {
+  const double now = host_.TimerMs();
+  std::vector<int> due;
+  for (const auto& [id, interval] : intervals_)
+    if (interval.dueMs <= now)
+      due.push_back(id);
+  for (int id : due) {
+    auto it = intervals_.find(id);
+    if (it == intervals_.end())
+      continue;
+    it->second.dueMs = std::max(it->second.dueMs + it->second.periodMs, now);
+    const Interval interval = it->second;
+    GuardedRun(
+        *this,
+        [&] {
+          Object* target = interval.target.AsObject();
+          Value function = interval.function;
+          if (target && interval.function.IsString())
+            function = Get(Value(target), interval.function.AsString());
+          Call(function, target, interval.args);
+        },
+        &overBudget_, stack_, &depth_);
+  }
+}
+
+double Machine::AddInterval(const Value& target, const Value& function, double ms,
+                            std::vector<Value> args) {
+  if (intervals_.size() >= kMaxIntervals)
+    return 0;
+  if (!(ms >= 1))
+    ms = 1;
+  const int id = nextInterval_++;
+  intervals_[id] = Interval{target, function, ms, host_.TimerMs() + ms, std::move(args)};
+  return id;
+}
+
+void Machine::ClearInterval(double id) {
+  if (std::isfinite(id))
+    intervals_.erase(int(id));
+}
+
+void Machine::ClipRemoved(ClipId clip) {
+  auto it = clips_.find(clip);
+  if (it == clips_.end())
+    return;
+  it->second->SetClip(kNoClip);
+  clips_.erase(it);
+}
+
+void Machine::CollectGarbage() {
+  if (depth_ > 0 || stack_.size() > 0)
+    return;
+  std::vector<Object*> roots = {global_,        protos_.object, protos_.function,
+                                protos_.array,  protos_.string, protos_.number,
+                                protos_.boolean, protos_.date,  protos_.clip,
+                                protos_.textField};
+  for (const auto& [id, object] : clips_)
+    roots.push_back(object);
+  for (const auto& [id, interval] : intervals_) {
+    roots.push_back(interval.target.AsObject());
+    roots.push_back(interval.function.AsObject());
+    for (const Value& v : interval.args)
+      roots.push_back(v.AsObject());
+  }
+  heap_.Collect(roots);
+}
+
+Value Machine::GetVariable(ClipId clip, std::string_view path) {
+  Value result;
+  GuardedRun(
+      *this,
+      [&] {
+        Context ctx;
+        ctx.target = ctx.originalTarget = clip;
+        ctx.self = ClipObject(clip);
+        ctx.scope = std::make_shared<ScopeNode>(
+            ScopeNode{ctx.self, std::make_shared<ScopeNode>(ScopeNode{global_, nullptr})});
+        result = GetVariableIn(ctx, path);
+      },
+      &overBudget_, stack_, &depth_);
+  return result;
+}
+
+void Machine::SetVariable(ClipId clip, std::string_view path, const Value& value) {
+  GuardedRun(
+      *this,
+      [&] {
+        Context ctx;
+        ctx.target = ctx.originalTarget = clip;
+        ctx.self = ClipObject(clip);
+        ctx.scope = std::make_shared<ScopeNode>(
+            ScopeNode{ctx.self, std::make_shared<ScopeNode>(ScopeNode{global_, nullptr})});
+        SetVariableIn(ctx, path, value);
+      },
+      &overBudget_, stack_, &depth_);
+}
+
+Object* Machine::NewObject() {
+  return NewOf(ObjectClass::Plain, protos_.object);
+}
+
+Object* Machine::NewOf(ObjectClass cls, Object* proto) {
+  if (heap_.Count() >= limits_.objects)
+    Fault();
+  return heap_.New(cls, proto);
+}
+
+Object* Machine::NewArray(std::vector<Value> elements) {
+  if (heap_.Count() >= limits_.objects)
+    Fault();
+  CheckArrayLength(double(elements.size()));
+  Object* array = heap_.New(ObjectClass::Array, protos_.array);
+  array->Elements() = std::move(elements);
+  return array;
+}
+
+Object* Machine::NewFunction(NativeFunction native, NativeFunction construct) {
+  if (heap_.Count() >= limits_.objects)
+    Fault();
+  Object* function = heap_.New(ObjectClass::Function, protos_.function);
+  auto data = std::make_unique<FunctionData>();
+  data->native = native;
+  data->nativeConstruct = construct;
+  function->SetFunction(std::move(data));
+  return function;
+}
+
+Object* Machine::NewClass(std::string_view name, NativeFunction call, NativeFunction construct,
+                          Object* prototype) {
+  Object* function = NewFunction(call, construct);
+  DefineConstant(function, "prototype", Value(prototype));
+  DefineConstant(prototype, "constructor", Value(function));
+  DefineConstant(global_, name, Value(function));
+  return function;
+}
+
+void Machine::DefineMethod(Object* on, std::string_view name, NativeFunction native) {
+  on->Set(Key(name), name, Value(NewFunction(native)), kDontEnum | kDontDelete);
+}
+
+void Machine::DefineConstant(Object* on, std::string_view name, const Value& value) {
+  on->Set(Key(name), name, value, kDontEnum);
+}
+
+Object* Machine::ClipObject(ClipId clip) {
+  if (clip == kNoClip)
+    return nullptr;
+  auto it = clips_.find(clip);
+  if (it != clips_.end())
+    return it->second;
+  if (heap_.Count() >= limits_.objects)
+    Fault();
+  const bool text = host_.IsTextField(clip);
+  Object* object = heap_.New(ObjectClass::Clip, text ? protos_.textField : protos_.clip);
+  object->SetClip(clip);
+  clips_.emplace(clip, object);
+  return object;
+}
+
+Value Machine::ClipValue(ClipId clip) {
+  Object* object = ClipObject(clip);
+  return object ? Value(object) : Value();
+}
+
+}  // namespace lumavant::avm1

@@ -1,0 +1,205 @@
+#pragma once
+
+// The ActionScript 1/2 machine: runs the action blocks of a movie (frame scripts, clip events,
+// handlers, intervals) against the movie's timeline, reached through a DisplayHost. A script
+// that faults (a bad record, a stack underflow, calls too deep) or runs past the frame's bounds
+// ends quietly; the machine and the movie go on.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "components/swf/avm1/DisplayHost.h"
+#include "components/swf/avm1/Object.h"
+#include "components/swf/avm1/Value.h"
+
+namespace lumavant::avm1 {
+
+struct Limits {
+  std::uint64_t actionsPerFrame = 300000;  // all scripts of one frame together
+  int callDepth = 200;
+  std::size_t stackValues = 65536;
+  std::size_t arrayLength = 1 << 20;
+  std::size_t stringLength = 1 << 22;
+  std::size_t objects = 1 << 19;
+  std::size_t stringBytesPerFrame = std::size_t(64) << 20;
+};
+
+enum class RunResult : std::uint8_t {
+  Completed,
+  Faulted,     // bad record, stack underflow, calls too deep, a bound on sizes
+  OverBudget,  // too many actions this frame
+  Uncaught,    // a script threw and nothing caught it
+};
+
+struct ActionRecord;
+
+class Machine {
+ public:
+  Machine(DisplayHost& host, int swfVersion, Limits limits = {}, std::uint32_t seed = 1);
+  ~Machine();
+  Machine(const Machine&) = delete;
+  Machine& operator=(const Machine&) = delete;
+
+  // Starts the bounds of a new frame.
+  void BeginFrame();
+  // Runs an action block (DoAction, DoInitAction, a clip event) with clip as its timeline.
+  RunResult Run(ClipId clip, Code code);
+  RunResult Run(ClipId clip, const std::vector<std::uint8_t>& code);
+  // Calls clip[name]() when it is a function (onEnterFrame, onLoad, ...).
+  RunResult CallHandler(ClipId clip, std::string_view name);
+  // Fires the intervals that are due at the host's clock.
+  void RunIntervals();
+  // The clip left the display list: its object forgets it.
+  void ClipRemoved(ClipId clip);
+  // Frees what no script can reach any more; call between frames.
+  void CollectGarbage();
+
+  // A variable by name or path ("score", "/clip:score", "_root.clip.score") as a clip sees it.
+  Value GetVariable(ClipId clip, std::string_view path);
+  void SetVariable(ClipId clip, std::string_view path, const Value& value);
+
+  // --- for the built-in objects ---
+  DisplayHost& Host() { return host_; }
+  int Version() const { return version_; }
+  Object* Global() { return global_; }
+  std::string Key(std::string_view name) const;
+  [[noreturn]] void Fault();
+  double Random();  // in [0, 1)
+
+  Value ToPrimitive(const Value& value, bool preferString = false);
+  double ToNumber(const Value& value);
+  std::string ToString(const Value& value);
+  Object* ToObject(const Value& value);  // primitives are wrapped; null for undefined/null
+  std::string TypeOf(const Value& value);
+  bool Equals(const Value& a, const Value& b);  // ==
+  Value Less(const Value& a, const Value& b);   // <, undefined when unordered
+
+  Value Get(const Value& object, std::string_view name);
+  void Put(Object* object, std::string_view name, const Value& value);
+  bool HasProperty(Object* object, std::string_view name);
+  Value Call(const Value& function, Object* self, std::vector<Value> args, Object* home = nullptr);
+  Value Construct(const Value& constructor, std::vector<Value> args);
+  bool InstanceOf(Object* object, Object* constructor);
+  // Enumerable names of an object and its prototypes, in the order for..in gives them.
+  std::vector<std::string> EnumerableNames(Object* object);
+
+  Object* NewObject();
+  Object* NewOf(ObjectClass cls, Object* proto);
+  Object* NewArray(std::vector<Value> elements = {});
+  Object* NewFunction(NativeFunction native, NativeFunction construct = nullptr);
+  Object* NewClass(std::string_view name, NativeFunction call, NativeFunction construct,
+                   Object* prototype);
+  void DefineMethod(Object* on, std::string_view name, NativeFunction native);
+  void DefineConstant(Object* on, std::string_view name, const Value& value);
+  Object* ClipObject(ClipId clip);  // the object a clip's scripts see, made on first use
+  std::string ClipTargetPath(ClipId clip, bool slashes);
+  ClipId ResolveTarget(ClipId base, std::string_view path);
+  Value ClipValue(ClipId clip);
+  void CheckString(const std::string& text);
+  void CheckArrayLength(double length);
+  void SetArrayLength(Object* array, std::size_t length);
+
+  struct Prototypes {
+    Object* object = nullptr;
+    Object* function = nullptr;
+    Object* array = nullptr;
+    Object* string = nullptr;
+    Object* number = nullptr;
+    Object* boolean = nullptr;
+    Object* date = nullptr;
+    Object* clip = nullptr;
+    Object* textField = nullptr;
+  };
+  const Prototypes& Protos() const { return protos_; }
+
+  // Intervals (setInterval/clearInterval).
+  double AddInterval(const Value& target, const Value& function, double ms,
+                     std::vector<Value> args);
+  void ClearInterval(double id);
+
+ private:
+  struct Context;
+  struct BlockExit;
+  struct Interval {
+    Value target;  // an object with a method name, or the function itself
+    Value function;
+    double periodMs = 0;
+    double dueMs = 0;
+    std::vector<Value> args;
+  };
+
+  void InstallBuiltins();
+
+  // Interpreter.
+  Value Execute(Context& ctx);
+  BlockExit ExecuteBlock(Context& ctx, std::size_t begin, std::size_t end);
+  // Runs one record; false when the block ends here (a return). *next is where to go on.
+  bool Step(Context& ctx, const ActionRecord& record, std::size_t* next, BlockExit* exit);
+  bool StepTimeline(Context& ctx, const ActionRecord& record);
+  bool StepClips(Context& ctx, std::uint8_t code);
+  bool StepArithmetic(Context& ctx, std::uint8_t code);
+  bool StepStrings(Context& ctx, std::uint8_t code);
+  bool StepVariables(Context& ctx, std::uint8_t code);
+  bool StepObjects(Context& ctx, std::uint8_t code);
+  bool StepCalls(Context& ctx, std::uint8_t code);
+  bool StepStack(Context& ctx, const ActionRecord& record);
+  void Push(Context& ctx, const ActionRecord& record);
+  void DefineFunction(Context& ctx, const ActionRecord& record, std::size_t* next, bool version2);
+  BlockExit RunTry(Context& ctx, const ActionRecord& record, std::size_t* next);
+  BlockExit RunWith(Context& ctx, const ActionRecord& record, std::size_t* next);
+  void GotoFrame2(Context& ctx, const ActionRecord& record);
+  void ReadConstantPool(Context& ctx, const ActionRecord& record);
+  void SetTarget(Context& ctx, ClipId clip);
+  void PushBool(bool value);  // numbers 1 and 0 in SWF 4
+  Value Pop(Context& ctx);
+  void PushValue(Value value);
+  std::vector<Value> PopArgs(Context& ctx);  // a count, then that many values
+  Object* Holder(Object* object, std::string_view name);
+
+  // Variables and scopes.
+  Value GetVariableIn(Context& ctx, std::string_view name);
+  void SetVariableIn(Context& ctx, std::string_view name, const Value& value);
+  bool SplitPath(std::string_view path, std::string_view* target, std::string_view* name);
+  Value ResolveDotted(Context& ctx, std::string_view path);
+  ClipId TargetOf(Context& ctx, const Value& target);
+  Value ScopeLookup(Context& ctx, std::string_view name, bool* found);
+  Value CallScript(Object* function, Object* self, std::vector<Value>& args, Object* home);
+  void PreloadRegisters(Context& ctx, const FunctionData& fn, Object* arguments);
+  Object* SuperOf(Object* self, Object* home);
+
+  // Clip objects' members.
+  bool GetClipMember(Object* clip, const std::string& key, std::string_view name, Value* out);
+  bool SetClipMember(Object* clip, const std::string& key, std::string_view name,
+                     const Value& value);
+  Value GetClipProperty(ClipId clip, int index);
+  void SetClipProperty(ClipId clip, int index, const Value& value);
+  Value GetOwnOrInherited(Object* object, const std::string& key, std::string_view name,
+                          bool* found);
+
+  void ChargeActions(std::uint64_t n);
+
+  DisplayHost& host_;
+  int version_;
+  Limits limits_;
+  Heap heap_;
+  Object* global_ = nullptr;
+  Prototypes protos_;
+  std::unordered_map<ClipId, Object*> clips_;
+  std::map<int, Interval> intervals_;
+  int nextInterval_ = 1;
+  std::mt19937 random_;
+  std::vector<Value> stack_;
+  Context* current_ = nullptr;
+  int depth_ = 0;
+  std::uint64_t actionsLeft_ = 0;
+  std::size_t stringBytesLeft_ = 0;
+  bool overBudget_ = false;
+};
+
+}  // namespace lumavant::avm1

@@ -1,0 +1,325 @@
+// The machine's object model: conversions that call into scripts, property reads and writes
+// with the special members of arrays, wrappers and clips, calls, `new` and for..in order.
+
+#include <cmath>
+#include <unordered_set>
+
+#include "components/swf/avm1/Machine.h"
+#include "components/swf/avm1/MachineContext.h"
+
+namespace lumavant::avm1 {
+
+namespace {
+
+// A prototype chain longer than this is a cycle made by a script through __proto__.
+constexpr int kMaxChain = 256;
+
+bool ArrayIndex(std::string_view name, std::size_t* index) {
+  if (name.empty() || name.size() > 9 || (name.size() > 1 && name[0] == '0'))
+    return false;
+  std::size_t value = 0;
+  for (char c : name) {
+    if (c < '0' || c > '9')
+      return false;
+    value = value * 10 + std::size_t(c - '0');
+  }
+  *index = value;
+  return true;
+}
+
+struct DepthGuard {
+  int& depth;
+  explicit DepthGuard(int& d) : depth(d) { ++depth; }
+  ~DepthGuard() { --depth; }
+};
+
+}  // namespace
+
+Value Machine::ToPrimitive(const Value& value, bool preferString) {
+  Object* object = value.AsObject();
+  if (!object)
+    return value;
+  if (object->Class() == ObjectClass::Clip && object->Clip() != kNoClip &&
+      !host_.IsTextField(object->Clip()))
+    return Value(ClipTargetPath(object->Clip(), false));
+  const bool stringFirst = preferString || object->Class() == ObjectClass::Date;
+  const char* order[2] = {stringFirst ? "toString" : "valueOf",
+                          stringFirst ? "valueOf" : "toString"};
+  for (const char* name : order) {
+    const Value method = Get(value, name);
+    if (method.AsObject() && method.AsObject()->Function()) {
+      Value result = Call(method, object, {});
+      if (!result.IsObject())
+        return result;
+    }
+  }
+  return Value(object->Function() ? "[type Function]" : "[type Object]");
+}
+
+double Machine::ToNumber(const Value& value) {
+  if (value.IsObject())
+    return PrimitiveToNumber(ToPrimitive(value), version_);
+  return PrimitiveToNumber(value, version_);
+}
+
+std::string Machine::ToString(const Value& value) {
+  if (value.IsObject())
+    return PrimitiveToString(ToPrimitive(value, true), version_);
+  return PrimitiveToString(value, version_);
+}
+
+Object* Machine::ToObject(const Value& value) {
+  Object* proto = nullptr;
+  ObjectClass cls = ObjectClass::Plain;
+  switch (value.Kind()) {
+    case ValueKind::Object:
+      return value.AsObject();
+    case ValueKind::String:
+      proto = protos_.string, cls = ObjectClass::String;
+      break;
+    case ValueKind::Number:
+      proto = protos_.number, cls = ObjectClass::Number;
+      break;
+    case ValueKind::Boolean:
+      proto = protos_.boolean, cls = ObjectClass::Boolean;
+      break;
+    default:
+      return nullptr;
+  }
+  Object* typed = NewOf(cls, proto);
+  typed->Primitive() = value;
+  return typed;
+}
+
+std::string Machine::TypeOf(const Value& value) {
+  switch (value.Kind()) {
+    case ValueKind::Undefined:
+      return "undefined";
+    case ValueKind::Null:
+      return "null";
+    case ValueKind::Boolean:
+      return "boolean";
+    case ValueKind::Number:
+      return "number";
+    case ValueKind::String:
+      return "string";
+    case ValueKind::Object:
+      break;
+  }
+  Object* object = value.AsObject();
+  if (object->Function())
+    return "function";
+  if (object->Class() == ObjectClass::Clip && object->Clip() != kNoClip &&
+      !host_.IsTextField(object->Clip()))
+    return "movieclip";
+  return "object";
+}
+
+bool Machine::Equals(const Value& a, const Value& b) {
+  if (a.Kind() == b.Kind())
+    return StrictEquals(a, b);
+  if (a.IsNullish() && b.IsNullish())
+    return true;
+  if (a.IsNullish() || b.IsNullish())
+    return false;
+  if (a.IsBoolean())
+    return Equals(Value(a.AsBoolean() ? 1.0 : 0.0), b);
+  if (b.IsBoolean())
+    return Equals(a, Value(b.AsBoolean() ? 1.0 : 0.0));
+  if (a.IsObject())
+    return b.IsObject() ? false : Equals(ToPrimitive(a), b);
+  if (b.IsObject())
+    return Equals(a, ToPrimitive(b));
+  // A number and a string: compared as numbers.
+  return PrimitiveToNumber(a, version_) == PrimitiveToNumber(b, version_);
+}
+
+Value Machine::Less(const Value& a, const Value& b) {
+  const Value x = ToPrimitive(a);
+  const Value y = ToPrimitive(b);
+  if (x.IsString() && y.IsString())
+    return Value(x.AsString() < y.AsString());
+  const double m = PrimitiveToNumber(x, version_);
+  const double n = PrimitiveToNumber(y, version_);
+  if (std::isnan(m) || std::isnan(n))
+    return Value();
+  return Value(m < n);
+}
+
+Value Machine::GetOwnOrInherited(Object* object, const std::string& key, std::string_view name,
+                                 bool* found) {
+  *found = true;
+  int hops = 0;
+  for (Object* o = object; o && hops < kMaxChain; o = o->Proto(), ++hops) {
+    if (o != object && o->Class() == ObjectClass::Clip && o->Clip() != kNoClip) {
+      Value member;
+      if (GetClipMember(o, key, name, &member))
+        return member;
+    }
+    if (Property* p = o->Find(key))
+      return p->value;
+  }
+  *found = false;
+  return Value();
+}
+
+Value Machine::Get(const Value& value, std::string_view name) {
+  if (value.IsString()) {
+    const std::string key = Key(name);
+    if (key == "length")
+      return Value(double(value.AsString().size()));
+    bool found = false;
+    return GetOwnOrInherited(protos_.string, key, name, &found);
+  }
+  Object* object = value.IsObject() ? value.AsObject() : ToObject(value);
+  if (!object)
+    return Value();
+  const std::string key = Key(name);
+  if (key == "__proto__")
+    return Value(object->Proto());
+  std::size_t index = 0;
+  switch (object->Class()) {
+    case ObjectClass::Array:
+      if (ArrayIndex(name, &index))
+        return index < object->Elements().size() ? object->Elements()[index] : Value();
+      if (key == "length")
+        return Value(double(object->Elements().size()));
+      break;
+    case ObjectClass::String:
+      if (key == "length" && object->Primitive().IsString())
+        return Value(double(object->Primitive().AsString().size()));
+      break;
+    case ObjectClass::Clip:
+      if (object->Clip() != kNoClip) {
+        Value member;
+        if (GetClipMember(object, key, name, &member))
+          return member;
+      }
+      break;
+    default:
+      break;
+  }
+  bool found = false;
+  return GetOwnOrInherited(object, key, name, &found);
+}
+
+void Machine::Put(Object* object, std::string_view name, const Value& value) {
+  if (!object)
+    return;
+  const std::string key = Key(name);
+  if (key == "__proto__") {
+    if (value.IsObject() || value.IsNull())
+      object->SetProto(value.AsObject());
+    return;
+  }
+  std::size_t index = 0;
+  if (object->Class() == ObjectClass::Array) {
+    std::vector<Value>& elements = object->Elements();
+    if (ArrayIndex(name, &index)) {
+      if (index >= elements.size())
+        SetArrayLength(object, index + 1);
+      elements[index] = value;
+      return;
+    }
+    if (key == "length") {
+      const double length = std::trunc(ToNumber(value));
+      CheckArrayLength(length);
+      elements.resize(std::size_t(length));
+      return;
+    }
+  }
+  if (object->Class() == ObjectClass::Clip && object->Clip() != kNoClip &&
+      SetClipMember(object, key, name, value))
+    return;
+  if (value.IsString())
+    CheckString(value.AsString());
+  object->Set(key, name, value);
+}
+
+bool Machine::HasProperty(Object* object, std::string_view name) {
+  if (!object)
+    return false;
+  const std::string key = Key(name);
+  std::size_t index = 0;
+  if (object->Class() == ObjectClass::Array && ArrayIndex(name, &index))
+    return index < object->Elements().size();
+  if (object->Class() == ObjectClass::Clip && object->Clip() != kNoClip) {
+    Value member;
+    if (GetClipMember(object, key, name, &member))
+      return true;
+  }
+  bool found = false;
+  GetOwnOrInherited(object, key, name, &found);
+  return found;
+}
+
+Value Machine::Call(const Value& function, Object* self, std::vector<Value> args, Object* home) {
+  Object* callee = function.AsObject();
+  if (!callee || !callee->Function())
+    return Value();
+  DepthGuard guard(depth_);
+  if (depth_ > limits_.callDepth)
+    Fault();
+  const FunctionData& data = *callee->Function();
+  if (data.native) {
+    Arguments arguments{self, std::move(args)};
+    return data.native(*this, arguments);
+  }
+  return CallScript(callee, self, args, home);
+}
+
+Value Machine::Construct(const Value& constructor, std::vector<Value> args) {
+  Object* callee = constructor.AsObject();
+  if (!callee || !callee->Function())
+    return Value();
+  if (NativeFunction build = callee->Function()->nativeConstruct) {
+    DepthGuard guard(depth_);
+    Arguments arguments{nullptr, std::move(args)};
+    return build(*this, arguments);
+  }
+  Object* object = NewObject();
+  Object* prototype = Get(constructor, "prototype").AsObject();
+  object->SetProto(prototype);
+  DefineConstant(object, "__constructor__", constructor);
+  if (version_ >= 6)
+    DefineConstant(object, "constructor", constructor);
+  Call(constructor, object, std::move(args), prototype);
+  return Value(object);
+}
+
+bool Machine::InstanceOf(Object* object, Object* constructor) {
+  if (!object || !constructor)
+    return false;
+  Object* prototype = Get(Value(constructor), "prototype").AsObject();
+  if (!prototype)
+    return false;
+  int hops = 0;
+  for (Object* o = object->Proto(); o && hops < kMaxChain; o = o->Proto(), ++hops)
+    if (o == prototype)
+      return true;
+  return false;
+}
+
+std::vector<std::string> Machine::EnumerableNames(Object* object) {
+  std::vector<std::string> names;
+  std::unordered_set<std::string> seen;
+  int hops = 0;
+  for (Object* o = object; o && hops < kMaxChain; o = o->Proto(), ++hops) {
+    const std::vector<Property>& properties = o->Properties();
+    // Newest first: the order the original player gives.
+    for (auto it = properties.rbegin(); it != properties.rend(); ++it) {
+      if (seen.insert(it->key).second && !(it->flags & kDontEnum))
+        names.push_back(it->name);
+    }
+    if (o->Class() == ObjectClass::Array) {
+      for (std::size_t i = o->Elements().size(); i-- > 0;) {
+        std::string index = std::to_string(i);
+        if (seen.insert(index).second)
+          names.push_back(std::move(index));
+      }
+    }
+  }
+  return names;
+}
+
+}  // namespace lumavant::avm1

@@ -1,0 +1,85 @@
+#include "components/swf/avm1/Object.h"
+
+#include <algorithm>
+
+namespace lumavant::avm1 {
+
+namespace {
+// Few properties are found faster by a scan than by hashing.
+constexpr std::size_t kIndexFrom = 12;
+}  // namespace
+
+Property* Object::Find(const std::string& key) {
+  if (properties_.size() < kIndexFrom) {
+    for (Property& p : properties_)
+      if (p.key == key)
+        return &p;
+    return nullptr;
+  }
+  auto it = index_.find(key);
+  return it == index_.end() ? nullptr : &properties_[it->second];
+}
+
+void Object::Set(const std::string& key, std::string_view name, Value value, std::uint8_t flags) {
+  if (Property* p = Find(key)) {
+    if (!(p->flags & kReadOnly))
+      p->value = std::move(value);
+    return;
+  }
+  properties_.push_back(Property{std::string(name), key, std::move(value), flags});
+  if (properties_.size() == kIndexFrom)
+    Reindex();
+  else if (properties_.size() > kIndexFrom)
+    index_.emplace(key, properties_.size() - 1);
+}
+
+bool Object::Remove(const std::string& key) {
+  auto it = std::find_if(properties_.begin(), properties_.end(),
+                         [&](const Property& p) { return p.key == key; });
+  if (it == properties_.end() || (it->flags & kDontDelete))
+    return false;
+  properties_.erase(it);
+  Reindex();
+  return true;
+}
+
+void Object::SetFlags(const std::string& key, std::uint8_t set, std::uint8_t clear) {
+  if (Property* p = Find(key))
+    p->flags = std::uint8_t((p->flags | set) & ~clear);
+}
+
+void Object::Reindex() {
+  index_.clear();
+  if (properties_.size() < kIndexFrom)
+    return;
+  for (std::size_t i = 0; i < properties_.size(); ++i)
+    index_.emplace(properties_[i].key, i);
+}
+
+Object* Heap::New(ObjectClass cls, Object* proto) {
+  objects_.push_back(std::make_unique<Object>(cls, proto));
+  return objects_.back().get();
+}
+
+void Heap::Collect(const std::vector<Object*>& roots) {
+  std::vector<Object*> pending;
+  auto visit = [&](Object* o) {
+    if (!o->marked) {
+      o->marked = true;
+      pending.push_back(o);
+    }
+  };
+  for (Object* root : roots)
+    if (root)
+      visit(root);
+  while (!pending.empty()) {
+    Object* o = pending.back();
+    pending.pop_back();
+    o->VisitReferences(visit);
+  }
+  std::erase_if(objects_, [](const std::unique_ptr<Object>& o) { return !o->marked; });
+  for (auto& o : objects_)
+    o->marked = false;
+}
+
+}  // namespace lumavant::avm1

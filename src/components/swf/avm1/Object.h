@@ -1,0 +1,163 @@
+#pragma once
+
+// Objects of the ActionScript machine: ordered named properties, a prototype (__proto__), and
+// the inner data of the built-in classes (array elements, a wrapped primitive, a function's code
+// and scope chain, the movie clip an object stands for). Objects live in the machine's Heap and
+// point at each other freely; the heap's collector frees what nothing reaches.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "components/swf/avm1/DisplayHost.h"
+#include "components/swf/avm1/Value.h"
+
+namespace lumavant::avm1 {
+
+class Machine;
+
+enum class ObjectClass : std::uint8_t {
+  Plain,
+  Function,
+  Array,
+  String,
+  Number,
+  Boolean,
+  Date,
+  Clip,
+  Super,  // `super`: methods of the next prototype up, called on the same `this`
+};
+
+enum PropertyFlag : std::uint8_t {
+  kDontEnum = 1,
+  kDontDelete = 2,
+  kReadOnly = 4,
+};
+
+struct Property {
+  std::string name;  // as first written; lookups use the folded key
+  std::string key;
+  Value value;
+  std::uint8_t flags = 0;
+};
+
+// One link of a scope chain: the object whose properties are variables at that level.
+struct ScopeNode {
+  Object* object = nullptr;
+  std::shared_ptr<const ScopeNode> parent;
+};
+using ScopeChain = std::shared_ptr<const ScopeNode>;
+
+using Code = std::shared_ptr<const std::vector<std::uint8_t>>;
+
+struct Arguments {
+  Object* self = nullptr;  // `this`
+  std::vector<Value> values;
+  const Value& operator[](std::size_t i) const {
+    static const Value undefined;
+    return i < values.size() ? values[i] : undefined;
+  }
+  std::size_t size() const { return values.size(); }
+};
+
+using NativeFunction = Value (*)(Machine& machine, Arguments& args);
+
+struct FunctionParam {
+  std::string name;
+  std::uint8_t reg = 0;  // 0: a local variable
+};
+
+// A function: native, or a script's body with what it was defined with.
+struct FunctionData {
+  NativeFunction native = nullptr;
+  // Called with `new`: a native constructor builds its own object when this is set.
+  NativeFunction nativeConstruct = nullptr;
+  Code code;
+  std::size_t start = 0;
+  std::size_t length = 0;
+  std::vector<FunctionParam> params;
+  bool isFunction2 = false;
+  std::uint8_t registerCount = 0;
+  std::uint16_t flags = 0;
+  ScopeChain scope;
+  std::shared_ptr<const std::vector<std::string>> constants;
+  ClipId target = kNoClip;  // the timeline the function was defined on
+  std::string name;
+};
+
+class Object {
+ public:
+  Object(ObjectClass cls, Object* proto) : cls_(cls), proto_(proto) {}
+
+  ObjectClass Class() const { return cls_; }
+  Object* Proto() const { return proto_; }
+  void SetProto(Object* proto) { proto_ = proto; }
+
+  // Own properties only; the key is the name already folded by the machine's case rule.
+  Property* Find(const std::string& key);
+  const std::vector<Property>& Properties() const { return properties_; }
+  // Adds or overwrites (a read-only property keeps its value).
+  void Set(const std::string& key, std::string_view name, Value value, std::uint8_t flags = 0);
+  bool Remove(const std::string& key);
+  void SetFlags(const std::string& key, std::uint8_t set, std::uint8_t clear);
+
+  std::vector<Value>& Elements() { return elements_; }
+  Value& Primitive() { return primitive_; }
+  FunctionData* Function() const { return function_.get(); }
+  void SetFunction(std::unique_ptr<FunctionData> function) { function_ = std::move(function); }
+  ClipId Clip() const { return clip_; }
+  void SetClip(ClipId clip) { clip_ = clip; }
+
+  // Objects this one keeps alive, for the collector.
+  template <typename Visit>
+  void VisitReferences(Visit&& visit) const;
+
+  bool marked = false;
+
+ private:
+  void Reindex();
+
+  ObjectClass cls_;
+  Object* proto_;
+  std::vector<Property> properties_;
+  std::unordered_map<std::string, std::size_t> index_;
+  std::vector<Value> elements_;
+  Value primitive_;
+  std::unique_ptr<FunctionData> function_;
+  ClipId clip_ = kNoClip;
+};
+
+template <typename Visit>
+void Object::VisitReferences(Visit&& visit) const {
+  if (proto_)
+    visit(proto_);
+  for (const Property& p : properties_)
+    if (Object* o = p.value.AsObject())
+      visit(o);
+  for (const Value& v : elements_)
+    if (Object* o = v.AsObject())
+      visit(o);
+  if (Object* o = primitive_.AsObject())
+    visit(o);
+  if (function_) {
+    for (const ScopeNode* node = function_->scope.get(); node; node = node->parent.get())
+      if (node->object)
+        visit(node->object);
+  }
+}
+
+// Owns every object; frees the unreachable ones when asked, between scripts.
+class Heap {
+ public:
+  Object* New(ObjectClass cls, Object* proto);
+  std::size_t Count() const { return objects_.size(); }
+  // Marks from the roots and frees the rest.
+  void Collect(const std::vector<Object*>& roots);
+
+ private:
+  std::vector<std::unique_ptr<Object>> objects_;
+};
+
+}  // namespace lumavant::avm1

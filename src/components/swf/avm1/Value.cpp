@@ -1,0 +1,290 @@
+#include "components/swf/avm1/Value.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+
+namespace lumavant::avm1 {
+
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+bool IsSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
+
+std::string_view Trim(std::string_view text) {
+  while (!text.empty() && IsSpace(text.front()))
+    text.remove_prefix(1);
+  while (!text.empty() && IsSpace(text.back()))
+    text.remove_suffix(1);
+  return text;
+}
+
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+int DigitValue(char c) {
+  if (IsDigit(c))
+    return c - '0';
+  if (c >= 'a' && c <= 'z')
+    return c - 'a' + 10;
+  if (c >= 'A' && c <= 'Z')
+    return c - 'A' + 10;
+  return 99;
+}
+
+// Length of the longest prefix of text that is a decimal number: [+-]digits[.digits][e[+-]digits].
+std::size_t DecimalPrefix(std::string_view text) {
+  std::size_t i = 0;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+    ++i;
+  std::size_t digits = 0;
+  while (i < text.size() && IsDigit(text[i]))
+    ++i, ++digits;
+  if (i < text.size() && text[i] == '.') {
+    ++i;
+    while (i < text.size() && IsDigit(text[i]))
+      ++i, ++digits;
+  }
+  if (digits == 0)
+    return 0;
+  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+    std::size_t j = i + 1;
+    if (j < text.size() && (text[j] == '+' || text[j] == '-'))
+      ++j;
+    if (j < text.size() && IsDigit(text[j])) {
+      while (j < text.size() && IsDigit(text[j]))
+        ++j;
+      i = j;
+    }
+  }
+  return i;
+}
+
+double ParseDecimal(std::string_view text) {
+  return std::strtod(std::string(text).c_str(), nullptr);
+}
+
+double ParseDigits(std::string_view text, int radix, bool* any) {
+  double result = 0;
+  *any = false;
+  for (char c : text) {
+    const int digit = DigitValue(c);
+    if (digit >= radix)
+      break;
+    result = result * radix + digit;
+    *any = true;
+  }
+  return result;
+}
+
+}  // namespace
+
+double StringToNumber(std::string_view text, int version) {
+  const double invalid = version <= 4 ? 0.0 : kNaN;
+  text = Trim(text);
+  if (text.empty())
+    return version <= 6 ? 0.0 : kNaN;
+  if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+    bool any = false;
+    const std::string_view digits = text.substr(2);
+    const double value = ParseDigits(digits, 16, &any);
+    for (char c : digits) {
+      if (DigitValue(c) >= 16)
+        return invalid;
+    }
+    return any ? value : invalid;
+  }
+  const std::size_t length = DecimalPrefix(text);
+  if (length == 0 || length != text.size())
+    return invalid;
+  return ParseDecimal(text);
+}
+
+std::string NumberToString(double number) {
+  if (std::isnan(number))
+    return "NaN";
+  if (std::isinf(number))
+    return number > 0 ? "Infinity" : "-Infinity";
+  if (number == 0)
+    return "0";
+  char buffer[40];
+  std::snprintf(buffer, sizeof buffer, "%.15g", number);
+  std::string text(buffer);
+  // The exponent is written without leading zeros: 1e-5, 1e+20.
+  const std::size_t e = text.find('e');
+  if (e != std::string::npos) {
+    std::size_t digits = e + 2;
+    while (digits + 1 < text.size() && text[digits] == '0')
+      text.erase(digits, 1);
+  }
+  return text;
+}
+
+std::string NumberToStringRadix(double number, int radix) {
+  if (radix == 10 || radix < 2 || radix > 36 || !std::isfinite(number))
+    return NumberToString(number);
+  double whole = std::trunc(number);
+  const bool negative = whole < 0;
+  whole = std::fabs(whole);
+  if (whole > 9007199254740992.0)
+    return NumberToString(number);
+  auto integer = static_cast<std::uint64_t>(whole);
+  std::string digits;
+  do {
+    digits.insert(digits.begin(), "0123456789abcdefghijklmnopqrstuvwxyz"[integer % radix]);
+    integer /= radix;
+  } while (integer != 0);
+  return negative ? "-" + digits : digits;
+}
+
+double PrimitiveToNumber(const Value& value, int version) {
+  switch (value.Kind()) {
+    case ValueKind::Undefined:
+    case ValueKind::Null:
+      return version <= 6 ? 0.0 : kNaN;
+    case ValueKind::Boolean:
+      return value.AsBoolean() ? 1.0 : 0.0;
+    case ValueKind::Number:
+      return value.AsNumber();
+    case ValueKind::String:
+      return StringToNumber(value.AsString(), version);
+    case ValueKind::Object:
+      break;
+  }
+  return kNaN;
+}
+
+std::string PrimitiveToString(const Value& value, int version) {
+  switch (value.Kind()) {
+    case ValueKind::Undefined:
+      return version <= 6 ? "" : "undefined";
+    case ValueKind::Null:
+      return "null";
+    case ValueKind::Boolean:
+      if (version <= 4)
+        return value.AsBoolean() ? "1" : "0";
+      return value.AsBoolean() ? "true" : "false";
+    case ValueKind::Number:
+      return NumberToString(value.AsNumber());
+    case ValueKind::String:
+      return value.AsString();
+    case ValueKind::Object:
+      break;
+  }
+  return "[object Object]";
+}
+
+bool ToBoolean(const Value& value, int version) {
+  switch (value.Kind()) {
+    case ValueKind::Undefined:
+    case ValueKind::Null:
+      return false;
+    case ValueKind::Boolean:
+      return value.AsBoolean();
+    case ValueKind::Number:
+      return value.AsNumber() != 0 && !std::isnan(value.AsNumber());
+    case ValueKind::String: {
+      if (version >= 7)
+        return !value.AsString().empty();
+      const double number = StringToNumber(value.AsString(), version);
+      return number != 0 && !std::isnan(number);
+    }
+    case ValueKind::Object:
+      return true;
+  }
+  return false;
+}
+
+std::int32_t ToInt32(double number) {
+  return static_cast<std::int32_t>(ToUint32(number));
+}
+
+std::uint32_t ToUint32(double number) {
+  if (!std::isfinite(number))
+    return 0;
+  double whole = std::fmod(std::trunc(number), 4294967296.0);
+  if (whole < 0)
+    whole += 4294967296.0;
+  return static_cast<std::uint32_t>(whole);
+}
+
+double ParseInt(std::string_view text, int radix) {
+  while (!text.empty() && IsSpace(text.front()))
+    text.remove_prefix(1);
+  bool negative = false;
+  if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+    negative = text.front() == '-';
+    text.remove_prefix(1);
+  }
+  if (radix == 0) {
+    radix = 10;
+    if (text.size() >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+      radix = 16;
+      text.remove_prefix(2);
+    } else if (text.size() >= 2 && text[0] == '0') {
+      radix = 8;
+    }
+  } else if (radix == 16 && text.size() >= 2 && text[0] == '0' &&
+             (text[1] == 'x' || text[1] == 'X')) {
+    text.remove_prefix(2);
+  }
+  if (radix < 2 || radix > 36)
+    return kNaN;
+  bool any = false;
+  const double value = ParseDigits(text, radix, &any);
+  if (!any)
+    return kNaN;
+  return negative ? -value : value;
+}
+
+double ParseFloat(std::string_view text) {
+  while (!text.empty() && IsSpace(text.front()))
+    text.remove_prefix(1);
+  const std::size_t length = DecimalPrefix(text);
+  if (length == 0)
+    return kNaN;
+  return ParseDecimal(text.substr(0, length));
+}
+
+bool StrictEquals(const Value& a, const Value& b) {
+  if (a.Kind() != b.Kind())
+    return false;
+  switch (a.Kind()) {
+    case ValueKind::Undefined:
+    case ValueKind::Null:
+      return true;
+    case ValueKind::Boolean:
+      return a.AsBoolean() == b.AsBoolean();
+    case ValueKind::Number:
+      return a.AsNumber() == b.AsNumber();
+    case ValueKind::String:
+      return a.AsString() == b.AsString();
+    case ValueKind::Object:
+      return a.AsObject() == b.AsObject();
+  }
+  return false;
+}
+
+bool NamesEqual(std::string_view a, std::string_view b, bool caseSensitive) {
+  if (a.size() != b.size())
+    return false;
+  if (caseSensitive)
+    return a == b;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'A' && x <= 'Z')
+      x = char(x - 'A' + 'a');
+    if (y >= 'A' && y <= 'Z')
+      y = char(y - 'A' + 'a');
+    if (x != y)
+      return false;
+  }
+  return true;
+}
+
+}  // namespace lumavant::avm1
