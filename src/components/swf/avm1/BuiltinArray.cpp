@@ -87,8 +87,8 @@ Value Slice(Machine& machine, Arguments& args) {
     return Value();
   const std::size_t length = elements->size();
   const std::size_t begin = RelativeIndex(NumberArg(machine, args, 0), length);
-  const std::size_t end = args.size() > 1 ? RelativeIndex(NumberArg(machine, args, 1), length)
-                                          : length;
+  const std::size_t end =
+      args.size() > 1 ? RelativeIndex(NumberArg(machine, args, 1), length) : length;
   if (end <= begin)
     return Value(machine.NewArray());
   return Value(machine.NewArray(std::vector<Value>(elements->begin() + std::ptrdiff_t(begin),
@@ -134,9 +134,8 @@ Value Join(Machine& machine, Arguments& args) {
   std::vector<Value>* elements = ElementsOf(args);
   if (!elements)
     return Value("");
-  const std::string separator = args.size() > 0 && !args[0].IsUndefined()
-                                    ? machine.ToString(args[0])
-                                    : std::string(",");
+  const std::string separator =
+      args.size() > 0 && !args[0].IsUndefined() ? machine.ToString(args[0]) : std::string(",");
   std::string text;
   // Copied: a toString called here may change the array.
   const std::vector<Value> items = *elements;

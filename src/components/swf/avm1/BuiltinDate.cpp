@@ -36,9 +36,8 @@ Fields Split(double time) {
   const double z = days + 719468;
   const double era = std::floor(z / 146097);
   const double doe = z - era * 146097;
-  const double yoe = std::floor((doe - std::floor(doe / 1460) + std::floor(doe / 36524) -
-                                 std::floor(doe / 146096)) /
-                                365);
+  const double yoe = std::floor(
+      (doe - std::floor(doe / 1460) + std::floor(doe / 36524) - std::floor(doe / 146096)) / 365);
   const double doy = doe - (365 * yoe + std::floor(yoe / 4) - std::floor(yoe / 100));
   const double mp = std::floor((5 * doy + 2) / 153);
   const double d = doy - std::floor((153 * mp + 2) / 5) + 1;
@@ -79,7 +78,7 @@ bool IsDate(const Arguments& args) {
 
 double TimeOf(const Arguments& args) {
   return IsDate(args) && args.self->Primitive().IsNumber() ? args.self->Primitive().AsNumber()
-                                                            : kNaN;
+                                                           : kNaN;
 }
 
 Value StoreTime(const Arguments& args, double time) {

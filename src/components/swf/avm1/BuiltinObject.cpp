@@ -189,9 +189,9 @@ void InstallKeyAndMouse(Machine& machine) {
   machine.DefineMethod(key, "addListener", Nothing);
   machine.DefineMethod(key, "removeListener", Nothing);
   const std::pair<const char*, int> codes[] = {
-      {"BACKSPACE", 8}, {"TAB", 9},   {"ENTER", 13}, {"SHIFT", 16},   {"CONTROL", 17},
-      {"CAPSLOCK", 20}, {"ESCAPE", 27}, {"SPACE", 32}, {"PGUP", 33},    {"PGDN", 34},
-      {"END", 35},      {"HOME", 36},  {"LEFT", 37},  {"UP", 38},      {"RIGHT", 39},
+      {"BACKSPACE", 8}, {"TAB", 9},     {"ENTER", 13},    {"SHIFT", 16}, {"CONTROL", 17},
+      {"CAPSLOCK", 20}, {"ESCAPE", 27}, {"SPACE", 32},    {"PGUP", 33},  {"PGDN", 34},
+      {"END", 35},      {"HOME", 36},   {"LEFT", 37},     {"UP", 38},    {"RIGHT", 39},
       {"DOWN", 40},     {"INSERT", 45}, {"DELETEKEY", 46}};
   for (const auto& [name, code] : codes)
     machine.DefineConstant(key, name, Value(code));
@@ -243,17 +243,28 @@ void InstallGlobals(Machine& machine) {
   machine.DefineConstant(global, "NaN", Value(std::numeric_limits<double>::quiet_NaN()));
   machine.DefineConstant(global, "Infinity", Value(std::numeric_limits<double>::infinity()));
   const std::pair<const char*, NativeFunction> functions[] = {
-      {"parseInt", GlobalParseInt},     {"parseFloat", GlobalParseFloat},
-      {"isNaN", GlobalIsNaN},           {"isFinite", GlobalIsFinite},
-      {"escape", GlobalEscape},         {"unescape", GlobalUnescape},
-      {"getTimer", GetTimer},           {"random", GlobalRandom},
-      {"setInterval", SetInterval},     {"clearInterval", ClearInterval},
-      {"ASSetPropFlags", SetPropFlags}, {"trace", Nothing},
-      {"getURL", Nothing},              {"fscommand", Nothing},
-      {"loadMovie", Nothing},           {"loadMovieNum", Nothing},
-      {"loadVariables", Nothing},       {"loadVariablesNum", Nothing},
-      {"unloadMovie", Nothing},         {"unloadMovieNum", Nothing},
-      {"updateAfterEvent", Nothing},    {"stopAllSounds", Nothing},
+      {"parseInt", GlobalParseInt},
+      {"parseFloat", GlobalParseFloat},
+      {"isNaN", GlobalIsNaN},
+      {"isFinite", GlobalIsFinite},
+      {"escape", GlobalEscape},
+      {"unescape", GlobalUnescape},
+      {"getTimer", GetTimer},
+      {"random", GlobalRandom},
+      {"setInterval", SetInterval},
+      {"clearInterval", ClearInterval},
+      {"ASSetPropFlags", SetPropFlags},
+      {"trace", Nothing},
+      {"getURL", Nothing},
+      {"fscommand", Nothing},
+      {"loadMovie", Nothing},
+      {"loadMovieNum", Nothing},
+      {"loadVariables", Nothing},
+      {"loadVariablesNum", Nothing},
+      {"unloadMovie", Nothing},
+      {"unloadMovieNum", Nothing},
+      {"updateAfterEvent", Nothing},
+      {"stopAllSounds", Nothing},
   };
   for (const auto& [name, function] : functions)
     machine.DefineMethod(global, name, function);

@@ -218,10 +218,10 @@ void InstallStringNumberBoolean(Machine& machine) {
   Object* string = machine.NewClass("String", StringCall, StringConstruct, protos.string);
   machine.DefineMethod(string, "fromCharCode", FromCharCode);
   const std::pair<const char*, NativeFunction> methods[] = {
-      {"toString", StringToText}, {"valueOf", PrimitiveOf},     {"charAt", CharAt},
-      {"charCodeAt", CharCodeAt}, {"indexOf", IndexOf},         {"lastIndexOf", LastIndexOf},
-      {"substr", Substr},         {"substring", Substring},     {"slice", Slice},
-      {"split", Split},           {"toUpperCase", ToUpper},     {"toLowerCase", ToLower},
+      {"toString", StringToText}, {"valueOf", PrimitiveOf}, {"charAt", CharAt},
+      {"charCodeAt", CharCodeAt}, {"indexOf", IndexOf},     {"lastIndexOf", LastIndexOf},
+      {"substr", Substr},         {"substring", Substring}, {"slice", Slice},
+      {"split", Split},           {"toUpperCase", ToUpper}, {"toLowerCase", ToLower},
       {"concat", StringConcat}};
   for (const auto& [name, function] : methods)
     machine.DefineMethod(protos.string, name, function);

@@ -93,11 +93,15 @@ bool Machine::StepObjects(Context& ctx, std::uint8_t code) {
       const double count = ToNumber(Pop(ctx));
       if (count > double(stack_.size() - ctx.stackBase) / 2)
         Fault();
-      Object* object = NewObject();
+      // Popped last member first; created in the order the source lists them.
+      std::vector<std::pair<std::string, Value>> members;
       for (double i = 0; i < count; ++i) {
-        const Value value = Pop(ctx);
-        Put(object, ToString(Pop(ctx)), value);
+        Value value = Pop(ctx);
+        members.emplace_back(ToString(Pop(ctx)), std::move(value));
       }
+      Object* object = NewObject();
+      for (auto it = members.rbegin(); it != members.rend(); ++it)
+        Put(object, it->first, it->second);
       PushValue(Value(object));
       return true;
     }
@@ -243,8 +247,7 @@ void Machine::PreloadRegisters(Context& ctx, const FunctionData& fn, Object* arg
   (void)kSuppressThis, (void)kSuppressSuper;
 }
 
-Value Machine::CallScript(Object* function, Object* self, std::vector<Value>& args,
-                          Object* home) {
+Value Machine::CallScript(Object* function, Object* self, std::vector<Value>& args, Object* home) {
   const FunctionData& fn = *function->Function();
   Context ctx;
   ctx.code = fn.code;

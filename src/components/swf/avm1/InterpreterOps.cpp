@@ -22,19 +22,32 @@ void Machine::Push(Context& ctx, const ActionRecord& record) {
     const std::uint8_t type = reader.U8();
     Value value;
     switch (type) {
-      case 0: value = Value(reader.String()); break;
-      case 1: value = Value(double(reader.F32())); break;
-      case 2: value = Value::Null(); break;
-      case 3: break;
+      case 0:
+        value = Value(reader.String());
+        break;
+      case 1:
+        value = Value(double(reader.F32()));
+        break;
+      case 2:
+        value = Value::Null();
+        break;
+      case 3:
+        break;
       case 4: {
         const std::uint8_t reg = reader.U8();
         if (reg < ctx.registers.size())
           value = ctx.registers[reg];
         break;
       }
-      case 5: value = Value(reader.U8() != 0); break;
-      case 6: value = Value(reader.F64()); break;
-      case 7: value = Value(double(std::int32_t(reader.U32()))); break;
+      case 5:
+        value = Value(reader.U8() != 0);
+        break;
+      case 6:
+        value = Value(reader.F64());
+        break;
+      case 7:
+        value = Value(double(std::int32_t(reader.U32())));
+        break;
       case 8:
       case 9: {
         const std::size_t index = type == 8 ? reader.U8() : reader.U16();
@@ -103,11 +116,21 @@ bool Machine::StepArithmetic(Context& ctx, std::uint8_t code) {
       }
       double result = 0;
       switch (Op(code)) {
-        case Op::Add: result = a + b; break;
-        case Op::Subtract: result = a - b; break;
-        case Op::Multiply: result = a * b; break;
-        case Op::Divide: result = a / b; break;
-        default: result = std::fmod(a, b); break;
+        case Op::Add:
+          result = a + b;
+          break;
+        case Op::Subtract:
+          result = a - b;
+          break;
+        case Op::Multiply:
+          result = a * b;
+          break;
+        case Op::Divide:
+          result = a / b;
+          break;
+        default:
+          result = std::fmod(a, b);
+          break;
       }
       PushValue(Value(result));
       return true;
@@ -182,12 +205,24 @@ bool Machine::StepArithmetic(Context& ctx, std::uint8_t code) {
       const int shift = int(ToUint32(b) & 31);
       double result = 0;
       switch (Op(code)) {
-        case Op::BitAnd: result = x & y; break;
-        case Op::BitOr: result = x | y; break;
-        case Op::BitXor: result = x ^ y; break;
-        case Op::BitLShift: result = std::int32_t(std::uint32_t(x) << shift); break;
-        case Op::BitRShift: result = x >> shift; break;
-        default: result = double(ToUint32(a) >> shift); break;
+        case Op::BitAnd:
+          result = x & y;
+          break;
+        case Op::BitOr:
+          result = x | y;
+          break;
+        case Op::BitXor:
+          result = x ^ y;
+          break;
+        case Op::BitLShift:
+          result = std::int32_t(std::uint32_t(x) << shift);
+          break;
+        case Op::BitRShift:
+          result = x >> shift;
+          break;
+        default:
+          result = double(ToUint32(a) >> shift);
+          break;
       }
       PushValue(Value(result));
       return true;

@@ -200,10 +200,9 @@ void Machine::ClipRemoved(ClipId clip) {
 void Machine::CollectGarbage() {
   if (depth_ > 0 || stack_.size() > 0)
     return;
-  std::vector<Object*> roots = {global_,        protos_.object, protos_.function,
-                                protos_.array,  protos_.string, protos_.number,
-                                protos_.boolean, protos_.date,  protos_.clip,
-                                protos_.textField};
+  std::vector<Object*> roots = {global_,        protos_.object,   protos_.function, protos_.array,
+                                protos_.string, protos_.number,   protos_.boolean,  protos_.date,
+                                protos_.clip,   protos_.textField};
   for (const auto& [id, object] : clips_)
     roots.push_back(object);
   for (const auto& [id, interval] : intervals_) {

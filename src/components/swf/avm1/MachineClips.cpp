@@ -12,10 +12,11 @@ namespace lumavant::avm1 {
 namespace {
 
 constexpr std::array<std::string_view, kClipPropertyCount> kPropertyNames = {
-    "_x",        "_y",          "_xscale",     "_yscale",     "_currentframe", "_totalframes",
-    "_alpha",    "_visible",    "_width",      "_height",     "_rotation",     "_target",
-    "_framesloaded", "_name",   "_droptarget", "_url",        "_highquality",  "_focusrect",
-    "_soundbuftime", "_quality", "_xmouse",    "_ymouse"};
+    "_x",           "_y",           "_xscale",       "_yscale",       "_currentframe",
+    "_totalframes", "_alpha",       "_visible",      "_width",        "_height",
+    "_rotation",    "_target",      "_framesloaded", "_name",         "_droptarget",
+    "_url",         "_highquality", "_focusrect",    "_soundbuftime", "_quality",
+    "_xmouse",      "_ymouse"};
 
 int PropertyIndex(std::string_view name) {
   if (name.empty() || name[0] != '_')

@@ -41,7 +41,10 @@ std::uint32_t Utf8FirstCodePoint(std::string_view text) {
     return 0;
   const auto lead = std::uint8_t(text[0]);
   int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
-  std::uint32_t value = extra == 3 ? lead & 0x07 : extra == 2 ? lead & 0x0F : extra ? lead & 0x1F : lead;
+  std::uint32_t value = extra == 3   ? lead & 0x07
+                        : extra == 2 ? lead & 0x0F
+                        : extra      ? lead & 0x1F
+                                     : lead;
   for (int i = 1; i <= extra; ++i) {
     if (std::size_t(i) >= text.size() || !Continuation(text[i]))
       return lead;  // not UTF-8: the byte itself

@@ -1,0 +1,766 @@
+// A table of action programs, each leaving a value in `result` on the root timeline: the
+// conversions of each movie version, equality and ordering, typeof, for..in order, prototypes,
+// closures, try/catch/finally, DefineFunction2's registers, with, strings, arrays and dates.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "swf/avm1/MachineTestSupport.h"
+
+namespace lumavant::avm1::test {
+namespace {
+
+struct Program {
+  const char* name;
+  int version;
+  std::function<void(Asm&)> body;
+  const char* expected;
+};
+
+std::ostream& operator<<(std::ostream& out, const Program& p) {
+  return out << p.name;
+}
+
+// result = <what the body leaves on the stack>
+Program Expr(const char* name, int version, std::function<void(Asm&)> push, const char* expected) {
+  return {name, version,
+          [push](Asm& a) {
+            a.S("result");
+            push(a);
+            a.A(Op::SetVariable);
+          },
+          expected};
+}
+
+// object.method(args) with the object pushed by `object` and string or number arguments.
+void Method(Asm& a, std::function<void(Asm&)> object, const std::string& method,
+            std::function<void(Asm&)> args, int count) {
+  args(a);
+  a.I(count);
+  object(a);
+  a.S(method).A(Op::CallMethod);
+}
+
+// result = "" then every name of the enumeration already on the stack appended.
+void ConcatEnumeration(Asm& a) {
+  a.S("result").S("").A(Op::SetVariable);
+  a.Label("loop").Record(Op::StoreRegister, {0}).Null().A(Op::Equals2).If("done");
+  a.S("result").Get("result").R(0).A(Op::Add2).A(Op::SetVariable).Jump("loop");
+  a.Label("done");
+}
+
+// function A() { this.v = 1 }  A.prototype.name = function () { return "A" }
+void DefineBaseClass(Asm& a) {
+  a.Function("A", {}, Asm().Get("this").S("v").I(1).A(Op::SetMember));
+  a.Get("A").Member("prototype").S("name");
+  a.Function("", {}, Asm().S("A").A(Op::Return));
+  a.A(Op::SetMember);
+}
+
+std::vector<Program> ConversionPrograms() {
+  return {
+      Expr(
+          "UndefinedPlusOneSwf6", 6, [](Asm& a) { a.Undef().I(1).A(Op::Add2); }, "number:1"),
+      Expr(
+          "UndefinedPlusOneSwf7", 7, [](Asm& a) { a.Undef().I(1).A(Op::Add2); }, "number:NaN"),
+      Expr(
+          "UndefinedTextSwf6", 6, [](Asm& a) { a.Undef().A(Op::ToString); }, "string:"),
+      Expr(
+          "UndefinedTextSwf7", 7, [](Asm& a) { a.Undef().A(Op::ToString); }, "string:undefined"),
+      Expr(
+          "TextTruthByNumberSwf6", 6, [](Asm& a) { a.S("abc").A(Op::Not).A(Op::Not); },
+          "boolean:false"),
+      Expr(
+          "NumericTextTrueSwf6", 6, [](Asm& a) { a.S("5").A(Op::Not).A(Op::Not); }, "boolean:true"),
+      Expr(
+          "TextTruthByLengthSwf7", 7, [](Asm& a) { a.S("abc").A(Op::Not).A(Op::Not); },
+          "boolean:true"),
+      Expr(
+          "EmptyTextIsZeroSwf6", 6, [](Asm& a) { a.S("").A(Op::ToNumber); }, "number:0"),
+      Expr(
+          "EmptyTextIsNaNSwf7", 7, [](Asm& a) { a.S("").A(Op::ToNumber); }, "number:NaN"),
+      Expr(
+          "Swf4TextIsZero", 4, [](Asm& a) { a.S("abc").I(2).A(Op::Add); }, "number:2"),
+      Expr(
+          "Swf5TextIsNaN", 5, [](Asm& a) { a.S("abc").I(2).A(Op::Add); }, "number:NaN"),
+      Expr(
+          "Swf4EqualsGivesNumber", 4, [](Asm& a) { a.I(3).S("3").A(Op::Equals); }, "number:1"),
+      Expr(
+          "Swf5EqualsGivesBoolean", 5, [](Asm& a) { a.I(3).S("3").A(Op::Equals); }, "boolean:true"),
+      Expr(
+          "Swf4DivideByZero", 4, [](Asm& a) { a.I(1).I(0).A(Op::Divide); }, "string:#ERROR#"),
+      Expr(
+          "Swf5DivideByZero", 5, [](Asm& a) { a.I(1).I(0).A(Op::Divide); }, "number:Infinity"),
+      Expr(
+          "SumOfTenths", 6, [](Asm& a) { a.N(0.1).N(0.2).A(Op::Add2).A(Op::ToString); },
+          "string:0.3"),
+      Expr(
+          "HugeNumberText", 6, [](Asm& a) { a.N(1e21).A(Op::ToString); }, "string:1e+21"),
+      Expr(
+          "FifteenDigitsStayWhole", 6, [](Asm& a) { a.N(123456789012345.0).A(Op::ToString); },
+          "string:123456789012345"),
+      Expr(
+          "SixteenDigitsGoExponent", 6, [](Asm& a) { a.N(1e15).A(Op::ToString); }, "string:1e+15"),
+      Expr(
+          "TinyNumberText", 6, [](Asm& a) { a.N(0.00001).A(Op::ToString); }, "string:1e-5"),
+      Expr(
+          "SmallNumberText", 6, [](Asm& a) { a.N(0.0001).A(Op::ToString); }, "string:0.0001"),
+      Expr(
+          "ThirdText", 6, [](Asm& a) { a.N(1.0 / 3).A(Op::ToString); }, "string:0.333333333333333"),
+      Expr(
+          "NegativeZeroText", 6, [](Asm& a) { a.N(-0.0).A(Op::ToString); }, "string:0"),
+      Expr(
+          "FloatPush", 6, [](Asm& a) { a.F(1.5f).A(Op::ToString); }, "string:1.5"),
+      Expr(
+          "HexText", 6, [](Asm& a) { a.S("0x1F").A(Op::ToNumber); }, "number:31"),
+      Expr(
+          "PaddedText", 6, [](Asm& a) { a.S(" 12 ").A(Op::ToNumber); }, "number:12"),
+      Expr(
+          "ExponentText", 6, [](Asm& a) { a.S("1e3").A(Op::ToNumber); }, "number:1000"),
+      Expr(
+          "TrailingLetters", 7, [](Asm& a) { a.S("12abc").A(Op::ToNumber); }, "number:NaN"),
+      Expr(
+          "LeadingPoint", 7, [](Asm& a) { a.S("-.5").A(Op::ToNumber); }, "number:-0.5"),
+      Expr(
+          "ParseIntOctalStopsAt8", 6,
+          [](Asm& a) { a.S("08").I(1).S("parseInt").A(Op::CallFunction); }, "number:0"),
+      Expr(
+          "ParseIntHex", 6, [](Asm& a) { a.S("0x1A").I(1).S("parseInt").A(Op::CallFunction); },
+          "number:26"),
+      Expr(
+          "ParseIntUnits", 6, [](Asm& a) { a.S("12px").I(1).S("parseInt").A(Op::CallFunction); },
+          "number:12"),
+      Expr(
+          "ParseIntNothing", 6, [](Asm& a) { a.S("z").I(1).S("parseInt").A(Op::CallFunction); },
+          "number:NaN"),
+      Expr(
+          "ParseFloatPrefix", 6,
+          [](Asm& a) { a.S("3.5e2x").I(1).S("parseFloat").A(Op::CallFunction); }, "number:350"),
+      Expr(
+          "NumberInHex", 6,
+          [](Asm& a) {
+            Method(
+                a, [](Asm& o) { o.N(-255); }, "toString", [](Asm& g) { g.I(16); }, 1);
+          },
+          "string:-ff"),
+      Expr(
+          "CaseInsensitiveSwf6", 6,
+          [](Asm& a) { a.S("Score").I(5).A(Op::SetVariable).Get("score"); }, "number:5"),
+      Expr(
+          "CaseSensitiveSwf7", 7, [](Asm& a) { a.S("Score").I(5).A(Op::SetVariable).Get("score"); },
+          "undefined"),
+  };
+}
+
+std::vector<Program> EqualityPrograms() {
+  return {
+      Expr(
+          "NullEqualsUndefined", 6, [](Asm& a) { a.Null().Undef().A(Op::Equals2); },
+          "boolean:true"),
+      Expr(
+          "NullIsNotZero", 6, [](Asm& a) { a.Null().I(0).A(Op::Equals2); }, "boolean:false"),
+      Expr(
+          "TextEqualsNumber", 6, [](Asm& a) { a.S("1").I(1).A(Op::Equals2); }, "boolean:true"),
+      Expr(
+          "TrueEqualsOne", 6, [](Asm& a) { a.B(true).I(1).A(Op::Equals2); }, "boolean:true"),
+      Expr(
+          "NaNNotEqual", 6, [](Asm& a) { a.Get("NaN").Get("NaN").A(Op::Equals2); },
+          "boolean:false"),
+      Expr(
+          "StrictNoConversion", 6, [](Asm& a) { a.I(1).S("1").A(Op::StrictEquals); },
+          "boolean:false"),
+      Expr(
+          "StrictSameText", 6, [](Asm& a) { a.S("a").S("a").A(Op::StrictEquals); }, "boolean:true"),
+      Expr(
+          "EmptyEqualsZeroSwf6", 6, [](Asm& a) { a.S("").I(0).A(Op::Equals2); }, "boolean:true"),
+      Expr(
+          "EmptyNotZeroSwf7", 7, [](Asm& a) { a.S("").I(0).A(Op::Equals2); }, "boolean:false"),
+      Expr(
+          "TwoObjectsDiffer", 6,
+          [](Asm& a) { a.I(0).A(Op::InitObject).I(0).A(Op::InitObject).A(Op::Equals2); },
+          "boolean:false"),
+      Expr(
+          "WrapperEqualsValue", 6,
+          [](Asm& a) { a.N(5).I(1).S("Number").A(Op::NewObject).I(5).A(Op::Equals2); },
+          "boolean:true"),
+      Expr(
+          "TextsOrderByCharacters", 6, [](Asm& a) { a.S("10").S("9").A(Op::Less2); },
+          "boolean:true"),
+      Expr(
+          "NumberAndTextOrderByValue", 6, [](Asm& a) { a.I(10).S("9").A(Op::Less2); },
+          "boolean:false"),
+      Expr(
+          "NaNIsUnordered", 6, [](Asm& a) { a.Get("NaN").I(1).A(Op::Less2); }, "undefined"),
+      Expr(
+          "Greater", 6, [](Asm& a) { a.I(2).I(1).A(Op::Greater); }, "boolean:true"),
+      Expr(
+          "UnsignedShift", 6, [](Asm& a) { a.I(-1).I(28).A(Op::BitURShift); }, "number:15"),
+      Expr(
+          "ShiftIntoSign", 6, [](Asm& a) { a.I(1).I(31).A(Op::BitLShift); }, "number:-2147483648"),
+      Expr(
+          "ArithmeticShift", 6, [](Asm& a) { a.I(-16).I(2).A(Op::BitRShift); }, "number:-4"),
+      Expr(
+          "ModuloKeepsSign", 6, [](Asm& a) { a.N(-7).I(3).A(Op::Modulo); }, "number:-1"),
+  };
+}
+
+std::vector<Program> TypeOfPrograms() {
+  auto typeOf = [](const char* name, std::function<void(Asm&)> push, const char* type) {
+    return Expr(
+        name, 7, [push](Asm& a) { push(a), a.A(Op::TypeOf); }, type);
+  };
+  return {
+      typeOf(
+          "TypeOfUndefined", [](Asm& a) { a.Undef(); }, "string:undefined"),
+      typeOf(
+          "TypeOfNull", [](Asm& a) { a.Null(); }, "string:null"),
+      typeOf(
+          "TypeOfBoolean", [](Asm& a) { a.B(false); }, "string:boolean"),
+      typeOf(
+          "TypeOfNumber", [](Asm& a) { a.I(1); }, "string:number"),
+      typeOf(
+          "TypeOfString", [](Asm& a) { a.S(""); }, "string:string"),
+      typeOf(
+          "TypeOfObject", [](Asm& a) { a.I(0).A(Op::InitObject); }, "string:object"),
+      typeOf(
+          "TypeOfWrapper", [](Asm& a) { a.S("x").I(1).S("String").A(Op::NewObject); },
+          "string:object"),
+      typeOf(
+          "TypeOfFunction", [](Asm& a) { a.Function("", {}, Asm()); }, "string:function"),
+      typeOf(
+          "TypeOfBuiltIn", [](Asm& a) { a.Get("Math").Member("floor"); }, "string:function"),
+      typeOf(
+          "TypeOfClip", [](Asm& a) { a.Get("_root"); }, "string:movieclip"),
+  };
+}
+
+std::vector<Program> ObjectPrograms() {
+  return {
+      {"ForInNewestFirst", 6,
+       [](Asm& a) {
+         a.S("o").S("a").I(1).I(1).A(Op::InitObject).A(Op::SetVariable);
+         a.Get("o").S("b").I(2).A(Op::SetMember).Get("o").S("c").I(3).A(Op::SetMember);
+         a.Get("o").A(Op::Enumerate2);
+         ConcatEnumeration(a);
+       },
+       "string:cba"},
+      {"ForInByName", 5,
+       [](Asm& a) {
+         a.S("o").S("x").I(1).S("y").I(2).I(2).A(Op::InitObject).A(Op::SetVariable);
+         a.S("o").A(Op::Enumerate);
+         ConcatEnumeration(a);
+       },
+       "string:yx"},
+      {"ForInArrayNamesThenIndices", 6,
+       [](Asm& a) {
+         a.S("arr").I(3).I(2).I(1).I(3).A(Op::InitArray).A(Op::SetVariable);
+         a.Get("arr").S("foo").I(1).A(Op::SetMember).Get("arr").A(Op::Enumerate2);
+         ConcatEnumeration(a);
+       },
+       "string:foo210"},
+      {"ForInOwnThenInherited", 6,
+       [](Asm& a) {
+         a.Function("A", {}, Asm());
+         a.Get("A").Member("prototype").S("p").I(1).A(Op::SetMember);
+         a.S("o").I(0).S("A").A(Op::NewObject).A(Op::SetVariable);
+         a.Get("o").S("q").I(1).A(Op::SetMember).Get("o").A(Op::Enumerate2);
+         ConcatEnumeration(a);
+       },
+       "string:qp"},
+      {"ForInSkipsHidden", 6,
+       [](Asm& a) {
+         a.S("o").S("a").I(1).S("b").I(2).I(2).A(Op::InitObject).A(Op::SetVariable);
+         a.I(0).I(1).S("a").Get("o").I(4).S("ASSetPropFlags").A(Op::CallFunction).A(Op::Pop);
+         a.Get("o").A(Op::Enumerate2);
+         ConcatEnumeration(a);
+       },
+       "string:b"},
+      Expr(
+          "InheritedMember", 6,
+          [](Asm& a) {
+            a.Function("A", {}, Asm());
+            a.Get("A").Member("prototype").S("x").I(5).A(Op::SetMember);
+            a.I(0).S("A").A(Op::NewObject).Member("x");
+          },
+          "number:5"),
+      Expr(
+          "ProtoIsPrototype", 6,
+          [](Asm& a) {
+            a.Function("A", {}, Asm());
+            a.I(0).S("A").A(Op::NewObject).Member("__proto__");
+            a.Get("A").Member("prototype").A(Op::StrictEquals);
+          },
+          "boolean:true"),
+      Expr(
+          "InstanceOfOwnClass", 6,
+          [](Asm& a) {
+            a.Function("A", {}, Asm());
+            a.I(0).S("A").A(Op::NewObject).Get("A").A(Op::InstanceOf);
+          },
+          "boolean:true"),
+      Expr(
+          "NotInstanceOfOther", 6,
+          [](Asm& a) {
+            a.Function("A", {}, Asm());
+            a.I(0).S("A").A(Op::NewObject).Get("Array").A(Op::InstanceOf);
+          },
+          "boolean:false"),
+      Expr(
+          "ExtendsCallsSuperConstructor", 7,
+          [](Asm& a) {
+            DefineBaseClass(a);
+            a.Function("B", {},
+                       Asm()
+                           .I(0)
+                           .Get("super")
+                           .Undef()
+                           .A(Op::CallMethod)
+                           .A(Op::Pop)
+                           .Get("this")
+                           .S("w")
+                           .I(2)
+                           .A(Op::SetMember));
+            a.Get("B").Get("A").A(Op::Extends);
+            a.S("o").I(0).S("B").A(Op::NewObject).A(Op::SetVariable);
+            a.Get("o").Member("v").Get("o").Member("w").A(Op::Add2);
+            a.S(" ").A(Op::Add2).Get("o").Get("A").A(Op::InstanceOf).A(Op::Add2);
+          },
+          "string:3 true"),
+      Expr(
+          "SuperMethod", 7,
+          [](Asm& a) {
+            DefineBaseClass(a);
+            a.Function("B", {}, Asm());
+            a.Get("B").Get("A").A(Op::Extends);
+            a.Get("B").Member("prototype").S("name");
+            a.Function("", {},
+                       Asm()
+                           .S("B")
+                           .I(0)
+                           .Get("super")
+                           .S("name")
+                           .A(Op::CallMethod)
+                           .A(Op::Add2)
+                           .A(Op::Return));
+            a.A(Op::SetMember);
+            Method(
+                a, [](Asm& o) { o.I(0).S("B").A(Op::NewObject); }, "name", [](Asm&) {}, 0);
+          },
+          "string:BA"),
+      Expr(
+          "PrototypeCycleEnds", 6,
+          [](Asm& a) {
+            a.S("o").I(0).A(Op::InitObject).A(Op::SetVariable);
+            a.S("p").I(0).A(Op::InitObject).A(Op::SetVariable);
+            a.Get("o").S("__proto__").Get("p").A(Op::SetMember);
+            a.Get("p").S("__proto__").Get("o").A(Op::SetMember);
+            a.Get("o").Member("missing");
+          },
+          "undefined"),
+      Expr(
+          "WithFindsMembers", 6,
+          [](Asm& a) {
+            a.S("o").S("x").I(5).I(1).A(Op::InitObject).A(Op::SetVariable);
+            a.Get("o").With(
+                Asm().S("x").I(9).A(Op::SetVariable).S("y").Get("x").A(Op::SetVariable));
+            a.Get("o").Member("x").Get("y").A(Op::Add2);
+          },
+          "number:18"),
+      Expr(
+          "DeleteMember", 6,
+          [](Asm& a) {
+            a.S("o").S("x").I(5).I(1).A(Op::InitObject).A(Op::SetVariable);
+            a.Get("o").S("x").A(Op::Delete).A(Op::Pop).Get("o").Member("x");
+          },
+          "undefined"),
+      Expr(
+          "ConstantPool", 6,
+          [](Asm& a) {
+            a.Pool({"unused", "pooled"}).C(1);
+          },
+          "string:pooled"),
+      Expr(
+          "RegisterKeepsValue", 6, [](Asm& a) { a.I(7).Store(2).R(2).R(2).A(Op::Add2); },
+          "number:14"),
+  };
+}
+
+std::vector<Program> FunctionPrograms() {
+  // function make(n) { return function () { return n + 1 } }
+  auto make = [](Asm& a) {
+    a.Function("make", {"n"},
+               Asm().Function("", {}, Asm().Get("n").I(1).A(Op::Add2).A(Op::Return)).A(Op::Return));
+  };
+  return {
+      Expr(
+          "ClosureKeepsArgument", 6,
+          [make](Asm& a) {
+            make(a);
+            a.S("f").I(41).I(1).S("make").A(Op::CallFunction).A(Op::SetVariable);
+            a.I(0).S("f").A(Op::CallFunction);
+          },
+          "number:42"),
+      Expr(
+          "ClosuresAreSeparate", 6,
+          [make](Asm& a) {
+            make(a);
+            a.S("f").I(1).I(1).S("make").A(Op::CallFunction).A(Op::SetVariable);
+            a.S("g").I(10).I(1).S("make").A(Op::CallFunction).A(Op::SetVariable);
+            a.I(0).S("f").A(Op::CallFunction).I(0).S("g").A(Op::CallFunction).A(Op::Add2);
+          },
+          "number:13"),
+      Expr(
+          "ClosureCounter", 6,
+          [](Asm& a) {
+            a.Function("counter", {},
+                       Asm()
+                           .S("c")
+                           .I(0)
+                           .A(Op::DefineLocal)
+                           .Function("", {},
+                                     Asm()
+                                         .S("c")
+                                         .Get("c")
+                                         .I(1)
+                                         .A(Op::Add2)
+                                         .A(Op::SetVariable)
+                                         .Get("c")
+                                         .A(Op::Return))
+                           .A(Op::Return));
+            a.S("f").I(0).S("counter").A(Op::CallFunction).A(Op::SetVariable);
+            a.I(0).S("f").A(Op::CallFunction).A(Op::Pop);
+            a.I(0).S("f").A(Op::CallFunction).S(":").A(Op::Add2).Get("c").A(Op::TypeOf).A(Op::Add2);
+          },
+          "string:2:undefined"),
+      Expr(
+          "CallAndApply", 6,
+          [](Asm& a) {
+            a.Function("f", {"x"},
+                       Asm().Get("this").Member("k").Get("x").A(Op::Add2).A(Op::Return));
+            a.S("o").S("k").I(1).I(1).A(Op::InitObject).A(Op::SetVariable);
+            Method(
+                a, [](Asm& o) { o.Get("f"); }, "call", [](Asm& g) { g.I(2).Get("o"); }, 2);
+            Method(
+                a, [](Asm& o) { o.Get("f"); }, "apply",
+                [](Asm& g) { g.I(5).I(1).A(Op::InitArray).Get("o"); }, 2);
+            a.A(Op::Add2);
+          },
+          "number:9"),
+      Expr(
+          "Function2Registers", 7,
+          [](Asm& a) {
+            // this -> r1, arguments -> r2, a -> r3, b -> r4
+            a.Function2(
+                "f", 5, 0x0005, {{3, "a"}, {4, "b"}},
+                Asm().R(2).Member("length").R(3).A(Op::Add2).R(4).A(Op::Add2).A(Op::Return));
+            CallNumbers(a, "f", {10, 20});
+          },
+          "number:32"),
+      Expr(
+          "Function2PreloadsRootAndGlobal", 7,
+          [](Asm& a) {
+            a.Function2("f", 3, 0x0140, {},
+                        Asm()
+                            .R(1)
+                            .A(Op::TypeOf)
+                            .R(2)
+                            .Member("Math")
+                            .A(Op::TypeOf)
+                            .A(Op::Add2)
+                            .A(Op::Return));
+            CallNumbers(a, "f", {});
+          },
+          "string:movieclipobject"),
+      Expr(
+          "Function2LocalParameter", 7,
+          [](Asm& a) {
+            a.Function2("f", 2, 0, {{0, "x"}}, Asm().Get("x").A(Op::Return));
+            CallNumbers(a, "f", {6});
+          },
+          "number:6"),
+      Expr(
+          "Function2SuppressedArguments", 7,
+          [](Asm& a) {
+            a.Function2("f", 1, 0x0008, {}, Asm().Get("arguments").A(Op::TypeOf).A(Op::Return));
+            CallNumbers(a, "f", {1});
+          },
+          "string:undefined"),
+      Expr(
+          "Function2ThisOfMethod", 7,
+          [](Asm& a) {
+            a.S("o").S("k").I(7).I(1).A(Op::InitObject).A(Op::SetVariable);
+            a.Get("o").S("m");
+            a.Function2("", 2, 0x0001, {}, Asm().R(1).Member("k").A(Op::Return));
+            a.A(Op::SetMember);
+            Method(
+                a, [](Asm& o) { o.Get("o"); }, "m", [](Asm&) {}, 0);
+          },
+          "number:7"),
+      Expr(
+          "RecursionComputes", 6,
+          [](Asm& a) {
+            // function fact(n) { if (n <= 1) return 1; return n * fact(n - 1) }
+            a.Function("fact", {"n"},
+                       Asm()
+                           .Get("n")
+                           .I(1)
+                           .A(Op::Greater)
+                           .If("more")
+                           .I(1)
+                           .A(Op::Return)
+                           .Label("more")
+                           .Get("n")
+                           .Get("n")
+                           .I(1)
+                           .A(Op::Subtract)
+                           .I(1)
+                           .S("fact")
+                           .A(Op::CallFunction)
+                           .A(Op::Multiply)
+                           .A(Op::Return));
+            CallNumbers(a, "fact", {10});
+          },
+          "number:3628800"),
+  };
+}
+
+std::vector<Program> TryPrograms() {
+  return {
+      {"CatchGetsThrownValue", 7,
+       [](Asm& a) {
+         a.Try(Asm().S("x").A(Op::Throw), "e",
+               Asm().S("result").Get("e").S("!").A(Op::Add2).A(Op::SetVariable), false, Asm());
+       },
+       "string:x!"},
+      {"FinallyAfterTry", 7,
+       [](Asm& a) {
+         a.Try(Asm().S("r").S("a").A(Op::SetVariable), "", Asm(), true,
+               Asm().S("result").Get("r").S("b").A(Op::Add2).A(Op::SetVariable));
+       },
+       "string:ab"},
+      {"ThrowCrossesCalls", 7,
+       [](Asm& a) {
+         a.Function("thrower", {}, Asm().S("boom").A(Op::Throw));
+         a.Try(Asm()
+                   .I(0)
+                   .S("thrower")
+                   .A(Op::CallFunction)
+                   .A(Op::Pop)
+                   .S("result")
+                   .S("missed")
+                   .A(Op::SetVariable),
+               "e", Asm().S("result").Get("e").A(Op::SetVariable), false, Asm());
+       },
+       "string:boom"},
+      {"FinallyBeforeOuterCatch", 7,
+       [](Asm& a) {
+         a.S("result").S("").A(Op::SetVariable);
+         Asm inner;
+         inner.Try(Asm().I(1).A(Op::Throw), "", Asm(), true,
+                   Asm().S("result").Get("result").S("f").A(Op::Add2).A(Op::SetVariable));
+         a.Try(inner, "e",
+               Asm().S("result").Get("result").S("c").A(Op::Add2).Get("e").A(Op::Add2).A(
+                   Op::SetVariable),
+               false, Asm());
+       },
+       "string:fc1"},
+      {"ReturnInTryRunsFinally", 7,
+       [](Asm& a) {
+         Asm body;
+         body.Try(Asm().I(1).A(Op::Return), "", Asm(), true,
+                  Asm().S("after").S("fin").A(Op::SetVariable));
+         a.Function("f", {}, body);
+         a.S("result");
+         CallNumbers(a, "f", {});
+         a.Get("after").A(Op::Add2).A(Op::SetVariable);
+       },
+       "string:1fin"},
+      {"StackIsRestoredAfterCatch", 7,
+       [](Asm& a) {
+         a.S("result").I(40);
+         a.Try(Asm().I(1).I(2).I(3).S("x").A(Op::Throw), "e", Asm(), false, Asm());
+         a.I(2).A(Op::Add2).A(Op::SetVariable);
+       },
+       "number:42"},
+  };
+}
+
+std::vector<Program> LibraryPrograms() {
+  auto str = [](const char* text) { return [text](Asm& o) { o.S(text); }; };
+  return {
+      Expr(
+          "Substr", 6,
+          [str](Asm& a) {
+            Method(
+                a, str("hello"), "substr", [](Asm& g) { g.I(3).I(1); }, 2);
+          },
+          "string:ell"),
+      Expr(
+          "SplitLength", 6,
+          [str](Asm& a) {
+            Method(
+                a, str("a,b,c"), "split", [](Asm& g) { g.S(","); }, 1);
+            a.Member("length");
+          },
+          "number:3"),
+      Expr(
+          "TextLength", 6, [](Asm& a) { a.S("abc").Member("length"); }, "number:3"),
+      Expr(
+          "UpperCase", 6,
+          [str](Asm& a) {
+            Method(
+                a, str("Hello"), "toUpperCase", [](Asm&) {}, 0);
+          },
+          "string:HELLO"),
+      Expr(
+          "IndexOf", 6,
+          [str](Asm& a) {
+            Method(
+                a, str("banana"), "indexOf", [](Asm& g) { g.S("na"); }, 1);
+          },
+          "number:2"),
+      Expr(
+          "Swf4Extract", 4, [](Asm& a) { a.S("abcdef").I(2).I(3).A(Op::StringExtract); },
+          "string:bcd"),
+      Expr(
+          "MultibyteLength", 6, [](Asm& a) { a.S("\xC3\xA9t\xC3\xA9").A(Op::MbStringLength); },
+          "number:3"),
+      Expr(
+          "ByteLength", 6, [](Asm& a) { a.S("\xC3\xA9t\xC3\xA9").A(Op::StringLength); },
+          "number:5"),
+      Expr(
+          "CharFromCode", 6, [](Asm& a) { a.I(65).A(Op::AsciiToChar); }, "string:A"),
+      Expr(
+          "CodeOfChar", 6, [](Asm& a) { a.S("A").A(Op::CharToAscii); }, "number:65"),
+      Expr(
+          "SortAsText", 6,
+          [](Asm& a) {
+            a.S("arr").I(9).I(1).I(10).I(3).A(Op::InitArray).A(Op::SetVariable);
+            Method(
+                a, [](Asm& o) { o.Get("arr"); }, "sort", [](Asm&) {}, 0);
+            a.A(Op::Pop);
+            Method(
+                a, [](Asm& o) { o.Get("arr"); }, "join", [](Asm&) {}, 0);
+          },
+          "string:1,10,9"),
+      Expr(
+          "SortNumeric", 6,
+          [](Asm& a) {
+            a.S("arr").I(9).I(1).I(10).I(3).A(Op::InitArray).A(Op::SetVariable);
+            Method(
+                a, [](Asm& o) { o.Get("arr"); }, "sort", [](Asm& g) { g.I(16); }, 1);
+            a.A(Op::Pop);
+            Method(
+                a, [](Asm& o) { o.Get("arr"); }, "join", [](Asm&) {}, 0);
+          },
+          "string:1,9,10"),
+      Expr(
+          "SortByFunction", 6,
+          [](Asm& a) {
+            a.S("arr").I(9).I(1).I(10).I(3).A(Op::InitArray).A(Op::SetVariable);
+            Method(
+                a, [](Asm& o) { o.Get("arr"); }, "sort",
+                [](Asm& g) {
+                  g.Function("", {"x", "y"}, Asm().Get("y").Get("x").A(Op::Subtract).A(Op::Return));
+                },
+                1);
+            a.A(Op::Pop);
+            Method(
+                a, [](Asm& o) { o.Get("arr"); }, "join", [](Asm& g) { g.S("-"); }, 1);
+          },
+          "string:10-9-1"),
+      Expr(
+          "PushPopSplice", 6,
+          [](Asm& a) {
+            a.S("arr").I(3).I(2).I(1).I(3).A(Op::InitArray).A(Op::SetVariable);
+            Method(
+                a, [](Asm& o) { o.Get("arr"); }, "push", [](Asm& g) { g.I(4); }, 1);
+            a.A(Op::Pop);
+            Method(
+                a, [](Asm& o) { o.Get("arr"); }, "splice", [](Asm& g) { g.I(2).I(1); }, 2);
+            a.A(Op::Pop);
+            Method(
+                a, [](Asm& o) { o.Get("arr"); }, "join", [](Asm&) {}, 0);
+          },
+          "string:1,4"),
+      Expr(
+          "LengthTruncates", 6,
+          [](Asm& a) {
+            a.S("arr").I(3).I(2).I(1).I(3).A(Op::InitArray).A(Op::SetVariable);
+            a.Get("arr").S("length").I(1).A(Op::SetMember);
+            a.Get("arr").Member("length").Get("arr").Member("1").A(Op::TypeOf).A(Op::Add2);
+          },
+          "string:1undefined"),
+      Expr(
+          "DateFields", 6,
+          [](Asm& a) {
+            a.S("d").I(31).I(0).I(2000).I(3).S("Date").A(Op::NewObject).A(Op::SetVariable);
+            Method(
+                a, [](Asm& o) { o.Get("d"); }, "getDate", [](Asm&) {}, 0);
+            a.S(":").A(Op::Add2);
+            Method(
+                a, [](Asm& o) { o.Get("d"); }, "getDay", [](Asm&) {}, 0);
+            a.A(Op::Add2);
+          },
+          "string:31:1"),
+      Expr(
+          "DateMonthOverflow", 6,
+          [](Asm& a) {
+            Method(
+                a, [](Asm& o) { o.I(1).I(12).I(2000).I(3).S("Date").A(Op::NewObject); },
+                "getFullYear", [](Asm&) {}, 0);
+          },
+          "number:2001"),
+      Expr(
+          "DateUtc", 6,
+          [](Asm& a) {
+            Method(
+                a, [](Asm& o) { o.Get("Date"); }, "UTC", [](Asm& g) { g.I(1).I(1).I(2001); }, 3);
+          },
+          "number:980985600000"),
+      Expr(
+          "MathMax", 6,
+          [](Asm& a) {
+            Method(
+                a, [](Asm& o) { o.Get("Math"); }, "max", [](Asm& g) { g.I(3).I(5).I(1); }, 3);
+          },
+          "number:5"),
+      Expr(
+          "MathRoundHalfUp", 6,
+          [](Asm& a) {
+            Method(
+                a, [](Asm& o) { o.Get("Math"); }, "round", [](Asm& g) { g.N(-2.5); }, 1);
+          },
+          "number:-2"),
+  };
+}
+
+std::vector<Program> AllPrograms() {
+  std::vector<Program> all;
+  for (auto part : {ConversionPrograms(), EqualityPrograms(), TypeOfPrograms(), ObjectPrograms(),
+                    FunctionPrograms(), TryPrograms(), LibraryPrograms()})
+    all.insert(all.end(), part.begin(), part.end());
+  return all;
+}
+
+class ActionPrograms : public testing::TestWithParam<Program> {};
+
+TEST_P(ActionPrograms, LeavesTheExpectedResult) {
+  const Program& program = GetParam();
+  FakeDisplayHost host;
+  Machine machine(host, program.version);
+  Asm a;
+  program.body(a);
+  EXPECT_EQ(machine.Run(FakeDisplayHost::kRoot, a.Build()), RunResult::Completed);
+  EXPECT_EQ(Describe(machine, machine.GetVariable(FakeDisplayHost::kRoot, "result")),
+            program.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ActionPrograms, testing::ValuesIn(AllPrograms()),
+                         [](const testing::TestParamInfo<Program>& info) {
+                           return std::string(info.param.name);
+                         });
+
+}  // namespace
+}  // namespace lumavant::avm1::test
