@@ -15,11 +15,12 @@ namespace {
 
 constexpr std::size_t kMaxIntervals = 1000;
 
-RunResult GuardedRun(Machine& machine, const std::function<void()>& body, bool* overBudget,
+// Runs body, turning every way a script can end early into a result. A null overBudget runs
+// it even when the frame's budget is spent (the host reading a variable).
+RunResult GuardedRun(const std::function<void()>& body, const bool* overBudget,
                      std::vector<Value>& stack, int* depth) {
-  if (*overBudget)
+  if (overBudget && *overBudget)
     return RunResult::OverBudget;
-  (void)machine;
   const std::size_t base = stack.size();
   const int savedDepth = *depth;
   RunResult result = RunResult::Completed;
@@ -109,22 +110,23 @@ void Machine::SetArrayLength(Object* array, std::size_t length) {
   array->Elements().resize(length);
 }
 
+void Machine::InitFrameContext(Context& ctx, ClipId clip) {
+  ctx.target = ctx.originalTarget = clip;
+  ctx.self = ClipObject(clip);
+  ctx.scope = std::make_shared<ScopeNode>(
+      ScopeNode{ctx.self, std::make_shared<ScopeNode>(ScopeNode{global_, nullptr})});
+  ctx.registers.resize(4);
+}
+
 RunResult Machine::Run(ClipId clip, Code code) {
   if (!code)
     return RunResult::Completed;
   return GuardedRun(
-      *this,
       [&] {
         Context ctx;
+        InitFrameContext(ctx, clip);
         ctx.code = code;
         ctx.end = code->size();
-        ctx.target = ctx.originalTarget = clip;
-        Object* clipObject = ClipObject(clip);
-        ctx.self = clipObject;
-        ctx.scope = std::make_shared<ScopeNode>(
-            ScopeNode{clipObject, std::make_shared<ScopeNode>(ScopeNode{global_, nullptr})});
-        ctx.registers.resize(4);
-        ctx.stackBase = stack_.size();
         Execute(ctx);
       },
       &overBudget_, stack_, &depth_);
@@ -136,7 +138,6 @@ RunResult Machine::Run(ClipId clip, const std::vector<std::uint8_t>& code) {
 
 RunResult Machine::CallHandler(ClipId clip, std::string_view name) {
   return GuardedRun(
-      *this,
       [&] {
         Object* object = ClipObject(clip);
         if (!object)
@@ -161,7 +162,6 @@ void Machine::RunIntervals() {
     it->second.dueMs = std::max(it->second.dueMs + it->second.periodMs, now);
     const Interval interval = it->second;
     GuardedRun(
-        *this,
         [&] {
           Object* target = interval.target.AsObject();
           Value function = interval.function;
@@ -217,31 +217,23 @@ void Machine::CollectGarbage() {
 Value Machine::GetVariable(ClipId clip, std::string_view path) {
   Value result;
   GuardedRun(
-      *this,
       [&] {
         Context ctx;
-        ctx.target = ctx.originalTarget = clip;
-        ctx.self = ClipObject(clip);
-        ctx.scope = std::make_shared<ScopeNode>(
-            ScopeNode{ctx.self, std::make_shared<ScopeNode>(ScopeNode{global_, nullptr})});
+        InitFrameContext(ctx, clip);
         result = GetVariableIn(ctx, path);
       },
-      &overBudget_, stack_, &depth_);
+      nullptr, stack_, &depth_);
   return result;
 }
 
 void Machine::SetVariable(ClipId clip, std::string_view path, const Value& value) {
   GuardedRun(
-      *this,
       [&] {
         Context ctx;
-        ctx.target = ctx.originalTarget = clip;
-        ctx.self = ClipObject(clip);
-        ctx.scope = std::make_shared<ScopeNode>(
-            ScopeNode{ctx.self, std::make_shared<ScopeNode>(ScopeNode{global_, nullptr})});
+        InitFrameContext(ctx, clip);
         SetVariableIn(ctx, path, value);
       },
-      &overBudget_, stack_, &depth_);
+      nullptr, stack_, &depth_);
 }
 
 Object* Machine::NewObject() {

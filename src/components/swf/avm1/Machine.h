@@ -59,6 +59,7 @@ class Machine {
   void ClipRemoved(ClipId clip);
   // Frees what no script can reach any more; call between frames.
   void CollectGarbage();
+  std::size_t ObjectCount() const { return heap_.Count(); }
 
   // A variable by name or path ("score", "/clip:score", "_root.clip.score") as a clip sees it.
   Value GetVariable(ClipId clip, std::string_view path);
@@ -135,6 +136,8 @@ class Machine {
   };
 
   void InstallBuiltins();
+  // A frame script's context: the clip's object, then the global object, as its scope.
+  void InitFrameContext(Context& ctx, ClipId clip);
 
   // Interpreter.
   Value Execute(Context& ctx);

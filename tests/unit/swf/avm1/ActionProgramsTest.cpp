@@ -33,15 +33,6 @@ Program Expr(const char* name, int version, std::function<void(Asm&)> push, cons
           expected};
 }
 
-// object.method(args) with the object pushed by `object` and string or number arguments.
-void Method(Asm& a, std::function<void(Asm&)> object, const std::string& method,
-            std::function<void(Asm&)> args, int count) {
-  args(a);
-  a.I(count);
-  object(a);
-  a.S(method).A(Op::CallMethod);
-}
-
 // result = "" then every name of the enumeration already on the stack appended.
 void ConcatEnumeration(Asm& a) {
   a.S("result").S("").A(Op::SetVariable);

@@ -3,6 +3,7 @@
 // Helpers of the machine's tests: a program's result described with its type, and shorthands
 // for the call sequences the compiler writes.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -43,10 +44,14 @@ inline Asm& CallNumbers(Asm& a, const std::string& name, const std::vector<doubl
   return a.S(name).A(Op::CallFunction);
 }
 
-// object.method(args...) where the object is already on the stack under nothing else: the
-// compiler pushes the arguments first, so callers build that order themselves.
-inline Asm& CallMethod(Asm& a, const std::string& method) {
-  return a.S(method).A(Op::CallMethod);
+// object.method(args...): `object` pushes the object, `args` the arguments last first; the
+// result stays on the stack.
+inline void Method(Asm& a, const std::function<void(Asm&)>& object, const std::string& method,
+                   const std::function<void(Asm&)>& args, int count) {
+  args(a);
+  a.I(count);
+  object(a);
+  a.S(method).A(Op::CallMethod);
 }
 
 }  // namespace lumavant::avm1::test

@@ -1,0 +1,317 @@
+// Scripts reaching movie clips through the display host: timeline actions and targets, paths,
+// properties, the MovieClip methods, the drawing API, text fields and intervals.
+
+#include <gtest/gtest.h>
+
+#include "swf/avm1/MachineTestSupport.h"
+
+namespace lumavant::avm1::test {
+namespace {
+
+constexpr ClipId kRoot = FakeDisplayHost::kRoot;
+
+// variable.method(args...), its result dropped unless asked to stay.
+void Method(Asm& a, const std::string& variable, const std::string& method,
+            const std::function<void(Asm&)>& args, int count, bool pop = true) {
+  test::Method(
+      a, [&](Asm& o) { o.Get(variable); }, method, args, count);
+  if (pop)
+    a.A(Op::Pop);
+}
+
+class ClipHost : public testing::Test {
+ protected:
+  ClipHost() : inner(host.Add(kRoot, "inner")), machine(host, 7) {}
+
+  RunResult Run(Asm& a, ClipId clip = kRoot) { return machine.Run(clip, a.Build()); }
+  std::string Result(ClipId clip = kRoot) {
+    return Describe(machine, machine.GetVariable(clip, "result"));
+  }
+
+  FakeDisplayHost host;
+  ClipId inner;
+  Machine machine;
+};
+
+TEST_F(ClipHost, TimelineActionsActOnTheTarget) {
+  host.clips[inner].labels["end"] = 5;
+  Asm a;
+  a.A(Op::Stop).Record(Op::GotoFrame, {3, 0});
+  a.Record(Op::SetTarget, {'i', 'n', 'n', 'e', 'r', 0})
+      .A(Op::Stop)
+      .Record(Op::GotoLabel, {'e', 'n', 'd', 0});
+  a.Record(Op::SetTarget, {0}).A(Op::NextFrame);
+  ASSERT_EQ(Run(a), RunResult::Completed);
+  EXPECT_FALSE(host.clips[kRoot].playing);
+  EXPECT_EQ(host.Prop(kRoot, ClipProperty::CurrentFrame), 5);  // frame 4, then the next one
+  EXPECT_FALSE(host.clips[inner].playing);
+  EXPECT_EQ(host.Prop(inner, ClipProperty::CurrentFrame), 5);
+}
+
+TEST_F(ClipHost, GotoFrame2TakesNumbersLabelsAndTargets) {
+  host.clips[inner].labels["loop"] = 2;
+  Asm a;
+  a.I(3).Record(Op::GotoFrame2, {1});  // gotoAndPlay(3)
+  a.S("/inner:loop").Record(Op::GotoFrame2, {0});
+  ASSERT_EQ(Run(a), RunResult::Completed);
+  EXPECT_EQ(host.Prop(kRoot, ClipProperty::CurrentFrame), 3);
+  EXPECT_TRUE(host.clips[kRoot].playing);
+  EXPECT_EQ(host.Prop(inner, ClipProperty::CurrentFrame), 2);
+  EXPECT_FALSE(host.clips[inner].playing);
+}
+
+TEST_F(ClipHost, PropertiesByIndexAndByName) {
+  host.clips[inner].props[int(ClipProperty::Width)] = 30;
+  Asm a;
+  a.S("inner").I(0).I(50).A(Op::SetProperty);                           // _x by number
+  a.Get("_root").Member("inner").S("_y").I(-4).A(Op::SetMember);        // _y by dot path
+  a.S("inner").I(7).B(false).A(Op::SetProperty);                        // _visible
+  a.S("result").S("inner").I(8).A(Op::GetProperty).A(Op::SetVariable);  // _width
+  a.S("name").Get("inner").Member("_name").A(Op::SetVariable);
+  ASSERT_EQ(Run(a), RunResult::Completed);
+  EXPECT_EQ(host.Prop(inner, ClipProperty::X), 50);
+  EXPECT_EQ(host.Prop(inner, ClipProperty::Y), -4);
+  EXPECT_EQ(host.Prop(inner, ClipProperty::Visible), 0);
+  EXPECT_EQ(Result(), "number:30");
+  EXPECT_EQ(Describe(machine, machine.GetVariable(kRoot, "name")), "string:inner");
+}
+
+TEST_F(ClipHost, VariablesBySlashAndDotPaths) {
+  const ClipId deep = host.Add(inner, "deep");
+  Asm a;
+  a.S("/inner:score").I(7).A(Op::SetVariable);
+  a.S("_root.inner.deep.level").I(3).A(Op::SetVariable);
+  ASSERT_EQ(Run(a), RunResult::Completed);
+  EXPECT_EQ(Describe(machine, machine.GetVariable(inner, "score")), "number:7");
+  EXPECT_EQ(Describe(machine, machine.GetVariable(deep, "level")), "number:3");
+  EXPECT_EQ(Describe(machine, machine.GetVariable(deep, "../:score")), "number:7");
+  EXPECT_EQ(Describe(machine, machine.GetVariable(deep, "_parent.score")), "number:7");
+  EXPECT_EQ(Describe(machine, machine.GetVariable(kRoot, "inner/deep:level")), "number:3");
+}
+
+TEST_F(ClipHost, ThisParentAndTargetPaths) {
+  const ClipId deep = host.Add(inner, "deep");
+  Asm a;
+  a.S("result").Get("_parent").Member("_name").S(" ").A(Op::Add2);
+  a.Get("this").Member("_target").A(Op::Add2).S(" ").A(Op::Add2);
+  a.Get("this").A(Op::TargetPath).A(Op::Add2).A(Op::SetVariable);
+  ASSERT_EQ(Run(a, deep), RunResult::Completed);
+  EXPECT_EQ(Result(deep), "string:inner /inner/deep _level0.inner.deep");
+}
+
+TEST_F(ClipHost, ClipNamesIgnoreCaseBeforeSwf7) {
+  Machine old(host, 6);
+  Asm a;
+  a.S("result").Get("INNER").A(Op::TypeOf).A(Op::SetVariable);
+  ASSERT_EQ(old.Run(kRoot, a.Build()), RunResult::Completed);
+  EXPECT_EQ(Describe(old, old.GetVariable(kRoot, "result")), "string:movieclip");
+  Asm b;
+  b.S("result").Get("INNER").A(Op::TypeOf).A(Op::SetVariable);
+  ASSERT_EQ(Run(b), RunResult::Completed);
+  EXPECT_EQ(Result(), "string:undefined");
+}
+
+TEST_F(ClipHost, MethodsReachTheHost) {
+  host.clips[inner].labels["end"] = 4;
+  Asm a;
+  Method(
+      a, "inner", "gotoAndStop", [](Asm& g) { g.S("end"); }, 1);
+  Method(
+      a, "inner", "gotoAndPlay", [](Asm& g) { g.S("2"); }, 1);
+  Method(
+      a, "inner", "swapDepths", [](Asm& g) { g.I(40); }, 1);
+  a.S("result");
+  Method(
+      a, "inner", "getDepth", [](Asm&) {}, 0, false);
+  a.A(Op::SetVariable);
+  ASSERT_EQ(Run(a), RunResult::Completed);
+  EXPECT_EQ(host.Prop(inner, ClipProperty::CurrentFrame), 2);
+  EXPECT_TRUE(host.clips[inner].playing);
+  EXPECT_EQ(Result(), "number:40");
+  EXPECT_EQ(host.log.front(), "label inner end");
+}
+
+TEST_F(ClipHost, DuplicatedClipsMoveByTheirOnEnterFrame) {
+  // for (i = 0; i < 100; i++) inner.duplicateMovieClip("c" + i, i).onEnterFrame =
+  //     function () { this._x += 2 }
+  Asm a;
+  a.S("i").I(0).A(Op::SetVariable);
+  a.Label("loop").Get("i").I(100).A(Op::Less2).A(Op::Not).If("done");
+  a.Get("i")
+      .S("c")
+      .Get("i")
+      .A(Op::Add2)
+      .I(2)
+      .Get("inner")
+      .S("duplicateMovieClip")
+      .A(Op::CallMethod);
+  a.S("onEnterFrame");
+  a.Function("", {},
+             Asm().Get("this").S("_x").Get("this").Member("_x").I(2).A(Op::Add2).A(Op::SetMember));
+  a.A(Op::SetMember);
+  a.S("i").Get("i").A(Op::Increment).A(Op::SetVariable).Jump("loop").Label("done");
+  ASSERT_EQ(Run(a), RunResult::Completed);
+  std::vector<ClipId> copies;
+  for (const auto& [id, clip] : host.clips)
+    if (clip.name.rfind("c", 0) == 0)
+      copies.push_back(id);
+  ASSERT_EQ(copies.size(), 100u);
+  for (int frame = 0; frame < 3; ++frame) {
+    machine.BeginFrame();
+    for (ClipId copy : copies)
+      ASSERT_EQ(machine.CallHandler(copy, "onEnterFrame"), RunResult::Completed);
+  }
+  for (ClipId copy : copies)
+    EXPECT_EQ(host.Prop(copy, ClipProperty::X), 6) << host.clips[copy].name;
+  EXPECT_EQ(machine.CallHandler(inner, "onEnterFrame"), RunResult::Completed);  // none set
+}
+
+TEST_F(ClipHost, RemovedClipIsForgotten) {
+  Asm a;
+  a.S("keep").Get("inner").A(Op::SetVariable);
+  Method(
+      a, "inner", "removeMovieClip", [](Asm&) {}, 0);
+  a.S("result")
+      .Get("keep")
+      .A(Op::TypeOf)
+      .S(" ")
+      .A(Op::Add2)
+      .Get("inner")
+      .A(Op::TypeOf)
+      .A(Op::Add2)
+      .A(Op::SetVariable);
+  ASSERT_EQ(Run(a), RunResult::Completed);
+  EXPECT_EQ(host.clips.count(inner), 0u);
+  EXPECT_EQ(Result(), "string:object undefined");
+}
+
+TEST_F(ClipHost, CreatedAndAttachedClips) {
+  Asm a;
+  a.S("result");
+  Method(
+      a, "this", "createEmptyMovieClip", [](Asm& g) { g.I(3).S("canvas"); }, 2, false);
+  a.A(Op::TypeOf).S(" ").A(Op::Add2);
+  Method(
+      a, "this", "attachMovie", [](Asm& g) { g.I(4).S("star1").S("Star"); }, 3, false);
+  a.Member("_name").A(Op::Add2).S(" ").A(Op::Add2);
+  Method(
+      a, "this", "attachMovie", [](Asm& g) { g.I(5).S("x").S("missing"); }, 3, false);
+  a.A(Op::TypeOf).A(Op::Add2).A(Op::SetVariable);
+  ASSERT_EQ(Run(a), RunResult::Completed);
+  EXPECT_EQ(Result(), "string:movieclip star1 undefined");
+  EXPECT_EQ(host.Depth(host.Child(kRoot, "canvas", true)), 3);
+}
+
+TEST_F(ClipHost, DrawingApiReachesTheHost) {
+  Asm a;
+  Method(
+      a, "inner", "beginFill", [](Asm& g) { g.I(50).I(0xFF0000); }, 2);
+  Method(
+      a, "inner", "moveTo", [](Asm& g) { g.I(0).I(0); }, 2);
+  Method(
+      a, "inner", "lineTo", [](Asm& g) { g.I(0).I(10); }, 2);
+  Method(
+      a, "inner", "curveTo", [](Asm& g) { g.I(10).I(0).I(10).I(10); }, 4);
+  Method(
+      a, "inner", "endFill", [](Asm&) {}, 0);
+  ASSERT_EQ(Run(a), RunResult::Completed);
+  ASSERT_EQ(host.draws.size(), 5u);
+  EXPECT_EQ(host.draws[0].kind, DrawCommand::Kind::BeginFill);
+  EXPECT_EQ(host.draws[0].rgb, 0xFF0000u);
+  EXPECT_EQ(host.draws[0].alpha, 50);
+  EXPECT_EQ(host.draws[2].kind, DrawCommand::Kind::LineTo);
+  EXPECT_EQ(host.draws[2].x, 10);
+  EXPECT_EQ(host.draws[3].kind, DrawCommand::Kind::CurveTo);
+  EXPECT_EQ(host.draws[3].controlX, 10);
+  EXPECT_EQ(host.draws[3].controlY, 10);
+  EXPECT_EQ(host.draws[3].x, 0);
+  EXPECT_EQ(host.draws[3].y, 10);
+  EXPECT_EQ(host.draws[4].kind, DrawCommand::Kind::EndFill);
+}
+
+TEST_F(ClipHost, TextFieldText) {
+  const ClipId label = host.Add(kRoot, "label", true);
+  host.clips[label].textValue = "old";
+  Asm a;
+  a.S("result").Get("label").Member("text").A(Op::SetVariable);
+  a.Get("label").S("text").I(42).A(Op::SetMember);
+  a.Get("label").S("_visible").B(false).A(Op::SetMember);
+  ASSERT_EQ(Run(a), RunResult::Completed);
+  EXPECT_EQ(Result(), "string:old");
+  EXPECT_EQ(host.clips[label].textValue, "42");
+  EXPECT_EQ(host.Prop(label, ClipProperty::Visible), 0);
+}
+
+TEST_F(ClipHost, BoundsAndHitTests) {
+  host.clips[inner].props[int(ClipProperty::X)] = 10;
+  host.clips[inner].props[int(ClipProperty::Width)] = 20;
+  host.clips[inner].props[int(ClipProperty::Height)] = 5;
+  Asm a;
+  a.S("result");
+  Method(
+      a, "inner", "getBounds", [](Asm& g) { g.Get("_root"); }, 1, false);
+  a.Member("xMax").S(" ").A(Op::Add2);
+  Method(
+      a, "inner", "hitTest", [](Asm& g) { g.B(true).I(2).I(15); }, 3, false);
+  a.A(Op::Add2).S(" ").A(Op::Add2);
+  Method(
+      a, "inner", "hitTest", [](Asm& g) { g.B(true).I(2).I(50); }, 3, false);
+  a.A(Op::Add2).A(Op::SetVariable);
+  ASSERT_EQ(Run(a), RunResult::Completed);
+  EXPECT_EQ(Result(), "string:30 true false");
+}
+
+TEST_F(ClipHost, OutsideCallsAreIgnored) {
+  Asm a;
+  Asm::Bytes url;
+  Asm::PutString(url, "http://example.com/");
+  Asm::PutString(url, "_blank");
+  a.Record(Op::GetUrl, url);
+  a.S("http://example.com/").S("_self").Record(Op::GetUrl2, {0});
+  a.S("quit").S("").I(2).S("fscommand").A(Op::CallFunction).A(Op::Pop);
+  a.S("result").S("went on").A(Op::SetVariable);
+  ASSERT_EQ(Run(a), RunResult::Completed);
+  EXPECT_EQ(Result(), "string:went on");
+  EXPECT_TRUE(host.log.empty());
+}
+
+TEST_F(ClipHost, IntervalsFollowTheHostClock) {
+  // count = 0; id = setInterval(function () { count++ }, 100)
+  Asm a;
+  a.S("count").I(0).A(Op::SetVariable).S("id").I(100);
+  a.Function("", {}, Asm().S("count").Get("count").A(Op::Increment).A(Op::SetVariable));
+  a.I(2).S("setInterval").A(Op::CallFunction).A(Op::SetVariable);
+  ASSERT_EQ(Run(a), RunResult::Completed);
+  const auto count = [&] { return Describe(machine, machine.GetVariable(kRoot, "count")); };
+  host.timerMs = 50;
+  machine.RunIntervals();
+  EXPECT_EQ(count(), "number:0");
+  host.timerMs = 100;
+  machine.RunIntervals();
+  EXPECT_EQ(count(), "number:1");
+  host.timerMs = 1000;  // a late clock fires once, not nine times at once
+  machine.RunIntervals();
+  EXPECT_EQ(count(), "number:2");
+  Asm clear;
+  clear.Get("id").I(1).S("clearInterval").A(Op::CallFunction).A(Op::Pop);
+  ASSERT_EQ(Run(clear), RunResult::Completed);
+  host.timerMs = 5000;
+  machine.RunIntervals();
+  EXPECT_EQ(count(), "number:2");
+}
+
+TEST_F(ClipHost, TimerAndDateFromTheHost) {
+  host.timerMs = 1234.5;
+  host.utcMs = 86400000.0 * 365;  // 1971-01-01 00:00 UTC
+  host.offsetMinutes = 60;        // an hour west: still 1970 locally
+  Asm a;
+  a.S("result").I(0).S("getTimer").A(Op::CallFunction).S(" ").A(Op::Add2);
+  test::Method(
+      a, [](Asm& o) { o.I(0).S("Date").A(Op::NewObject); }, "getFullYear", [](Asm&) {}, 0);
+  a.A(Op::Add2).A(Op::SetVariable);
+  ASSERT_EQ(Run(a), RunResult::Completed);
+  EXPECT_EQ(Result(), "string:1234 1970");
+}
+
+}  // namespace
+}  // namespace lumavant::avm1::test
