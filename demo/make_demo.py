@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Makes the demo screen saver: its pictures (drawn with ImageMagick from shapes and gradients,
-nothing downloaded), its settings and the packed LumavantDemo.scr."""
+"""Makes the demo screen saver: its pictures (drawn with ImageMagick from shapes and gradients),
+a video and two music tracks (made with ffmpeg; nothing downloaded), its settings and the
+packed LumavantDemo.scr."""
 import subprocess
 import sys
 from pathlib import Path
@@ -11,6 +12,26 @@ FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
 
 def convert(*args):
     subprocess.run(["convert", *map(str, args)], check=True, timeout=120)
+
+
+def ffmpeg(*args):
+    subprocess.run(["ffmpeg", "-hide_banner", "-loglevel", "error", "-y", *map(str, args)],
+                   check=True, timeout=300)
+
+
+def make_video_and_music(media):
+    # Six seconds of a zoom into the Mandelbrot set as MPEG-1, with a soft chord as its sound.
+    ffmpeg("-f", "lavfi", "-i", "mandelbrot=s=480x360:r=25", "-f", "lavfi",
+           "-i", "aevalsrc=0.1*sin(2*PI*220*t)+0.08*sin(2*PI*277.2*t)+0.06*sin(2*PI*329.6*t):d=6",
+           "-t", "6", "-c:v", "mpeg1video", "-q:v", "3", "-c:a", "mp2", "-b:a", "128k",
+           media / "mandelbrot.mpg")
+    # Two tunes of a few notes each, as MP3 tracks of 8 and 6 seconds.
+    for name, notes in [("tune1.mp3", [262, 330, 392, 523]), ("tune2.mp3", [392, 349, 330])]:
+        step = 2
+        melody = "+".join(f"0.2*sin(2*PI*{f}*t)*between(t\\,{i * step}\\,{(i + 1) * step})"
+                          for i, f in enumerate(notes))
+        ffmpeg("-f", "lavfi", "-i", f"aevalsrc={melody}:d={len(notes) * step}",
+               "-c:a", "libmp3lame", "-b:a", "96k", media / name)
 
 
 def make_pictures(media):
@@ -42,7 +63,7 @@ def make_pictures(media):
 
 SETTINGS = """[Main]
 Caption=Lumavant Demo
-MediaFile=5
+MediaFile=6
 [Author]
 Name=The Lumavant team
 [General]
@@ -59,6 +80,14 @@ ColorTo=clBlack
 [Image]
 IntervalTime=4
 ImagePosition=Center
+[Video]
+DisplaySize=0
+[Music]
+PlayingMode=Complete
+PlayingOrder=0
+[MusicFile]
+tune1.mp3=
+tune2.mp3=
 [Splash]
 AllowSplash=1
 SplashPic=splash.png
@@ -68,21 +97,23 @@ PicFile=preview.png
 [Media]
 File_1=sunrise.jpg
 File_2=lagoon.png
-File_3=aurora.bmp
-File_4=peaks.gif
-File_5=target.tga
+File_3=mandelbrot.mpg
+File_4=aurora.bmp
+File_5=peaks.gif
+File_6=target.tga
 [Caption]
 Caption_1=Sunrise over the bay
 Caption_2=The lagoon
-Caption_3=Northern lights
-Caption_4=Peaks
-Caption_5=Bull's eye (a TGA picture)
+Caption_3=Into the Mandelbrot set (an MPEG-1 video)
+Caption_4=Northern lights
+Caption_5=Peaks
+Caption_6=Bull's eye (a TGA picture)
 [Transition]
 Transition_1=Fade
 Transition_2=Circular reveal from centre
-Transition_3=Slide in from right
-Transition_4=Random squares appear
-Transition_5=Random
+Transition_4=Slide in from right
+Transition_5=Random squares appear
+Transition_6=Random
 """
 
 
@@ -90,10 +121,12 @@ def main():
     out = Path(sys.argv[1]) if len(sys.argv) > 1 else ROOT / "build" / "demo"
     media = out / "media"
     make_pictures(media)
+    make_video_and_music(media)
     settings = out / "LumavantDemo.ini"
     settings.write_bytes(SETTINGS.replace("\n", "\r\n").encode("latin-1"))
     saver = out / "LumavantDemo.scr"
-    names = ["sunrise.jpg", "lagoon.png", "aurora.bmp", "peaks.gif", "target.tga", "splash.png"]
+    names = ["sunrise.jpg", "lagoon.png", "mandelbrot.mpg", "aurora.bmp", "peaks.gif", "target.tga",
+             "splash.png", "tune1.mp3", "tune2.mp3"]
     subprocess.run([str(ROOT / "build" / "native" / "lumavant-pack"), "pack",
                     "--player", str(ROOT / "build" / "win64" / "lumavant.scr"),
                     "--settings", str(settings), "--preview", str(media / "preview.png"),
