@@ -30,7 +30,7 @@ class BuiltPrograms(unittest.TestCase):
     def test_programs_need_no_dll_beside_them(self):
         system = {"advapi32.dll", "gdi32.dll", "kernel32.dll", "shell32.dll", "shlwapi.dll", "user32.dll",
                   "msvcrt.dll", "ole32.dll", "oleaut32.dll", "comctl32.dll", "comdlg32.dll", "windowscodecs.dll",
-                  "msimg32.dll", "winmm.dll", "quartz.dll"}
+                  "msimg32.dll", "winmm.dll", "quartz.dll", "msacm32.dll"}
         for arch, program in (("x86_64", BUILD / "win64" / "lumavant.scr"), ("i686", BUILD / "win32" / "lumavant.scr"),
                               ("x86_64", BUILD / "win64" / "lumavant-pack.exe")):
             dump = subprocess.run([f"{arch}-w64-mingw32-objdump", "-p", str(program)], capture_output=True,
