@@ -98,8 +98,10 @@ bool DirectShowVideo::RendererConnected() const {
 void DirectShowVideo::AttachRendererWindow() {
   rendererWindow_->put_Owner(reinterpret_cast<OAHWND>(Handle()));
   rendererWindow_->put_WindowStyle(WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN);
-  // Clicks and keys on the picture reach the show window, whose exit rules see them.
-  rendererWindow_->put_MessageDrain(reinterpret_cast<OAHWND>(notifyWindow_));
+  // Clicks, moves and keys on the picture come to our window through our own queue, where the
+  // show's exit rules see them; the renderer's window lies at our corner, so their positions
+  // map to the screen through our window.
+  rendererWindow_->put_MessageDrain(reinterpret_cast<OAHWND>(Handle()));
   rendererWindow_->put_BorderColor(RGB(0, 0, 0));
   FitRendererWindow();
 }

@@ -187,6 +187,17 @@ class Ending(MediaCase):
         self.assertEqual(left, [], "no process of the show is left")
         self.assertEqual(set(self.bench.windows()) - windows_before, set())
 
+    def test_moves_over_the_video_follow_the_exit_rules(self):
+        clip = make_mpeg1(self.media / "long.mpg", 320, 240, "0xC81E1E", seconds=20)
+        show = self.start_show({"Main": {"MediaFile": "1"}, "Media": {"File_1": "long.mpg"},
+                                "General": {"AllowMouseMove": "0"}}, media=[clip])
+        self.wait_for_trace("video run")
+        time.sleep(1.0)
+        self.bench.mouse_move(W // 2 + 6, H // 2 + 6)
+        self.assertIsNone(show.wait(1.5), "a move of a few pixels over the video is no movement")
+        self.bench.mouse_move(W // 2 + 60, H // 2 + 6)
+        self.assertIsNotNone(show.wait(15), "a longer move over the video ends the show")
+
 
 if __name__ == "__main__":
     unittest.main()
