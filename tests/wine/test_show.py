@@ -31,6 +31,16 @@ class ShowCase(SaverCase):
         out.mkdir(parents=True, exist_ok=True)
         return self.bench.screenshot(out / f"{self.id().split('.')[-1]}-{label}.png")
 
+    def shot_when(self, label, x, y, expected, timeout=10):
+        """A screenshot taken once the pixel at x, y shows the expected colour (or the last one
+        taken when timeout seconds have passed): a loaded machine may present a little late."""
+        deadline = time.time() + timeout
+        while True:
+            shot = self.shot(label)
+            if close_enough(shot.pixel(x, y), expected, 8) or time.time() > deadline:
+                return shot
+            time.sleep(0.3)
+
     def assertPixel(self, shot, x, y, expected, tolerance=8):
         actual = shot.pixel(x, y)
         self.assertTrue(close_enough(actual, expected, tolerance), f"pixel {x},{y} is {actual}, expected {expected}")
@@ -163,18 +173,18 @@ class SplashAndPictures(ShowCase):
                     "General": {"CaptionColor": "clYellow"},
                     "Background": {"Type": "1", "Color": "clBlack"},
                     "Image": {"IntervalTime": "3"}}
-        self.start_show(sections, media=pictures, wait=1.0)
-        red = self.shot("red")
+        # Each picture is waited for, at most 5 s, less than two intervals: the order is what is
+        # checked, not the machine's speed.
+        self.start_show(sections, media=pictures, wait=0.5)
+        red = self.shot_when("red", W // 2, H // 2, (200, 30, 30))
         self.assertPixel(red, W // 2, H // 2, (200, 30, 30))
         self.assertPixel(red, (W - 400) // 2 + 2, (H - 300) // 2 + 2, (200, 30, 30))
         self.assertPixel(red, (W - 400) // 2 - 3, H // 2, (0, 0, 0))
         self.assertTrue(any(red.pixel(x, 6)[0] > 200 and red.pixel(x, 6)[1] > 200 for x in range(W // 2 - 30, W // 2 + 30)),
                         "a yellow caption at the top centre")
-        time.sleep(3.0)
-        green = self.shot("green")
+        green = self.shot_when("green", 5, H - 5, (30, 200, 30), timeout=5)
         self.assertPixel(green, 5, H - 5, (30, 200, 30))  # 1600 x 1200 shrunk to fill 1024 x 768
-        time.sleep(3.0)
-        blue = self.shot("blue")
+        blue = self.shot_when("blue", W // 2, H // 2, (30, 30, 200), timeout=5)
         self.assertPixel(blue, W // 2, H // 2, (30, 30, 200))
         self.assertPixel(blue, W // 2 - 98, H // 2, (30, 30, 200))  # 200 x 500 fits: not resampled
         self.assertPixel(blue, W // 2 - 103, H // 2, (0, 0, 0))  # the black window around it
