@@ -4,6 +4,7 @@
 
 #include "GdiObjects.h"
 #include "WicPictureLoader.h"
+#include "components/pictures/AreaAverage.h"
 
 namespace lumavant {
 
@@ -65,12 +66,14 @@ void PreviewWindow::End() {
 
 void PreviewWindow::SetPicture(Bitmap picture) {
   picture_ = std::move(picture);
+  shown_ = Bitmap();
   icon_.reset();
   InvalidateRect(Handle(), nullptr, FALSE);
 }
 
 void PreviewWindow::SetProgramIcon(const std::string& programFile) {
   picture_ = Bitmap();
+  shown_ = Bitmap();
   icon_.reset();
   HICON handle = ExtractIconA(app_.Instance(), programFile.c_str(), 0);
   // ExtractIcon answers 1 for a file that is no program, icon or library.
@@ -89,19 +92,22 @@ void PreviewWindow::Paint() {
     DrawIcon(paint.Get(), client);
 }
 
-void PreviewWindow::DrawPicture(HDC dc, const RECT& client) const {
+void PreviewWindow::DrawPicture(HDC dc, const RECT& client) {
+  // A miniature shrinks most pictures a lot; averaging by area keeps them smooth. The copy at
+  // the window's size is made again only when that size changes.
+  if (shown_.Width != client.right || shown_.Height != client.bottom)
+    shown_ = ResampleAreaAverage(picture_, int(client.right), int(client.bottom));
+  if (shown_.Empty())
+    return;
   BITMAPINFO info{};
   info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = picture_.Width;
-  info.bmiHeader.biHeight = -picture_.Height;  // top-down rows
+  info.bmiHeader.biWidth = shown_.Width;
+  info.bmiHeader.biHeight = -shown_.Height;  // top-down rows
   info.bmiHeader.biPlanes = 1;
   info.bmiHeader.biBitCount = 32;
   info.bmiHeader.biCompression = BI_RGB;
-  // A miniature shrinks most pictures a lot; averaging keeps them recognisable.
-  SetStretchBltMode(dc, HALFTONE);
-  SetBrushOrgEx(dc, 0, 0, nullptr);
-  StretchDIBits(dc, 0, 0, client.right, client.bottom, 0, 0, picture_.Width, picture_.Height,
-                picture_.Pixels.data(), &info, DIB_RGB_COLORS, SRCCOPY);
+  SetDIBitsToDevice(dc, 0, 0, DWORD(shown_.Width), DWORD(shown_.Height), 0, 0, 0,
+                    UINT(shown_.Height), shown_.Pixels.data(), &info, DIB_RGB_COLORS);
 }
 
 void PreviewWindow::DrawIcon(HDC dc, const RECT& client) const {

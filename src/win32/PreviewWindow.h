@@ -33,7 +33,7 @@ class PreviewWindow : public Window, public PreviewImage {
  private:
   class Icon;
   void Paint();
-  void DrawPicture(HDC dc, const RECT& client) const;
+  void DrawPicture(HDC dc, const RECT& client);
   void DrawIcon(HDC dc, const RECT& client) const;
   void Close();
   void Destroyed();
@@ -42,6 +42,7 @@ class PreviewWindow : public Window, public PreviewImage {
   std::unique_ptr<PictureLoader> pictures_;
   std::unique_ptr<TFormPreview> form_;
   Bitmap picture_;
+  Bitmap shown_;  // picture_ at the client size
   std::unique_ptr<Icon> icon_;
 };
 
