@@ -3,6 +3,7 @@ program of ours (preview_host.c, built here) stands in for the display settings:
 holding a 152 x 112 miniature window into which it starts "SAVER /p <handle>"."""
 import os
 import re
+import shutil
 import signal
 import subprocess
 import time
@@ -90,7 +91,8 @@ class Preview(SaverCase):
     def setUpClass(cls):
         super().setUpClass()
         cls.host_program = cls.bench.work / "preview_host.exe"
-        subprocess.run(["x86_64-w64-mingw32-gcc", "-O2", "-Wall", "-Wextra", "-static", "-o", str(cls.host_program),
+        compiler = shutil.which("x86_64-w64-mingw32-gcc") or "x86_64-w64-mingw32-gcc-posix"
+        subprocess.run([compiler, "-O2", "-Wall", "-Wextra", "-static", "-o", str(cls.host_program),
                         str(HOST_SOURCE), "-lgdi32"], check=True, timeout=120)
         cls.quadrants = make_quadrants(cls.media / "quadrants.png")
 
