@@ -1,8 +1,6 @@
 #include "package/Extraction.h"
 
 #include <algorithm>
-#include <array>
-#include <cctype>
 #include <vector>
 
 #include "package/AsciiText.h"
@@ -21,20 +19,6 @@ std::string WithTrailingSeparator(std::string folder) {
   if (folder.empty() || !IsSeparator(folder.back()))
     folder += kPathSeparator;
   return folder;
-}
-
-// CON, PRN, AUX, NUL, COM1..9 and LPT1..9 name devices in every folder, with any extension.
-bool IsReservedDeviceName(const std::string& name) {
-  std::string stem = AsciiUpper(name.substr(0, name.find('.')));
-  while (!stem.empty() && stem.back() == ' ')
-    stem.pop_back();
-  static const std::array<const char*, 4> kDevices = {"CON", "PRN", "AUX", "NUL"};
-  for (const char* device : kDevices)
-    if (stem == device)
-      return true;
-  if (stem.size() == 4 && (stem.starts_with("COM") || stem.starts_with("LPT")))
-    return stem[3] >= '1' && stem[3] <= '9';
-  return false;
 }
 
 }  // namespace
@@ -64,37 +48,24 @@ std::string LowerExtension(const std::string& path) {
 }
 
 std::string SettingsFilePath(const std::string& programFile, const std::string& folder) {
-  return WithTrailingSeparator(folder) + ChangeExtension(FileNameOf(programFile), ".ini");
+  return WithTrailingSeparator(folder) + SaverName(programFile) + ".ini";
 }
 
 std::string WorkingFolder(const std::string& programFile, const std::string& tempDirectory) {
-  return WithTrailingSeparator(tempDirectory) +
-         ChangeExtension(FileNameOf(programFile), std::string(1, kPathSeparator));
-}
-
-bool IsPlainFileName(const std::string& name) {
-  if (name.empty())
-    return false;
-  for (unsigned char c : name) {
-    if (c < 32)
-      return false;
-    if (std::string_view("\\/:*?\"<>|").find(char(c)) != std::string_view::npos)
-      return false;
-  }
-  // Windows drops trailing dots and blanks, so "..", ". ." and "..." all name a folder.
-  if (name.find_first_not_of(". ") == std::string::npos)
-    return false;
-  return !IsReservedDeviceName(name);
+  return WithTrailingSeparator(tempDirectory) + SaverName(programFile) + kPathSeparator;
 }
 
 void ExtractSettingsFile(const std::string& programFile, const std::string& target) {
   if (FileExists(target))
     return;
   PackageReader package(programFile);
-  OutputFile out(target);
-  if (package.Next())
-    package.CopyData(out);
-  out.Close();
+  WriteFileAtomically(
+      target,
+      [&](OutputFile& out) {
+        if (package.Next())
+          package.CopyData(out);
+      },
+      ExistingFile::Keep);
 }
 
 void CreateWorkingFolder(const std::string& folder, const MessagePump& pump) {
@@ -120,15 +91,23 @@ void ExtractMedia(const std::string& programFile, const std::string& workFolder,
   if (IsUnpatchedStub(programFile))
     return;
   CreateWorkingFolder(workFolder, pump);
+  const std::string folder = WithTrailingSeparator(workFolder);
   PackageReader package(programFile);
   while (auto entry = package.Next()) {
-    if (!IsPlainFileName(entry->Name))
+    if (!IsPlainFileName(entry->Name) || !FitsInFolder(folder, entry->Name))
       continue;
     if (!all && !IsDialogEntry(entry->Name))
       continue;
-    OutputFile out(WithTrailingSeparator(workFolder) + entry->Name);
-    package.CopyData(out);
-    out.Close();
+    const std::string path = folder + entry->Name;
+    try {
+      OutputFile out(path);
+      package.CopyData(out);
+      out.Close();
+    } catch (const FileError&) {
+      // A name Windows still refuses, a file another program holds, a full disk: the entry is
+      // left out as a hostile name is, and the show goes on with the others.
+      DeleteFileQuietly(path);
+    }
   }
 }
 
@@ -147,9 +126,10 @@ void RemoveWorkingFiles(const std::string& programFile, const std::string& syste
     while (auto entry = package.Next())
       names.push_back(entry->Name);
   }
+  const std::string folder = WithTrailingSeparator(workFolder);
   for (const std::string& name : names)
-    if (IsPlainFileName(name))
-      DeleteFileQuietly(WithTrailingSeparator(workFolder) + name);
+    if (IsPlainFileName(name) && FitsInFolder(folder, name))
+      DeleteFileQuietly(folder + name);
   RemoveFolderQuietly(workFolder);
 }
 

@@ -5,6 +5,8 @@
 #include <functional>
 #include <string>
 
+#include "package/FileNames.h"
+
 namespace lumavant {
 
 // The name part of a path (after the last "\" or "/").
@@ -19,18 +21,17 @@ std::string ChangeExtension(const std::string& name, const std::string& extensio
 // letters lower-cased; empty when the name has no ".".
 std::string LowerExtension(const std::string& path);
 
-// The folder followed by the program file's name with the extension ".ini".
+// The folder followed by the saver's name (SaverName) with the extension ".ini".
 std::string SettingsFilePath(const std::string& programFile, const std::string& folder);
-// The temp directory followed by the program file's name with its extension replaced by the
-// path separator: the folder the show and the options dialog extract into.
+// The temp directory followed by the saver's name (SaverName) and the path separator: the
+// folder the show and the options dialog extract into.
 std::string WorkingFolder(const std::string& programFile, const std::string& tempDirectory);
 
-// A name that stays inside the folder it is joined to: no folder separator, no drive, not "."
-// or "..", no reserved device name, no character that Windows refuses in a file name.
-bool IsPlainFileName(const std::string& name);
-
 // Copies the package's first entry to target unless a file stands there already. A program
-// without package leaves an empty file. Throws FileError when target cannot be created.
+// without package leaves an empty file. The copy is written beside target and moved into place
+// whole, so a program ended in the middle leaves no cut settings file that would be kept
+// forever; a file that another window put there meanwhile is kept. Throws FileError when target
+// cannot be created.
 void ExtractSettingsFile(const std::string& programFile, const std::string& target);
 
 // Handles pending window messages; the folder creation loop calls it before every attempt.
@@ -44,7 +45,8 @@ void CreateWorkingFolder(const std::string& folder, const MessagePump& pump);
 
 // Extracts every entry (all) or only the banner picture and the ".txt" files (not all) into
 // the working folder. Nothing happens for a program without package. Entries whose names are
-// not plain file names are skipped.
+// not plain file names or do not fit the folder, and entries that cannot be written, are
+// skipped: the rest of the show does not depend on them.
 void ExtractMedia(const std::string& programFile, const std::string& workFolder, bool all,
                   const MessagePump& pump);
 

@@ -140,20 +140,40 @@ std::string ReadWholeFile(const std::string& path) {
 }
 
 void ReplaceFileAtomically(const std::string& path, std::string_view contents) {
-  const std::string temp = path + ".new";
+  WriteFileAtomically(
+      path, [&](OutputFile& out) { out.Write(contents.data(), contents.size()); },
+      ExistingFile::Replace);
+}
+
+bool WriteFileAtomically(const std::string& path, const std::function<void(OutputFile&)>& write,
+                         ExistingFile existing) {
+  const std::string temp = TemporaryPathBeside(path);
   try {
     OutputFile out(temp);
-    out.Write(contents.data(), contents.size());
+    write(out);
     out.Sync();
     out.Close();
   } catch (...) {
     DeleteFileQuietly(temp);
     throw;
   }
-  if (!MoveReplacing(temp, path)) {
+  if (existing == ExistingFile::Replace) {
+    if (MoveReplacing(temp, path))
+      return true;
     DeleteFileQuietly(temp);
     throw FileError("Cannot replace file \"" + path + "\".");
   }
+  if (MoveWithoutReplacing(temp, path))
+    return true;
+  DeleteFileQuietly(temp);
+  if (FileExists(path))
+    return false;
+  throw FileError("Cannot create file \"" + path + "\".");
+}
+
+bool IsSameFile(const std::string& a, const std::string& b) {
+  const std::optional<FileIdentity> first = IdentityOf(a);
+  return first && first == IdentityOf(b);
 }
 
 }  // namespace lumavant

@@ -6,7 +6,9 @@
 // the rest with the ANSI Win32 calls, FileSystem_posix.cpp with POSIX for the native build.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -83,6 +85,31 @@ std::string ReadWholeFile(const std::string& path);
 // Writes contents beside path and swaps it in, so that path holds either its old contents or
 // the new ones, never a part. Throws FileError when the new file could not be written or moved.
 void ReplaceFileAtomically(const std::string& path, std::string_view contents);
+
+enum class ExistingFile {
+  Replace,  // the new file takes the place of whatever stands at the path
+  Keep,     // a file that stands at the path by the time the new one is whole stays
+};
+
+// Writes a new file through write() beside path under a name of its own, waits until it is on
+// the disk and moves it to path: path holds its old contents (or nothing) or all of the new
+// ones, never a part. When write() or the move fails, the new file is deleted, path is left as
+// it was, and the error goes on (FileError for a failed move). Returns false when existing is
+// Keep and a file stood at path, which then stays.
+bool WriteFileAtomically(const std::string& path, const std::function<void(OutputFile&)>& write,
+                         ExistingFile existing);
+
+// What makes a file itself whatever its path is spelt like (device and inode; on Windows the
+// volume serial number and the file index): two paths name one file when these are equal.
+struct FileIdentity {
+  std::uint64_t Volume = 0;
+  std::uint64_t Index = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+// Nothing when the path names no file or folder that can be looked at.
+std::optional<FileIdentity> IdentityOf(const std::string& path);
+// True when both paths name one existing file (also through other spellings and hard links).
+bool IsSameFile(const std::string& a, const std::string& b);
 // The full form of a path (relative parts resolved against the current folder).
 std::string FullPathName(const std::string& path);
 

@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <atomic>
 
 namespace lumavant {
 
@@ -42,6 +43,33 @@ void RemoveFolderQuietly(const std::string& path) {
 bool MoveReplacing(const std::string& from, const std::string& to) {
   return MoveFileExA(from.c_str(), to.c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+}
+
+bool MoveWithoutReplacing(const std::string& from, const std::string& to) {
+  return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH) != 0;
+}
+
+std::string TemporaryPathBeside(const std::string& path) {
+  // The process id keeps other processes' names apart, the count this process's own calls.
+  static std::atomic<unsigned> count{0};
+  return path + "." + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++count) +
+         ".tmp";
+}
+
+std::optional<FileIdentity> IdentityOf(const std::string& path) {
+  // No access rights are asked for, so a file that others hold open is looked at all the same;
+  // the backup flag lets folders be opened too.
+  HANDLE file = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                            nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file == INVALID_HANDLE_VALUE)
+    return std::nullopt;
+  BY_HANDLE_FILE_INFORMATION info{};
+  const BOOL known = GetFileInformationByHandle(file, &info);
+  CloseHandle(file);
+  if (!known)
+    return std::nullopt;
+  return FileIdentity{info.dwVolumeSerialNumber,
+                      (std::uint64_t(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
 }
 
 std::string FullPathName(const std::string& path) {

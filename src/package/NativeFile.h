@@ -42,5 +42,10 @@ class NativeFile {
 
 // Renames from over to, replacing to; false when the system refuses (errno / last error set).
 bool MoveReplacing(const std::string& from, const std::string& to);
+// Renames from to to unless something stands at to already; false when it does or when the
+// system refuses.
+bool MoveWithoutReplacing(const std::string& from, const std::string& to);
+// A path beside path that no other file and no other call of this process uses.
+std::string TemporaryPathBeside(const std::string& path);
 
 }  // namespace lumavant

@@ -102,12 +102,12 @@ std::optional<EntryHeader> PackageReader::Next() {
 
   unsigned char bytes[kEntryHeaderSize];
   if (file_.Read(bytes, sizeof bytes) < sizeof bytes) {
-    ended_ = true;
+    ended_ = damaged_ = true;
     return std::nullopt;
   }
   EntryHeader header = ParseEntryHeader(bytes);
   if (header.Size < 0) {
-    ended_ = true;
+    ended_ = damaged_ = true;
     return std::nullopt;
   }
   dataPosition_ = file_.Position();
@@ -120,8 +120,19 @@ std::int64_t PackageReader::CopyData(OutputFile& target) {
   if (!dataPending_)
     return 0;
   dataPending_ = false;
-  const std::int64_t copied = CopyEntryData(file_, dataSize_, target);
-  file_.Seek(std::min(dataPosition_ + dataSize_, fileSize_));
+  const std::int64_t next = dataPosition_ + dataSize_;
+  std::int64_t copied = 0;
+  try {
+    copied = CopyEntryData(file_, dataSize_, target);
+  } catch (...) {
+    file_.Seek(std::min(next, fileSize_));
+    if (next >= fileSize_)
+      ended_ = true;
+    throw;
+  }
+  if (copied < dataSize_)
+    ended_ = damaged_ = true;
+  file_.Seek(std::min(next, fileSize_));
   return copied;
 }
 
@@ -132,6 +143,8 @@ void PackageReader::SkipData() {
   const std::int64_t next = dataPosition_ + dataSize_;
   if (next >= fileSize_)
     ended_ = true;
+  if (next > fileSize_)
+    damaged_ = true;
   file_.Seek(std::min(next, fileSize_));
 }
 

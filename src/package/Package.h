@@ -43,7 +43,7 @@ struct EntryHeader {
 
 // Walks the entries of a program file's package, one header at a time. After Next() the caller
 // either copies the entry's data or skips it; the walk ends at the end of the file, at a header
-// cut short, or at a negative entry size.
+// cut short, or at a negative entry size. A copy that fails leaves the walk at the next header.
 class PackageReader {
  public:
   explicit PackageReader(const std::string& programFile);
@@ -57,6 +57,9 @@ class PackageReader {
   void SkipData();
   // The position of the current entry's first data byte.
   std::int64_t DataPosition() const { return dataPosition_; }
+  // Whether the walk found the package broken: a header cut short, a negative size, or data
+  // that reaches past the end of the file. Complete once Next() has returned nothing.
+  bool Damaged() const { return damaged_; }
 
  private:
   InputFile file_;
@@ -65,6 +68,7 @@ class PackageReader {
   std::int32_t dataSize_ = 0;
   bool dataPending_ = false;
   bool ended_ = false;
+  bool damaged_ = false;
 };
 
 // Copies size bytes from the file's current position: size div 4097 chunks of up to 4097 bytes,

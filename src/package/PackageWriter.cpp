@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "package/Extraction.h"
+#include "package/FileNames.h"
 #include "package/FileSystem.h"
 #include "package/Package.h"
 
@@ -22,9 +22,15 @@ void PutInt32(unsigned char* at, std::int64_t value) {
 
 void CheckEntryName(const std::string& name) {
   if (!IsPlainFileName(name))
-    throw std::runtime_error("'" + name + "' is not a plain file name");
-  if (name.size() > std::size_t(kEntryNameSize))
-    throw std::runtime_error("'" + name + "' is longer than 261 characters");
+    throw std::runtime_error("'" + PrintableName(name) +
+                             "' is not a plain file name (or longer than 255 characters)");
+}
+
+// Both sides spelt differently may still be one file: only the file's identity tells.
+void CheckNotAnInput(const std::string& output, const std::string& input) {
+  if (IsSameFile(output, input))
+    throw std::runtime_error("the output '" + output + "' is the same file as the input '" + input +
+                             "'");
 }
 
 void WriteEntryHeader(OutputFile& out, const std::string& name, std::int64_t size) {
@@ -54,44 +60,81 @@ void CheckTotal(std::int64_t total) {
     throw std::runtime_error("the screen saver would be larger than 2 GiB - 1 byte");
 }
 
+// Copies exactly the size that the entry's header states. A file cut while it is read gives
+// fewer bytes, one that grows (or whose reported size is not real, as in /proc) gives more:
+// either would leave a header that does not match its data.
+void CopySource(InputFile& in, const std::string& path, std::int64_t size, OutputFile& out,
+                std::vector<char>& buffer) {
+  std::int64_t copied = 0;
+  while (copied < size) {
+    const std::size_t want = std::size_t(std::min<std::int64_t>(size - copied, buffer.size()));
+    const std::size_t got = in.Read(buffer.data(), want);
+    if (got == 0)
+      throw std::runtime_error("'" + path + "' gave " + std::to_string(copied) + " of its " +
+                               std::to_string(size) + " bytes: it changed while it was read");
+    out.Write(buffer.data(), got);
+    copied += std::int64_t(got);
+  }
+  char extra = 0;
+  if (in.Read(&extra, 1) != 0)
+    throw std::runtime_error("'" + path + "' holds more than its size of " + std::to_string(size) +
+                             " bytes: it changed while it was read");
+}
+
 }  // namespace
 
 void WritePackagedProgram(const std::string& player, const std::vector<PackageSource>& sources,
                           const std::string& output) {
   for (const PackageSource& source : sources)
     CheckEntryName(source.Name);
-  OutputFile out(output);
-  std::int64_t total = WritePlayer(player, out);
-  std::vector<char> buffer(1 << 20);
-  for (const PackageSource& source : sources) {
-    InputFile in(source.Path, ShareMode::ReadOnly);
-    const std::int64_t size = in.Size();
-    total += kEntryHeaderSize + size;
-    CheckTotal(total);
-    WriteEntryHeader(out, source.Name, size);
-    while (std::size_t n = in.Read(buffer.data(), buffer.size()))
-      out.Write(buffer.data(), n);
-  }
-  out.Close();
+  CheckNotAnInput(output, player);
+  for (const PackageSource& source : sources)
+    CheckNotAnInput(output, source.Path);
+  WriteFileAtomically(
+      output,
+      [&](OutputFile& out) {
+        std::int64_t total = WritePlayer(player, out);
+        std::vector<char> buffer(1 << 20);
+        for (const PackageSource& source : sources) {
+          InputFile in(source.Path, ShareMode::ReadOnly);
+          const std::int64_t size = in.Size();
+          total += kEntryHeaderSize + size;
+          CheckTotal(total);
+          WriteEntryHeader(out, source.Name, size);
+          CopySource(in, source.Path, size, out, buffer);
+        }
+      },
+      ExistingFile::Replace);
 }
 
 void MovePackage(const std::string& packagedProgram, const std::string& player,
                  const std::string& output) {
-  if (FullPathName(packagedProgram) == FullPathName(output))
-    throw std::runtime_error("the output must not be the screen saver being read");
-  OutputFile out(output);
-  std::int64_t total = WritePlayer(player, out);
-  PackageReader package(packagedProgram);
-  while (auto entry = package.Next()) {
-    CheckEntryName(entry->Name);
-    total += kEntryHeaderSize + entry->Size;
-    CheckTotal(total);
-    WriteEntryHeader(out, entry->Name, entry->Size);
-    if (package.CopyData(out) != entry->Size)
-      throw std::runtime_error("the package of '" + packagedProgram + "' ends inside its entry '" +
-                               entry->Name + "'");
-  }
-  out.Close();
+  CheckNotAnInput(output, packagedProgram);
+  CheckNotAnInput(output, player);
+  const std::string damaged = "the package of '" + packagedProgram + "' is damaged: ";
+  WriteFileAtomically(
+      output,
+      [&](OutputFile& out) {
+        std::int64_t total = WritePlayer(player, out);
+        PackageReader package(packagedProgram);
+        int entries = 0;
+        while (auto entry = package.Next()) {
+          ++entries;
+          if (!IsPlainFileName(entry->Name))
+            throw std::runtime_error(damaged + "entry " + std::to_string(entries) + " is named '" +
+                                     PrintableName(entry->Name) + "', not a plain file name");
+          total += kEntryHeaderSize + entry->Size;
+          CheckTotal(total);
+          WriteEntryHeader(out, entry->Name, entry->Size);
+          if (package.CopyData(out) != entry->Size)
+            throw std::runtime_error(damaged + "it ends inside its entry '" +
+                                     PrintableName(entry->Name) + "'");
+        }
+        if (package.Damaged())
+          throw std::runtime_error(damaged + "after entry " + std::to_string(entries) +
+                                   " comes a header cut short or with a negative size");
+      },
+      ExistingFile::Replace);
 }
 
 }  // namespace lumavant

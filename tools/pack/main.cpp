@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "package/Extraction.h"
+#include "package/FileNames.h"
 #include "package/FileSystem.h"
 #include "package/Package.h"
 #include "package/PackageWriter.h"
@@ -62,17 +63,6 @@ void Require(const std::string& value, const char* what) {
     throw std::runtime_error(std::string("missing ") + what);
 }
 
-// Leaves no half-written screen saver behind when building it fails.
-template <typename Build>
-void WriteOutput(const std::string& output, Build build) {
-  try {
-    build();
-  } catch (...) {
-    DeleteFileQuietly(output);
-    throw;
-  }
-}
-
 int Pack(const Options& o) {
   Require(o.player, "--player");
   Require(o.settings, "--settings");
@@ -82,42 +72,61 @@ int Pack(const Options& o) {
                                         {FileNameOf(o.preview), o.preview}};
   for (const std::string& file : o.files)
     sources.push_back({FileNameOf(file), file});
-  WriteOutput(o.output, [&] { WritePackagedProgram(o.player, sources, o.output); });
+  WritePackagedProgram(o.player, sources, o.output);
   return 0;
+}
+
+// A damaged package is listed or extracted as far as it can be read, and then reported.
+int ReportDamage(const PackageReader& package, const std::string& saver) {
+  if (!package.Damaged())
+    return 0;
+  std::fprintf(stderr,
+               "lumavant-pack: the package of '%s' is damaged: a header or the data of an entry "
+               "is cut short, or a size is negative\n",
+               PrintableName(saver).c_str());
+  return 1;
 }
 
 int List(const std::string& saver) {
   std::printf("package offset %lld\n", (long long)PackageOffset(saver));
   PackageReader package(saver);
   while (auto entry = package.Next())
-    std::printf("%10d  %s\n", int(entry->Size), entry->Name.c_str());
-  return 0;
+    std::printf("%10d  %s\n", int(entry->Size), PrintableName(entry->Name).c_str());
+  return ReportDamage(package, saver);
 }
 
 int Extract(const std::string& saver, const std::string& folder) {
+  // An empty folder would put every entry at the root of the drive.
+  if (folder.empty())
+    throw std::runtime_error("the folder to extract into is empty");
   CreateFolder(folder);
   std::string prefix = folder;
   if (prefix.back() != '/' && prefix.back() != '\\')
     prefix += kPathSeparator;
   PackageReader package(saver);
   while (auto entry = package.Next()) {
+    const std::string shown = PrintableName(entry->Name);
     if (!IsPlainFileName(entry->Name)) {
-      std::fprintf(stderr, "skipped '%s': not a plain file name\n", entry->Name.c_str());
+      std::fprintf(stderr, "skipped '%s': not a plain file name\n", shown.c_str());
       continue;
     }
     OutputFile out(prefix + entry->Name);
-    package.CopyData(out);
+    const std::int64_t copied = package.CopyData(out);
     out.Close();
-    std::printf("%s\n", entry->Name.c_str());
+    if (copied != entry->Size)
+      std::fprintf(stderr, "'%s' is cut short: %lld of %d bytes\n", shown.c_str(),
+                   (long long)copied, int(entry->Size));
+    else
+      std::printf("%s\n", shown.c_str());
   }
-  return 0;
+  return ReportDamage(package, saver);
 }
 
 int Move(const Options& o) {
   Require(o.from, "--from");
   Require(o.player, "--player");
   Require(o.output, "--output");
-  WriteOutput(o.output, [&] { MovePackage(o.from, o.player, o.output); });
+  MovePackage(o.from, o.player, o.output);
   return 0;
 }
 
@@ -148,7 +157,7 @@ int main(int argc, char** argv) {
   try {
     return Run(args);
   } catch (const std::exception& error) {
-    std::fprintf(stderr, "lumavant-pack: %s\n%s", error.what(), kUsage);
+    std::fprintf(stderr, "lumavant-pack: %s\n%s", PrintableName(error.what()).c_str(), kUsage);
     return 1;
   }
 }

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <filesystem>
 
 #include "TempFolder.h"
@@ -29,35 +32,6 @@ TEST(Paths, SettingsAndWorkingFolderFollowTheProgramName) {
   EXPECT_EQ(FolderOf("C:\\Savers\\Sea.scr"), "C:\\Savers\\");
 }
 
-TEST(IsPlainFileName, AcceptsOnlyNamesThatStayInTheirFolder) {
-  for (const char* name : {"Sea.ini", "BannerPic.gif", "a b.jpg", "..hidden", "COM10.txt",
-                           "console.txt", "x..y", "Readme.txt"})
-    EXPECT_TRUE(IsPlainFileName(name)) << name;
-  for (const char* name : {"",
-                           "..",
-                           ".",
-                           "...",
-                           ". .",
-                           "..\\evil.txt",
-                           "../evil.txt",
-                           "sub/a.jpg",
-                           "C:evil.txt",
-                           "C:\\x.txt",
-                           "\\\\server\\share",
-                           "CON",
-                           "con.txt",
-                           "con.txt.bak",
-                           "Nul",
-                           "COM1.jpg",
-                           "lpt9",
-                           "AUX .txt",
-                           "a\tb",
-                           "what?.jpg",
-                           "a|b",
-                           "x*"})
-    EXPECT_FALSE(IsPlainFileName(name)) << name;
-}
-
 TEST(ExtractSettingsFile, CopiesTheFirstEntryOnceAndNeverOverwrites) {
   TempFolder folder;
   const std::string program = folder.Write(
@@ -78,6 +52,46 @@ TEST(ExtractSettingsFile, ProgramWithoutPackageLeavesAnEmptyFile) {
   ExtractSettingsFile(program, folder / "Sea.ini");
   ASSERT_TRUE(Exists(folder / "Sea.ini"));
   EXPECT_EQ(ReadFile(folder / "Sea.ini"), "");
+}
+
+// Stands for a program ended in the middle of its first start: the file system refuses to
+// write more than a few bytes of the settings.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+    getrlimit(RLIMIT_FSIZE, &previous_);
+    rlimit limit = previous_;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &previous_);
+    std::signal(SIGXFSZ, previousHandler_);
+  }
+
+ private:
+  rlimit previous_{};
+  void (*previousHandler_)(int) = nullptr;
+};
+
+TEST(ExtractSettingsFile, CopyThatFailsLeavesNoSettingsFile) {
+  TempFolder folder;
+  const std::string settings = "[Main]\r\n" + std::string(100000, ';');
+  const std::string program =
+      folder.Write("Sea.scr", PackagedProgram(Entry("Sea.ini", settings) + Entry("p.jpg", "P")));
+  const std::string target = folder / "Sea.ini";
+  {
+    FileSizeLimit limit(4096);
+    EXPECT_THROW(ExtractSettingsFile(program, target), FileError);
+  }
+  EXPECT_FALSE(Exists(target)) << "a cut settings file would be kept for good";
+  ExtractSettingsFile(program, target);
+  EXPECT_EQ(ReadFile(target), settings) << "the next start extracts it whole";
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()),
+                          std::filesystem::directory_iterator()),
+            2)
+      << "no temporary file stays beside the settings";
 }
 
 TEST(ExtractSettingsFile, UncreatableTargetRaises) {
@@ -162,13 +176,50 @@ TEST_F(ExtractMediaTest, FolderThatCannotBeCreatedGivesUpWithItsName) {
   EXPECT_EQ(pumped_, kFolderCreationAttempts);
 }
 
-TEST_F(ExtractMediaTest, EntryThatCannotBeWrittenRaisesAfterTheEarlierOnes) {
+TEST_F(ExtractMediaTest, EntryThatCannotBeWrittenIsSkippedAndTheRestCome) {
   std::filesystem::create_directories(WorkFolder() + "blocked.jpg");
   const std::string program =
       Program(Entry("Sea.ini", "S") + Entry("blocked.jpg", "B") + Entry("later.jpg", "L"));
-  EXPECT_THROW(ExtractMedia(program, WorkFolder(), true, pump_), FileError);
-  EXPECT_TRUE(Exists(WorkFolder() + "Sea.ini"));
-  EXPECT_FALSE(Exists(WorkFolder() + "later.jpg"));
+  ExtractMedia(program, WorkFolder(), true, pump_);
+  EXPECT_EQ(ReadFile(WorkFolder() + "Sea.ini"), "S");
+  EXPECT_EQ(ReadFile(WorkFolder() + "later.jpg"), "L");
+}
+
+// Names a native file system takes, but Windows opens as devices or cannot create in the
+// working folder: they are left out like hostile names, and the show goes on with the rest.
+TEST_F(ExtractMediaTest, DeviceNamesAndPathsBeyondMaxPathAreSkipped) {
+  const std::string tooLong(kMaxPathLength + 1 - WorkFolder().size(), 'n');
+  const std::string fits(kMaxPathLength - WorkFolder().size(), 'f');
+  std::string package = Entry("Sea.ini", "S");
+  const std::string skipped[] = {"CONIN$",  "CONOUT$", "conin$.txt",  "COM0", "LPT0.jpg",
+                                 "COM\xB9", "LPT\xB2", "com\xB3.png", tooLong};
+  for (const std::string& name : skipped)
+    package += Entry(name, "device");
+  package += Entry(fits, "F") + Entry("last.jpg", "L");
+  ExtractMedia(Program(package), WorkFolder(), true, pump_);
+  for (const std::string& name : skipped)
+    EXPECT_FALSE(Exists(WorkFolder() + name)) << name;
+  EXPECT_EQ(ReadFile(WorkFolder() + fits), "F");
+  EXPECT_EQ(ReadFile(WorkFolder() + "last.jpg"), "L");
+}
+
+// A program file named "...scr" once made the working folder Temp/../ and ".scr" Temp itself.
+TEST(ExtractMedia, ProgramNamesThatAreNoFolderNameStayInTheirOwnFolder) {
+  for (const char* programName : {"...scr", "..scr", ".scr", "a .scr"}) {
+    TempFolder programs, outer;
+    const std::string temp = outer.Path() + "Temp/";
+    std::filesystem::create_directories(temp);
+    const std::string program = programs.Write(
+        programName, PackagedProgram(Entry("Sea.ini", "S") + Entry("sea.jpg", "picture")));
+    const std::string work = WorkingFolder(program, temp);
+    ExtractMedia(program, work, true, {});
+    EXPECT_FALSE(Exists(outer / "sea.jpg")) << programName;
+    EXPECT_FALSE(Exists(temp + "sea.jpg")) << programName;
+    EXPECT_EQ(ReadFile(temp + SaverName(program) + "/sea.jpg"), "picture") << programName;
+    RemoveWorkingFiles(program, programs.Path(), work);
+    EXPECT_TRUE(std::filesystem::is_empty(temp)) << programName;
+    EXPECT_TRUE(Exists(temp)) << programName;
+  }
 }
 
 TEST(RemoveWorkingFiles, DeletesEntriesAndSettingsBesideTheProgramButKeepsOthers) {

@@ -174,6 +174,42 @@ TEST(EntryWalk, NegativeSizeEndsTheWalk) {
   ASSERT_EQ(entries.size(), 1u);
 }
 
+struct DamageCase {
+  const char* name;
+  std::string package;
+  bool copy;  // copy each entry's data rather than skip it
+  bool damaged;
+};
+
+class DamageTest : public ::testing::TestWithParam<DamageCase> {};
+
+TEST_P(DamageTest, WalkTellsABrokenPackageFromOneThatEndsWhole) {
+  const DamageCase& c = GetParam();
+  TempFolder folder;
+  PackageReader reader(folder.Write("p.scr", PackagedProgram(c.package)));
+  while (reader.Next()) {
+    if (c.copy) {
+      OutputFile out(folder / "copy.bin");
+      reader.CopyData(out);
+      out.Close();
+    }
+  }
+  EXPECT_EQ(reader.Damaged(), c.damaged);
+}
+
+const std::string kWhole = Entry("a.txt", "1") + Entry("b.txt", "");
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DamageTest,
+    ::testing::Values(
+        DamageCase{"Whole", kWhole, false, false}, DamageCase{"WholeCopied", kWhole, true, false},
+        DamageCase{"Empty", "", false, false},
+        DamageCase{"HeaderCutShort", kWhole + EntryHeader("c", 1).substr(0, 200), false, true},
+        DamageCase{"NegativeSize", kWhole + EntryHeader("c", -1) + kWhole, false, true},
+        DamageCase{"DataCutShortSkipped", kWhole + EntryHeader("c", 10) + "abc", false, true},
+        DamageCase{"DataCutShortCopied", kWhole + EntryHeader("c", 10) + "abc", true, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 class EntryCopyTest : public ::testing::TestWithParam<int> {};
 
 TEST_P(EntryCopyTest, CopiesEveryByteAroundTheBufferSize) {
