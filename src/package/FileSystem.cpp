@@ -14,14 +14,19 @@ constexpr std::size_t kBufferSize = 1 << 20;
 
 struct InputFile::State {
   NativeFile file;
-  std::vector<char> buffer;
+  // Sized by the file on the first read and not zero-filled: most files opened are small or
+  // read for a few bytes (the marker, one header), and a whole buffer each time cost more than
+  // the reads.
+  std::unique_ptr<char[]> buffer;
+  std::size_t capacity = 0;
   std::int64_t bufferStart = 0;  // file position of buffer[0]
   std::size_t filled = 0;
   std::size_t next = 0;  // index of the next byte to hand out
 };
 
 InputFile::InputFile(const std::string& path, ShareMode share)
-    : state_(std::make_unique<State>(State{NativeFile::OpenForReading(path, share), {}, 0, 0, 0})) {
+    : state_(
+          std::make_unique<State>(State{NativeFile::OpenForReading(path, share), {}, 0, 0, 0, 0})) {
 }
 
 InputFile::~InputFile() = default;
@@ -33,7 +38,7 @@ std::size_t InputFile::Read(void* buffer, std::size_t count) {
   while (done < count) {
     if (s.next < s.filled) {
       const std::size_t n = std::min(count - done, s.filled - s.next);
-      std::memcpy(out + done, s.buffer.data() + s.next, n);
+      std::memcpy(out + done, s.buffer.get() + s.next, n);
       s.next += n;
       done += n;
       continue;
@@ -48,9 +53,13 @@ std::size_t InputFile::Read(void* buffer, std::size_t count) {
       done += n;
       continue;
     }
-    if (s.buffer.empty())
-      s.buffer.resize(kBufferSize);
-    s.filled = s.file.Read(s.buffer.data(), s.buffer.size());
+    if (!s.buffer) {
+      constexpr std::int64_t kSmallest = 4096;
+      s.capacity = std::size_t(std::clamp<std::int64_t>(s.file.Size() - s.bufferStart + 1,
+                                                        kSmallest, std::int64_t(kBufferSize)));
+      s.buffer = std::make_unique_for_overwrite<char[]>(s.capacity);
+    }
+    s.filled = s.file.Read(s.buffer.get(), s.capacity);
     if (s.filled == 0)
       break;
   }
@@ -83,9 +92,7 @@ struct OutputFile::State {
 };
 
 OutputFile::OutputFile(const std::string& path)
-    : state_(std::make_unique<State>(State{NativeFile::CreateForWriting(path), {}, false})) {
-  state_->buffer.reserve(kBufferSize);
-}
+    : state_(std::make_unique<State>(State{NativeFile::CreateForWriting(path), {}, false})) {}
 
 OutputFile::~OutputFile() {
   if (state_ && !state_->closed) {
