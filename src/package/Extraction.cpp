@@ -48,11 +48,11 @@ std::string LowerExtension(const std::string& path) {
 }
 
 std::string SettingsFilePath(const std::string& programFile, const std::string& folder) {
-  return WithTrailingSeparator(folder) + SaverName(programFile) + ".ini";
+  return WithTrailingSeparator(folder) + SaverFolderName(programFile) + ".ini";
 }
 
 std::string WorkingFolder(const std::string& programFile, const std::string& tempDirectory) {
-  return WithTrailingSeparator(tempDirectory) + SaverName(programFile) + kPathSeparator;
+  return WithTrailingSeparator(tempDirectory) + SaverFolderName(programFile) + kPathSeparator;
 }
 
 void ExtractSettingsFile(const std::string& programFile, const std::string& target) {

@@ -21,9 +21,9 @@ std::string ChangeExtension(const std::string& name, const std::string& extensio
 // letters lower-cased; empty when the name has no ".".
 std::string LowerExtension(const std::string& path);
 
-// The folder followed by the saver's name (SaverName) with the extension ".ini".
+// The folder followed by the saver's name (SaverFolderName) with the extension ".ini".
 std::string SettingsFilePath(const std::string& programFile, const std::string& folder);
-// The temp directory followed by the saver's name (SaverName) and the path separator: the
+// The temp directory followed by the saver's name (SaverFolderName) and the path separator: the
 // folder the show and the options dialog extract into.
 std::string WorkingFolder(const std::string& programFile, const std::string& tempDirectory);
 

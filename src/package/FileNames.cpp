@@ -123,7 +123,7 @@ std::string PrintableName(const std::string& name, TerminalText terminal) {
   return out;
 }
 
-std::string SaverName(const std::string& programFile) {
+std::string SaverFolderName(const std::string& programFile) {
   const std::string fileName = FileNameOf(programFile);
   const std::string stem = ChangeExtension(fileName, "");
   if (IsPlainFolderName(stem))

@@ -31,7 +31,7 @@ bool FitsInFolder(const std::string& folder, const std::string& name);
 // name without extension when that is a plain folder name, otherwise a stand-in made of
 // "Lumavant-" and eight hexadecimal digits that follow from the file name, so every window of
 // the same saver agrees on it.
-std::string SaverName(const std::string& programFile);
+std::string SaverFolderName(const std::string& programFile);
 
 // How the text a command prints is read: the Windows console takes the ANSI code page, where
 // every byte from 0x80 up is a character; a native terminal takes UTF-8, where stray bytes and

@@ -215,7 +215,7 @@ TEST(ExtractMedia, ProgramNamesThatAreNoFolderNameStayInTheirOwnFolder) {
     ExtractMedia(program, work, true, {});
     EXPECT_FALSE(Exists(outer / "sea.jpg")) << programName;
     EXPECT_FALSE(Exists(temp + "sea.jpg")) << programName;
-    EXPECT_EQ(ReadFile(temp + SaverName(program) + "/sea.jpg"), "picture") << programName;
+    EXPECT_EQ(ReadFile(temp + SaverFolderName(program) + "/sea.jpg"), "picture") << programName;
     RemoveWorkingFiles(program, programs.Path(), work);
     EXPECT_TRUE(std::filesystem::is_empty(temp)) << programName;
     EXPECT_TRUE(Exists(temp)) << programName;

@@ -58,24 +58,24 @@ TEST(FitsInFolder, KeepsTheWholePathWithinMaxPath) {
   EXPECT_FALSE(FitsInFolder(folder, std::string(kMaxPathLength - folder.size() + 1, 'n')));
 }
 
-TEST(SaverName, IsTheProgramNameWithoutExtension) {
-  EXPECT_EQ(SaverName("C:\\Savers\\Sea.scr"), "Sea");
-  EXPECT_EQ(SaverName("/savers/my.sea.scr"), "my.sea");
-  EXPECT_EQ(SaverName("C:\\Savers\\Sea"), "Sea");
-  EXPECT_EQ(SaverName("C:\\Savers\\.hidden sea.scr"), ".hidden sea");
+TEST(SaverFolderName, IsTheProgramNameWithoutExtension) {
+  EXPECT_EQ(SaverFolderName("C:\\Savers\\Sea.scr"), "Sea");
+  EXPECT_EQ(SaverFolderName("/savers/my.sea.scr"), "my.sea");
+  EXPECT_EQ(SaverFolderName("C:\\Savers\\Sea"), "Sea");
+  EXPECT_EQ(SaverFolderName("C:\\Savers\\.hidden sea.scr"), ".hidden sea");
 }
 
 // Each of these would make the working folder Temp\..\, Temp\.\, Temp\ itself, or a folder that
 // Windows spells otherwise.
-TEST(SaverName, NameThatIsNoPlainFolderGetsADistinctStandIn) {
+TEST(SaverFolderName, NameThatIsNoPlainFolderGetsADistinctStandIn) {
   std::set<std::string> standIns;
   for (const char* program : {"C:\\Savers\\...scr", "C:\\Savers\\..scr", "C:\\Savers\\.scr",
                               "C:\\Savers\\a .scr", "C:\\Savers\\Sea..scr", "C:\\Savers\\CON.scr",
                               "C:\\Savers\\conin$.scr", "/savers/...scr"}) {
-    const std::string name = SaverName(program);
+    const std::string name = SaverFolderName(program);
     EXPECT_TRUE(name.starts_with("Lumavant-") && name.size() == 17) << program << ": " << name;
     EXPECT_TRUE(IsPlainFolderName(name)) << program;
-    EXPECT_EQ(SaverName(program), name) << "every window must agree on the name";
+    EXPECT_EQ(SaverFolderName(program), name) << "every window must agree on the name";
     standIns.insert(name);
     EXPECT_EQ(WorkingFolder(program, "T/"), "T/" + name + kPathSeparator) << program;
     EXPECT_EQ(SettingsFilePath(program, "S/"), "S/" + name + ".ini") << program;
