@@ -134,8 +134,13 @@ std::optional<std::uint32_t> DirectShowVideo::DurationMs() {
 
 void DirectShowVideo::SetMuted(bool muted) {
   ComPtr<IBasicAudio> audio;
-  if (SUCCEEDED(graph_->QueryInterface(IID_IBasicAudio, audio.PutVoid())))
-    audio->put_Volume(muted ? kMutedVolume : kFullVolume);  // fails harmlessly without sound
+  if (FAILED(graph_->QueryInterface(IID_IBasicAudio, audio.PutVoid())))
+    return;
+  // Fails harmlessly for a file without sound.
+  const long volume = muted ? kMutedVolume : kFullVolume;
+  const HRESULT result = audio->put_Volume(volume);
+  MediaTrace("video volume " + std::to_string(volume) + " " +
+             (SUCCEEDED(result) ? std::string("ok") : HResultText(result)));
 }
 
 void DirectShowVideo::Run() {

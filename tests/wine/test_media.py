@@ -168,13 +168,15 @@ class Music(MediaCase):
 
 
 class Ending(MediaCase):
-    def test_key_ends_the_show_with_video_and_music_playing(self):
+    def test_key_ends_the_show_with_muted_video_and_music_playing(self):
         clip = make_mpeg1(self.media / "long.mpg", 320, 240, "0xC81E1E", seconds=20)
         song = make_mp3(self.media / "song.mp3", 20)
         windows_before = set(self.bench.windows())
         show = self.start_show({"Main": {"MediaFile": "1"}, "Media": {"File_1": "long.mpg"},
-                                "MusicFile": {"song.mp3": ""}}, media=[clip, song])
-        self.wait_for_trace("video run")
+                                "Video": {"DontPlaySound": "1"}, "MusicFile": {"song.mp3": ""}},
+                               media=[clip, song])
+        self.assertIn("video volume -10000 ok", "\n".join(self.wait_for_trace("video run")),
+                      "the video's own sound is silenced")
         self.wait_for_trace("music play")
         time.sleep(1.0)
         self.bench.key("Escape")
