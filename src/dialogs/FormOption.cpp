@@ -275,7 +275,7 @@ void TFormOption::Button1Click() {
 }
 
 void TFormOption::PanelCaptionClick() {
-  const std::optional<std::uint32_t> chosen = platform_.ChooseColor(lastChosenColor_);
+  const std::optional<std::uint32_t> chosen = platform_.RunColorDialog(lastChosenColor_);
   if (!chosen)
     return;
   lastChosenColor_ = *chosen;

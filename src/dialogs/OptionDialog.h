@@ -124,7 +124,7 @@ class OptionPlatform {
   // Handles pending window messages (the working folder's creation waits with it).
   virtual void ProcessMessages() = 0;
   // Runs the colour dialog from a start colour; nothing when the user cancels.
-  virtual std::optional<std::uint32_t> ChooseColor(std::uint32_t start) = 0;
+  virtual std::optional<std::uint32_t> RunColorDialog(std::uint32_t start) = 0;
   // Hands a web address to the shell, which opens it in the user's browser or mail program.
   virtual void OpenAddress(const std::string& address) = 0;
 };

@@ -41,6 +41,8 @@ void Application::Dispatch(MSG& message) {
     MessageHook hook = hook_;
     Guard([&] { hook(message); });
   }
+  if (dialog_ && IsDialogMessageA(dialog_, &message))
+    return;
   TranslateMessage(&message);
   DispatchMessageA(&message);
 }

@@ -27,6 +27,9 @@ class Application {
   using MessageHook = std::function<void(const MSG&)>;
   void SetMessageHook(MessageHook hook) { hook_ = std::move(hook); }
 
+  // A window whose keyboard interface (Tab, Enter, mnemonics) the loop runs as a dialog's.
+  void SetDialogWindow(HWND window) { dialog_ = window; }
+
   // Runs the message loop until the main window is destroyed (its WM_DESTROY posts the quit).
   void Run();
   // Handles the messages waiting in the queue, then returns.
@@ -62,6 +65,7 @@ class Application {
   HWND handle_ = nullptr;
   std::string title_ = "Lumavant";
   MessageHook hook_;
+  HWND dialog_ = nullptr;
   bool terminated_ = false;
   static Application* current_;
 };

@@ -9,8 +9,8 @@
 #include "Application.h"
 #include "PreviewMode.h"
 #include "SelfUninstall.h"
+#include "OptionsWindow.h"
 #include "ShowWindow.h"
-#include "StandInWindows.h"
 #include "package/Extraction.h"
 #include "package/SystemFolders.h"
 #include "settings/SettingsLocation.h"
@@ -49,10 +49,12 @@ void ChangePassword(Application& app, const StartupCommand& command) {
   FreeLibrary(library);
 }
 
-void RunOptions(Application& app) {
+void RunOptions(Application& app, const std::string& programFile, const std::string& settingsPath) {
   app.SetTitle(kTitle);
-  OptionsStandIn options(kTitle);
-  app.Run();
+  OptionsWindow options(app, {programFile, TempDirectory(), SystemDirectory(), settingsPath});
+  options.Start();
+  if (options.Handle())
+    app.Run();
 }
 
 void RunShow(Application& app, const std::string& programFile, const std::string& settingsPath) {
@@ -96,7 +98,7 @@ int Run(HINSTANCE instance) {
                    {programFile, TempDirectory(), settingsPath});
         break;
       case TRunMode::rmOptions:
-        RunOptions(app);
+        RunOptions(app, programFile, settingsPath);
         break;
       case TRunMode::rmShow:
         RunShow(app, programFile, settingsPath);

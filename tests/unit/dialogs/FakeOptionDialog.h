@@ -88,7 +88,7 @@ class FakeOptionDialog : public OptionDialog {
 class FakeOptionPlatform : public OptionPlatform {
  public:
   void ProcessMessages() override { ++pumps_; }
-  std::optional<std::uint32_t> ChooseColor(std::uint32_t start) override {
+  std::optional<std::uint32_t> RunColorDialog(std::uint32_t start) override {
     starts_.push_back(start);
     return answer_;
   }
