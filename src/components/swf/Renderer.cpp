@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <string>
 
 #include "components/swf/Stroker.h"
 
@@ -296,7 +298,125 @@ void Renderer::DrawText(const Text& text, const Matrix& m, const ColorTransform&
   }
 }
 
-void Renderer::DrawEditText(const EditText& /*text*/, const Matrix& /*m*/,
-                            const ColorTransform& /*cx*/, const Surface& /*surface*/) {}
+namespace {
+
+// The text of an HTML field as plain lines: tags dropped, paragraphs and breaks as new lines,
+// the five common entities decoded.
+std::string PlainText(const std::string& html) {
+  std::string out;
+  for (std::size_t i = 0; i < html.size();) {
+    if (html[i] == '<') {
+      const std::size_t end = html.find('>', i);
+      const std::string tag = html.substr(i, end == std::string::npos ? 0 : end - i + 1);
+      if (tag.rfind("<br", 0) == 0 || tag.rfind("<BR", 0) == 0 || tag == "</p>" || tag == "</P>") {
+        out += '\n';
+      }
+      i = end == std::string::npos ? html.size() : end + 1;
+    } else if (html[i] == '&') {
+      static const std::pair<const char*, char> entities[] = {
+          {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}};
+      bool known = false;
+      for (const auto& [name, c] : entities) {
+        if (html.compare(i, std::strlen(name), name) == 0) {
+          out += c;
+          i += std::strlen(name);
+          known = true;
+          break;
+        }
+      }
+      if (!known) {
+        out += html[i++];
+      }
+    } else {
+      out += html[i++];
+    }
+  }
+  return out;
+}
+
+ShapeGroup RectangleGroup(const TwipRect& r, Color fill, Color line) {
+  ShapeGroup g;
+  g.Fills.push_back({});
+  g.Fills.back().Solid = fill;
+  LineStyle border;
+  border.Width = 20;
+  border.Paint = line;
+  border.JoinStyle = Join::Miter;
+  g.Lines.push_back(border);
+  const double x0 = r.XMin, x1 = r.XMax, y0 = r.YMin, y1 = r.YMax;
+  const double corners[5][2] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}, {x0, y0}};
+  for (int i = 0; i < 4; ++i) {
+    ShapeEdge e;
+    e.X0 = corners[i][0];
+    e.Y0 = corners[i][1];
+    e.X1 = corners[i + 1][0];
+    e.Y1 = corners[i + 1][1];
+    e.Fill1 = 1;
+    e.Line = 1;
+    g.Edges.push_back(e);
+  }
+  return g;
+}
+
+}  // namespace
+
+// A text field drawn with its embedded font (device fonts are the platform's and are not drawn
+// here): its initial text in lines, aligned within the field's bounds and margins.
+void Renderer::DrawEditText(const EditText& text, const Matrix& m, const ColorTransform& cx,
+                            const Surface& surface) {
+  if (text.Border) {
+    DrawGroup(RectangleGroup(text.Bounds, Color{255, 255, 255, 255}, Color{0, 0, 0, 255}), m, cx,
+              surface, false);
+  }
+  auto found = movie_.Characters.find(text.FontId);
+  if (found == movie_.Characters.end() || found->second->Kind != CharacterKind::Font) {
+    return;
+  }
+  const auto& font = static_cast<const Font&>(*found->second);
+  const std::string content = text.Html ? PlainText(text.InitialText) : text.InitialText;
+  const double size = text.Height;
+  const double gutter = 40;  // two pixels inside the field
+  const double left = text.Bounds.XMin + gutter + text.LeftMargin;
+  const double right = text.Bounds.XMax - gutter - text.RightMargin;
+  double baseline = text.Bounds.YMin + gutter + font.Ascent * size;
+  const std::vector<Paint> paints = {Paint(text.HasTextColor ? text.TextColor : Color{}, cx)};
+  std::size_t start = 0;
+  while (start <= content.size()) {
+    std::size_t end = content.find_first_of("\r\n", start);
+    if (end == std::string::npos) {
+      end = content.size();
+    }
+    std::vector<std::pair<int, double>> glyphs;  // glyph, x from the line's start
+    double width = 0;
+    for (std::size_t i = start; i < end; ++i) {
+      const auto code = std::uint16_t(static_cast<unsigned char>(content[i]));
+      const auto at = std::find(font.Codes.begin(), font.Codes.end(), code);
+      if (at == font.Codes.end()) {
+        width += size / 3;  // a character the font lacks leaves a gap
+        continue;
+      }
+      const int index = int(at - font.Codes.begin());
+      glyphs.push_back({index, width});
+      width += font.Glyphs[std::size_t(index)].Advance * size;
+    }
+    double x = left;
+    if (text.Align == 1) {
+      x = right - width;
+    } else if (text.Align == 2) {
+      x = (left + right - width) / 2;
+    }
+    for (const auto& [index, offset] : glyphs) {
+      const double scale = size * font.EmScale;
+      const Matrix gm = m * Matrix{scale, 0, 0, scale, x + offset, baseline};
+      FillEdges(font.Glyphs[std::size_t(index)].Outline.Edges, paints, gm, surface, false);
+    }
+    baseline += (font.Ascent + font.Descent) * size + text.Leading;
+    if (end < content.size() && content[end] == '\r' && end + 1 < content.size() &&
+        content[end + 1] == '\n') {
+      ++end;
+    }
+    start = end + 1;
+  }
+}
 
 }  // namespace lumavant::swf::core
