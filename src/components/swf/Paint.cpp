@@ -21,6 +21,25 @@ int FromLinear(double c) {
   return std::clamp(int(std::lround(v * 255)), 0, 255);
 }
 
+Rgba8 FromPixel(Pixel p) {
+  return {std::uint8_t(PixelRed(p)), std::uint8_t(PixelGreen(p)), std::uint8_t(PixelBlue(p)),
+          std::uint8_t(p >> 24)};
+}
+
+Pixel ToPixel(Rgba8 c) {
+  return MakePixel(c.R, c.G, c.B, c.A);
+}
+
+Rgba8 Transform(Rgba8 c, const ColorTransform& cx) {
+  if (c.A == 0) {
+    return {};  // the plugin left fully transparent pixels out of the colour transform
+  }
+  Color straight{std::uint8_t(c.A ? std::min(255, c.R * 255 / c.A) : 0),
+                 std::uint8_t(c.A ? std::min(255, c.G * 255 / c.A) : 0),
+                 std::uint8_t(c.A ? std::min(255, c.B * 255 / c.A) : 0), c.A};
+  return Premultiply(cx.Apply(straight));
+}
+
 // Gradient space is the square -16384..16384 twips.
 constexpr double kGradientHalf = 16384.0;
 
@@ -44,8 +63,14 @@ Paint::Paint(const FillStyle& style, const Matrix& shapeToPixels, const ColorTra
       bitmap_ = bitmap;
       repeat_ = style.Repeat;
       smooth_ = style.Smooth;
-      cx_ = cx;
-      cxIdentity_ = cx.Identity();
+      if (!cx.Identity()) {
+        // Transformed once here rather than at every pixel drawn.
+        transformed_ = std::make_shared<Bitmap>(*bitmap);
+        for (Pixel& p : transformed_->Pixels) {
+          p = ToPixel(Transform(FromPixel(p), cx));
+        }
+        bitmap_ = transformed_.get();
+      }
       break;
     default:
       if (style.Stops.empty()) {
@@ -144,21 +169,6 @@ void Paint::GenerateGradient(Rgba8* span, int x, int y, unsigned length) const {
 
 namespace {
 
-Rgba8 FromPixel(Pixel p) {
-  return {std::uint8_t(PixelRed(p)), std::uint8_t(PixelGreen(p)), std::uint8_t(PixelBlue(p)),
-          std::uint8_t(p >> 24)};
-}
-
-Rgba8 Transform(Rgba8 c, const ColorTransform& cx) {
-  if (c.A == 0) {
-    return {};  // the plugin left fully transparent pixels out of the colour transform
-  }
-  Color straight{std::uint8_t(c.A ? std::min(255, c.R * 255 / c.A) : 0),
-                 std::uint8_t(c.A ? std::min(255, c.G * 255 / c.A) : 0),
-                 std::uint8_t(c.A ? std::min(255, c.B * 255 / c.A) : 0), c.A};
-  return Premultiply(cx.Apply(straight));
-}
-
 int Wrap(int v, int size, bool repeat) {
   if (repeat) {
     v %= size;
@@ -194,7 +204,7 @@ void Paint::GenerateBitmap(Rgba8* span, int x, int y, unsigned length) const {
       c = {lerp(16, p00, p10, p01, p11), lerp(8, p00, p10, p01, p11), lerp(0, p00, p10, p01, p11),
            lerp(24, p00, p10, p01, p11)};
     }
-    span[i] = cxIdentity_ ? c : Transform(c, cx_);
+    span[i] = c;
   }
 }
 

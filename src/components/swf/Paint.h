@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "components/swf/Characters.h"
@@ -42,8 +43,7 @@ class Paint {
   const Bitmap* bitmap_ = nullptr;
   bool repeat_ = true;
   bool smooth_ = true;
-  ColorTransform cx_;
-  bool cxIdentity_ = true;
+  std::shared_ptr<Bitmap> transformed_;  // the bitmap with the colour transform applied
 };
 
 }  // namespace lumavant::swf::core
