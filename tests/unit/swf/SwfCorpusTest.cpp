@@ -25,21 +25,47 @@ namespace fs = std::filesystem;
 // Cases we do not yet draw within the tolerance, each with its cause. They are run and their
 // measures printed; a case in this table that passes is reported so that it leaves the table.
 const std::map<std::string, std::string> kKnownDifferences = {
-    {"color_transform__shumway_acid_color_0", "not yet examined"},
-    {"gradient_focal__ruffle_focal_radial", "not yet examined"},
-    {"gradient_focal__shumway_acid_gradient", "not yet examined"},
-    {"gradient_line_fill__shumway_gradientTransform", "not yet examined"},
-    {"gradient_linear_radial__shumway_gradient", "not yet examined"},
-    {"gradient_ratios__ruffle_radial_same_ratios", "not yet examined"},
-    {"gradient_spread__shumway_acid_gradient_0", "not yet examined"},
-    {"line_styles__ruffle_layers", "not yet examined"},
-    {"mask__ruffle_masks", "not yet examined"},
-    {"mask__shumway_acid_clip", "not yet examined"},
-    {"mask__shumway_acid_clip_2", "not yet examined"},
-    {"morph_mask__shumway_invalidClipDepth", "not yet examined"},
-    {"shape_curves__ruffle_heavy_tesselation", "not yet examined"},
-    {"sprite_nested__shumway_acid_child", "not yet examined"},
-    {"text_static__shumway_acid_chars", "not yet examined"},
+    {"color_transform__shumway_acid_color_0",
+     "gradient levels and glyph edges within a few levels of the reference, more channels than the "
+     "3 allowed"},
+    {"gradient_focal__ruffle_focal_radial",
+     "gradient colours: the reference renderer interpolates every pixel, our 256-colour ramp (as "
+     "the plugin's) is off by one or a few levels"},
+    {"gradient_focal__shumway_acid_gradient",
+     "gradient colours: the reference renderer interpolates every pixel, our 256-colour ramp (as "
+     "the plugin's) is off by one or a few levels"},
+    {"gradient_line_fill__shumway_gradientTransform",
+     "fractional stage (101.3 x 25.3 at -0.65): shown all into 101 x 25 we scale by 0.99, the "
+     "reference draws at scale 1"},
+    {"gradient_linear_radial__shumway_gradient",
+     "gradient colours: the reference renderer interpolates every pixel, our 256-colour ramp (as "
+     "the plugin's) is off by one or a few levels"},
+    {"gradient_ratios__ruffle_radial_same_ratios",
+     "the thin rings of stops that share one ratio lie a fraction of a pixel off the plugin's"},
+    {"gradient_spread__shumway_acid_gradient_0",
+     "gradient colours: the reference renderer interpolates every pixel, our 256-colour ramp (as "
+     "the plugin's) is off by one or a few levels"},
+    {"line_styles__ruffle_layers",
+     "aliased edges: the reference is a one-sample render of its own curve tessellation; edge "
+     "pixels of curves and rotated glyphs differ"},
+    {"mask__ruffle_masks",
+     "aliased edges: the reference is a one-sample render of its own curve tessellation; edge "
+     "pixels of curves and rotated glyphs differ"},
+    {"mask__shumway_acid_clip",
+     "anti-aliased edges of masks and wide strokes differ from the plugin's supersampling"},
+    {"mask__shumway_acid_clip_2", "anti-aliased mask edges differ from the plugin's supersampling"},
+    {"morph_mask__shumway_invalidClipDepth",
+     "gradient colours: the reference renderer interpolates every pixel, our 256-colour ramp (as "
+     "the plugin's) is off by one or a few levels"},
+    {"shape_curves__ruffle_heavy_tesselation",
+     "aliased edges: the reference is a one-sample render of its own curve tessellation; edge "
+     "pixels of curves and rotated glyphs differ"},
+    {"sprite_nested__shumway_acid_child",
+     "aliased edges: the reference is a one-sample render of its own curve tessellation; edge "
+     "pixels of curves and rotated glyphs differ"},
+    {"text_static__shumway_acid_chars",
+     "aliased edges: the reference is a one-sample render of its own curve tessellation; edge "
+     "pixels of curves and rotated glyphs differ"},
 };
 
 fs::path CorpusFolder() {
