@@ -7,6 +7,7 @@
 #include <string>
 
 #include "components/Bitmap.h"
+#include "components/Geometry.h"
 
 namespace lumavant {
 
@@ -22,6 +23,10 @@ class PictureLoader {
   // Returns no picture when no decoder knows the file's extension (the caller keeps showing
   // what it had); throws PictureError when a known kind of file cannot be read or decoded.
   virtual std::optional<Bitmap> Load(const std::string& path) = 0;
+  // The picture at the size the show draws it on a screen of the given size: shrunk by
+  // ShrinkToScreen when it is larger. A loader that can decode straight to that size overrides
+  // this, so that no full-size copy is ever held.
+  virtual std::optional<Bitmap> LoadForScreen(const std::string& path, Size screen);
 };
 
 }  // namespace lumavant

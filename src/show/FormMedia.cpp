@@ -93,7 +93,7 @@ void TFormMedia::ShowSplash() {
   // A splash that cannot be shown is passed over; the show itself still runs.
   std::optional<Bitmap> picture;
   try {
-    picture = c_.Pictures.Load(state_.SplashPath);
+    picture = c_.Pictures.LoadForScreen(state_.SplashPath, c_.Window.ClientSize());
   } catch (const PictureError&) {
   }
   if (picture) {
@@ -109,10 +109,7 @@ void TFormMedia::ShowSplash() {
 }
 
 Bitmap TFormMedia::ShrunkToWindow(Bitmap picture) const {
-  const Size shown = ShrinkToScreen({picture.Width, picture.Height}, c_.Window.ClientSize());
-  if (shown.Width != picture.Width || shown.Height != picture.Height)
-    return ResampleNearest(picture, shown.Width, shown.Height);
-  return picture;
+  return ShrinkPictureToScreen(std::move(picture), c_.Window.ClientSize());
 }
 
 void TFormMedia::ApplicationEvents1Message(const InputMessage& input) {

@@ -100,7 +100,7 @@ bool TFormMedia::PresentPicture(const std::string& file, const std::string& tran
   c_.Window.SetFlashPanelVisible(false);
   std::optional<Bitmap> loaded;
   try {
-    loaded = c_.Pictures.Load(file);
+    loaded = c_.Pictures.LoadForScreen(file, c_.Window.ClientSize());
   } catch (const PictureError&) {
     return false;
   }

@@ -7,6 +7,8 @@
 
 #include "GdiObjects.h"
 #include "components/pictures/ExifOrientation.h"
+#include "components/pictures/PictureProbe.h"
+#include "components/pictures/Resample.h"
 #include "components/pictures/PortablePictures.h"
 #include "package/Extraction.h"
 #include "package/FileSystem.h"
@@ -213,7 +215,9 @@ IWICImagingFactory& WicPictureLoader::Factory() {
   return *factory_.Get();
 }
 
-Bitmap WicPictureLoader::DecodeWithWic(const std::string& bytes, bool largestFrame) {
+Bitmap WicPictureLoader::DecodeWithWic(const std::string& bytes, bool largestFrame,
+                                       std::optional<Size> screen) {
+  RefuseOversizedPicture(BytesOf(bytes));
   IWICImagingFactory& factory = Factory();
   ComPtr<IWICStream> stream;
   Check(factory.CreateStream(stream.Put()), "creating a stream");
@@ -257,6 +261,17 @@ Bitmap WicPictureLoader::DecodeWithWic(const std::string& bytes, bool largestFra
   Check(converter->Initialize(frame.Get(), GUID_WICPixelFormat32bppBGRA, WICBitmapDitherTypeNone,
                               nullptr, 0.0, WICBitmapPaletteTypeCustom),
         "converting");
+  const Size full{int(width), int(height)};
+  const Size shown = screen ? ShrinkToScreen(full, *screen) : full;
+  if (shown != full) {
+    // One row of the picture at a time: the rows the shrunk picture takes, nothing more.
+    return ResampleNearestByRows(full, shown.Width, shown.Height, [&](int y, Pixel* row) {
+      const WICRect line{0, y, int(width), 1};
+      Check(converter->CopyPixels(&line, width * sizeof(Pixel), width * sizeof(Pixel),
+                                  reinterpret_cast<BYTE*>(row)),
+            "decoding");
+    });
+  }
   Bitmap bitmap{int(width), int(height)};
   Check(converter->CopyPixels(nullptr, width * sizeof(Pixel),
                               UINT(bitmap.Pixels.size() * sizeof(Pixel)),
@@ -266,13 +281,27 @@ Bitmap WicPictureLoader::DecodeWithWic(const std::string& bytes, bool largestFra
 }
 
 std::optional<Bitmap> WicPictureLoader::Load(const std::string& path) {
+  return LoadAt(path, std::nullopt);
+}
+
+std::optional<Bitmap> WicPictureLoader::LoadForScreen(const std::string& path, Size screen) {
+  std::optional<Bitmap> picture = LoadAt(path, screen);
+  if (picture) {
+    // Decoders that cannot shrink as they decode give the full picture.
+    *picture = ShrinkPictureToScreen(std::move(*picture), screen);
+  }
+  return picture;
+}
+
+std::optional<Bitmap> WicPictureLoader::LoadAt(const std::string& path,
+                                               std::optional<Size> screen) {
   const std::string extension = LowerExtension(path);
   const Decoder decoder = DecoderFor(extension);
   if (decoder == Decoder::None) {
     return std::nullopt;
   }
   try {
-    return Decode(int(decoder), extension, ReadPictureFile(path));
+    return Decode(int(decoder), extension, ReadPictureFile(path), screen);
   } catch (const PictureError& e) {
     throw PictureError("Cannot load the picture \"" + path + "\": " + e.what());
   } catch (const std::bad_alloc&) {
@@ -280,16 +309,23 @@ std::optional<Bitmap> WicPictureLoader::Load(const std::string& path) {
   }
 }
 
-Bitmap WicPictureLoader::Decode(int decoderKind, const std::string& extension, std::string bytes) {
+Bitmap WicPictureLoader::Decode(int decoderKind, const std::string& extension, std::string bytes,
+                                std::optional<Size> screen) {
   switch (Decoder(decoderKind)) {
-    case Decoder::WicJpeg:
-      return ApplyOrientation(DecodeWithWic(bytes, false), ReadExifOrientation(BytesOf(bytes)));
+    case Decoder::WicJpeg: {
+      // A photo to be turned is shrunk after turning: the screen's sides apply to it upright.
+      const int orientation = ReadExifOrientation(BytesOf(bytes));
+      if (orientation > 1) {
+        return ApplyOrientation(DecodeWithWic(bytes, false, std::nullopt), orientation);
+      }
+      return DecodeWithWic(bytes, false, screen);
+    }
     case Decoder::WicIcon:
       // A cursor file is an icon file with hot spots; the icon decoder reads it as type 1.
       if (bytes.size() > 2 && bytes[0] == 0 && bytes[1] == 0 && bytes[2] == 2) {
         bytes[2] = 1;
       }
-      return DecodeWithWic(bytes, true);
+      return DecodeWithWic(bytes, true, screen);
     case Decoder::Portable:
       return DecodePortablePicture(extension, BytesOf(bytes));
     case Decoder::EnhancedMetafile:
@@ -297,7 +333,7 @@ Bitmap WicPictureLoader::Decode(int decoderKind, const std::string& extension, s
     case Decoder::WindowsMetafile:
       return DrawWindowsMetafile(bytes);
     default:
-      return DecodeWithWic(bytes, false);
+      return DecodeWithWic(bytes, false, screen);
   }
 }
 

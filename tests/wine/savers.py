@@ -5,6 +5,7 @@ import shutil
 import struct
 import subprocess
 import unittest
+import zlib
 from pathlib import Path
 
 from bench import PACKER, PLAYER, bench
@@ -34,6 +35,28 @@ def make_picture(path, width, height, color, text=None):
         args += ["-font", "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", "-gravity", "center", "-pointsize", str(max(12, height // 8)), "-fill", "white",
                  "-annotate", "0", text]
     subprocess.run(args + [str(path)], check=True, timeout=60)
+    return Path(path)
+
+
+def write_png(path, width, height, row):
+    """An 8-bit RGB PNG whose every row is the given bytes (3 per pixel), written row by row so
+    that even a picture of hundreds of megapixels costs no memory here."""
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+
+    line = b"\0" + bytes(row)
+    packer = zlib.compressobj(6)
+    with open(path, "wb") as out:
+        out.write(b"\x89PNG\r\n\x1a\n")
+        out.write(chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)))
+        data = b""
+        for _ in range(height):
+            data += packer.compress(line)
+            if len(data) > 1 << 20:
+                out.write(chunk(b"IDAT", data))
+                data = b""
+        out.write(chunk(b"IDAT", data + packer.flush()))
+        out.write(chunk(b"IEND", b""))
     return Path(path)
 
 

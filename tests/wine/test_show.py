@@ -7,7 +7,7 @@ import unittest
 from pathlib import Path
 
 from bench import ROOT, SCREEN, close_enough
-from savers import SaverCase, fresh_name, make_picture, pack, settings_text
+from savers import SaverCase, fresh_name, make_picture, pack, settings_text, write_png
 
 W, H = SCREEN
 # Photos by others, kept beside the repository.
@@ -199,6 +199,23 @@ class SplashAndPictures(ShowCase):
         self.assertPixel(shot, 2, H // 2, (200, 200, 30))
         self.assertPixel(shot, W // 2, 256 + 3, (200, 200, 30))
         self.assertPixel(shot, W // 2, 256 - 4, (0, 0, 0))
+
+    def test_picture_larger_than_the_screen_shows_the_pixels_under_the_cell_centres(self):
+        # Four source columns for each screen column, coloured by column mod 4: the centre of
+        # each cell falls on the third, so the picture shows blue throughout.
+        big = write_png(self.media / "columns.png", 4 * W, 4 * 64, bytes((200, 30, 30, 30, 200, 30, 30, 30, 200, 250, 250, 250)) * W)
+        self.start_show({"Main": {"MediaFile": "1"}, "Media": {"File_1": "columns.png"},
+                         "Background": {"Type": "1", "Color": "clBlack"}}, [big], wait=4.0)
+        shot = self.shot("columns")
+        for x in (0, 1, 2, 3, W // 2, W - 1):
+            self.assertPixel(shot, x, H // 2, (30, 30, 200))
+
+    def test_picture_beyond_the_size_limit_is_passed_over_and_the_next_shown(self):
+        huge = write_png(self.media / "huge.png", 20000, 20000, bytes((200, 30, 30)) * 20000)
+        fine = make_picture(self.media / "fine.png", 200, 100, "#1ec81e")
+        self.start_show({"Main": {"MediaFile": "2"}, "Media": {"File_1": "huge.png", "File_2": "fine.png"},
+                         "Background": {"Type": "1", "Color": "clBlack"}}, [huge, fine], wait=4.0)
+        self.assertPixel(self.shot("after-huge"), W // 2, H // 2, (30, 200, 30))
 
     def test_undecodable_item_is_skipped(self):
         broken = self.media / "broken.jpg"

@@ -90,6 +90,29 @@ Bitmap ResampleNearest(const Bitmap& source, int width, int height) {
   return target;
 }
 
+Bitmap ResampleNearestByRows(Size source, int width, int height,
+                             const std::function<void(int y, Pixel* row)>& readRow) {
+  if (width <= 0 || height <= 0 || source.Width <= 0 || source.Height <= 0) {
+    return Bitmap();
+  }
+  const std::vector<int> xs = NearestMap(source.Width, width);
+  const std::vector<int> ys = NearestMap(source.Height, height);
+  std::vector<Pixel> row(static_cast<std::size_t>(source.Width));
+  Bitmap target(width, height);
+  for (int y = 0; y < height; ++y) {
+    Pixel* out = target.Row(y);
+    if (y > 0 && ys[std::size_t(y)] == ys[std::size_t(y) - 1]) {
+      std::copy_n(target.Row(y - 1), width, out);
+      continue;
+    }
+    readRow(ys[std::size_t(y)], row.data());
+    for (int x = 0; x < width; ++x) {
+      out[x] = row[std::size_t(xs[std::size_t(x)])];
+    }
+  }
+  return target;
+}
+
 Bitmap ResampleBilinear(const Bitmap& source, int width, int height) {
   if (width <= 0 || height <= 0 || source.Empty()) {
     return Bitmap();
@@ -129,6 +152,14 @@ Size ShrinkToScreen(Size picture, Size screen) {
     return {screen.Width, AtLeastOne(RoundHalfEven(Product(h, screen.Width) / w))};
   }
   return {AtLeastOne(RoundHalfEven(Product(w, screen.Height) / h)), screen.Height};
+}
+
+Bitmap ShrinkPictureToScreen(Bitmap picture, Size screen) {
+  const Size shown = ShrinkToScreen({picture.Width, picture.Height}, screen);
+  if (shown.Width != picture.Width || shown.Height != picture.Height) {
+    return ResampleNearest(picture, shown.Width, shown.Height);
+  }
+  return picture;
 }
 
 }  // namespace lumavant

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "components/pictures/Resample.h"
 
@@ -109,6 +111,36 @@ TEST(ResampleBilinear, KeepsEdgesAndBlendsBetween) {
   }
   EXPECT_NEAR(PixelRed(wide.At(4, 0)), 125,
               2);  // the centre of column 4 lies 0.625 of the way from source column 0 to 1
+}
+
+// Reading the source a row at a time gives the very pixels of the whole-picture resampling,
+// reading each row it needs once, top to bottom.
+TEST(ResampleNearestByRows, SamePixelsAsResampleNearestFromOneRowAtATime) {
+  const struct {
+    int SourceWidth, SourceHeight, Width, Height;
+  } cases[] = {{16384, 4, 1024, 1},  {997, 613, 640, 480}, {640, 480, 640, 480},
+               {300, 7000, 20, 768}, {5, 5, 3, 2},         {1000, 1, 1, 1}};
+  for (const auto& c : cases) {
+    Bitmap source(c.SourceWidth, c.SourceHeight);
+    for (std::size_t i = 0; i < source.Pixels.size(); ++i)
+      source.Pixels[i] = Pixel(i * 2654435761u);
+    std::vector<int> rowsRead;
+    const Bitmap byRows = ResampleNearestByRows({c.SourceWidth, c.SourceHeight}, c.Width, c.Height,
+                                                [&](int y, Pixel* row) {
+                                                  rowsRead.push_back(y);
+                                                  std::copy_n(source.Row(y), source.Width, row);
+                                                });
+    const Bitmap whole = ResampleNearest(source, c.Width, c.Height);
+    const std::string what = std::to_string(c.SourceWidth) + "x" + std::to_string(c.SourceHeight) +
+                             " to " + std::to_string(c.Width) + "x" + std::to_string(c.Height);
+    ASSERT_EQ(byRows.Width, c.Width) << what;
+    ASSERT_EQ(byRows.Height, c.Height) << what;
+    EXPECT_TRUE(byRows.Pixels == whole.Pixels) << what;
+    EXPECT_TRUE(std::is_sorted(rowsRead.begin(), rowsRead.end())) << what;
+    EXPECT_EQ(std::adjacent_find(rowsRead.begin(), rowsRead.end()), rowsRead.end())
+        << what << ": a row read twice";
+    EXPECT_LE(rowsRead.size(), std::size_t(c.Height)) << what;
+  }
 }
 
 }  // namespace
