@@ -18,7 +18,7 @@ namespace {
 constexpr int kFirstControlId = 1000;
 constexpr int kListDropHeight = 200;  // the open list of a drop-down box, at 96 DPI
 constexpr int kSpinArrowsWidth = 16;
-constexpr int kLabelSlack = 2;  // the static control needs a little more than the text's extent
+constexpr int kLabelSlack = 3;  // the static control needs a little more than the text's extent
 
 bool IsRadio(OptionControl control) {
   return LayoutOf(control).Kind == ControlKind::RadioButton;
@@ -53,7 +53,7 @@ CommonControl CommonControlFor(const OptionLayoutRow& row) {
     case ControlKind::RadioButton:
       return {"BUTTON", group | tab | BS_AUTORADIOBUTTON, 0};
     case ControlKind::Label:
-      return {"STATIC", SS_LEFT | SS_NOPREFIX, 0};
+      return {"STATIC", SS_LEFTNOWORDWRAP | SS_NOPREFIX, 0};
     case ControlKind::DropDownList:
       return {"COMBOBOX", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, 0};
     case ControlKind::EditableList:
@@ -178,12 +178,13 @@ void OptionControls::CreateControl(OptionControl control) {
 SIZE OptionControls::TextSize(HWND window, const std::string& text) const {
   WindowDC dc(window);
   SelectedObject selected(dc.Get(), font_);
-  SIZE size{};
-  GetTextExtentPoint32A(dc.Get(), text.c_str(), int(text.size()), &size);
+  // Measured the way the static control draws it.
+  RECT extent{0, 0, 0, 0};
+  DrawTextA(dc.Get(), text.c_str(), int(text.size()), &extent,
+            DT_CALCRECT | DT_LEFT | DT_SINGLELINE | DT_NOPREFIX | DT_EXPANDTABS);
   TEXTMETRICA metrics{};
   GetTextMetricsA(dc.Get(), &metrics);
-  size.cy = std::max<LONG>(size.cy, metrics.tmHeight);
-  return size;
+  return {extent.right, std::max<LONG>(extent.bottom, metrics.tmHeight)};
 }
 
 RECT OptionControls::PlaceOf(OptionControl control) const {
