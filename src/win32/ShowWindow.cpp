@@ -54,6 +54,13 @@ void ShowWindow::Start() {
   if (!Handle())
     return;  // an exit input during creation closed the show already
   ::ShowWindow(Handle(), SW_SHOW);
+  RECT shown{};
+  GetWindowRect(Handle(), &shown);
+  covers_ = std::make_unique<MonitorCovers>(
+      Handle(),
+      Rect{int(shown.left), int(shown.top), int(shown.right - shown.left),
+           int(shown.bottom - shown.top)},
+      [this] { return form_ && form_->CursorHidden(); });
   SetForegroundWindow(Handle());
   SetActiveWindow(Handle());
   RedrawWindow(Handle(), nullptr, nullptr,

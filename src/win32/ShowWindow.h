@@ -7,6 +7,7 @@
 #include "Application.h"
 #include "CaptionWindow.h"
 #include "GdiObjects.h"
+#include "MonitorCovers.h"
 #include "Win32ShowPlatform.h"
 #include "Window.h"
 #include "WindowTimer.h"
@@ -58,6 +59,7 @@ class ShowWindow : public Window, public ShowSurface {
   std::unique_ptr<DirectShowVideo> video_;
   std::unique_ptr<DirectShowMusic> music_;
   std::unique_ptr<TFormMedia> form_;
+  std::unique_ptr<MonitorCovers> covers_;  // the other monitors, black while the show runs
   COLORREF color_ = 0;
   Brush colorBrush_;
   Bitmap background_;
