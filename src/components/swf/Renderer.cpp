@@ -72,7 +72,12 @@ void Renderer::Render(const Timeline& root, Color background, Bitmap& target, Qu
   DrawList(root, m, ColorTransform{}, surface, 0);
 }
 
+// Null when kMaxMasks masks are already active: deeper clip layers then limit nothing more,
+// which bounds the memory a movie of many nested masks takes.
 std::uint8_t* Renderer::AcquireMask() {
+  if (masksInUse_ == kMaxMasks) {
+    return nullptr;
+  }
   if (masksInUse_ == masks_.size()) {
     masks_.push_back(std::make_unique<std::vector<std::uint8_t>>());
   }
@@ -90,13 +95,16 @@ void Renderer::DrawList(const Timeline& timeline, const Matrix& m, const ColorTr
   struct ActiveMask {
     int ClipDepth;
     const std::uint8_t* Coverage;
+    bool Owned;
   };
   std::vector<ActiveMask> active;
   for (const auto& [key, object] : timeline.Objects()) {
     const int depth = key.first;
     while (!active.empty() && depth > active.back().ClipDepth) {
+      if (active.back().Owned) {
+        ReleaseMask();
+      }
       active.pop_back();
-      ReleaseMask();
     }
     if (!object.Definition) {
       continue;
@@ -109,17 +117,23 @@ void Renderer::DrawList(const Timeline& timeline, const Matrix& m, const ColorTr
     // Inside a mask, a clip layer counts as part of the mask's shape, as the plugin drew it.
     if (object.ClipDepth > 0 && !surface.Coverage) {
       std::uint8_t* coverage = AcquireMask();
+      if (!coverage) {
+        active.push_back({object.ClipDepth, here.Mask, false});
+        continue;
+      }
       Surface maskSurface = here;
       maskSurface.Target = nullptr;
       maskSurface.Coverage = coverage;
       DrawCharacter(*object.Definition, &object, om, cx, maskSurface, nesting);
-      active.push_back({object.ClipDepth, coverage});
+      active.push_back({object.ClipDepth, coverage, true});
       continue;
     }
     DrawCharacter(*object.Definition, &object, om, cx * object.ColorXform, here, nesting);
   }
-  for (std::size_t i = 0; i < active.size(); ++i) {
-    ReleaseMask();
+  for (const ActiveMask& mask : active) {
+    if (mask.Owned) {
+      ReleaseMask();
+    }
   }
 }
 

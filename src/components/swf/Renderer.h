@@ -19,6 +19,8 @@ Matrix ShowAllMatrix(const TwipRect& stage, int targetWidth, int targetHeight);
 
 class Renderer {
  public:
+  static constexpr std::size_t kMaxMasks = 16;
+
   explicit Renderer(const Movie& movie) : movie_(movie) {}
   void Render(const Timeline& root, Color background, Bitmap& target, Quality quality);
 

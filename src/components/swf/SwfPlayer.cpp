@@ -21,7 +21,7 @@ class MoviePlayer final : public Player {
  public:
   explicit MoviePlayer(Movie movie)
       : movie_(std::move(movie)),
-        root_(movie_.Characters, movie_.Main, 0, &background_),
+        root_(movie_.Characters, movie_.Main, 0, &background_, budget_),
         renderer_(movie_) {
     Restart();
   }
@@ -80,6 +80,7 @@ class MoviePlayer final : public Player {
  private:
   Movie movie_;
   Color background_;
+  TimelineBudget budget_;
   Timeline root_;
   Renderer renderer_;
   std::uint64_t clockMs_ = 0;

@@ -7,8 +7,18 @@
 namespace lumavant::swf::core {
 
 Timeline::Timeline(const Dictionary& dictionary, const TimelineDef& def, int nesting,
-                   Color* background)
-    : dictionary_(dictionary), def_(def), nesting_(nesting), background_(background) {}
+                   Color* background, TimelineBudget& budget)
+    : dictionary_(dictionary),
+      def_(def),
+      nesting_(nesting),
+      background_(background),
+      budget_(budget) {
+  ++budget_.Live;
+}
+
+Timeline::~Timeline() {
+  --budget_.Live;
+}
 
 void Timeline::Start() {
   objects_.clear();
@@ -144,9 +154,10 @@ void Timeline::Replace(DisplayObject& object, int characterId) {
   object.Definition = found == dictionary_.end() ? nullptr : found->second.get();
   object.Child.reset();
   if (object.Definition && object.Definition->Kind == CharacterKind::Sprite &&
-      nesting_ + 1 < kMaxNesting) {
+      nesting_ + 1 < kMaxNesting && budget_.Live < kMaxLiveTimelines) {
     const auto& sprite = static_cast<const Sprite&>(*object.Definition);
-    object.Child = std::make_unique<Timeline>(dictionary_, sprite.Timeline, nesting_ + 1, nullptr);
+    object.Child =
+        std::make_unique<Timeline>(dictionary_, sprite.Timeline, nesting_ + 1, nullptr, budget_);
     object.Child->Start();
   }
 }

@@ -24,9 +24,16 @@ struct DisplayObject {
   std::unique_ptr<Timeline> Child;  // for sprites
 };
 
-// How deep sprites may nest; deeper placements are left empty, which keeps a sprite that
-// places itself from recursing without end.
+// How deep sprites may nest, and how many sprite timelines may play at once; placements beyond
+// either are left empty, which keeps a sprite that places itself, or sprites that place many
+// of each other, from growing without end.
 constexpr int kMaxNesting = 32;
+constexpr int kMaxLiveTimelines = 20000;
+
+// The count of timelines alive in one movie.
+struct TimelineBudget {
+  int Live = 0;
+};
 
 // The display list's order: depth, then the order of objects that share a depth (a new
 // placement at a taken depth goes beneath the object there, as the plugin drew it).
@@ -35,7 +42,11 @@ using DepthKey = std::pair<int, int>;
 class Timeline {
  public:
   // background may be null (sprites ignore SetBackgroundColor).
-  Timeline(const Dictionary& dictionary, const TimelineDef& def, int nesting, Color* background);
+  Timeline(const Dictionary& dictionary, const TimelineDef& def, int nesting, Color* background,
+           TimelineBudget& budget);
+  ~Timeline();
+  Timeline(const Timeline&) = delete;
+  Timeline& operator=(const Timeline&) = delete;
 
   // Enters frame 0 as a fresh placement does.
   void Start();
@@ -62,6 +73,7 @@ class Timeline {
   const TimelineDef& def_;
   int nesting_;
   Color* background_;
+  TimelineBudget& budget_;
   std::map<DepthKey, DisplayObject>::iterator Find(int depth);
 
   std::map<DepthKey, DisplayObject> objects_;

@@ -255,3 +255,51 @@ TEST(SwfRender, LowQualityDrawsNoEdgeShadesAndHighQualityDoes) {
 
 }  // namespace
 }  // namespace lumavant::swf
+
+namespace lumavant::swf {
+namespace {
+
+TEST(SwfLimits, SpritesThatPlaceThemselvesStayBounded) {
+  // Sprite 2 shows a red square and places two copies of itself: without a bound the copies
+  // would double at every level of nesting.
+  ShapeBuilder square({kRed});
+  square.Rectangle(0, 0, 10 * kPx, 10 * kPx, 0, 1);
+  TagList body;
+  PlaceAt(body, 1, 1);
+  PlaceAt(body, 2, 2);
+  PlaceAt(body, 3, 2);
+  body.ShowFrame();
+  TagList tags;
+  tags.Tag(32, square.Tag(1, 0, 10 * kPx, 0, 10 * kPx));
+  tags.Sprite(2, 1, body);
+  PlaceAt(tags, 1, 2);
+  tags.ShowFrame();
+  auto player = LoadBytes(MovieBytes(20, 20, 12, 1, tags));
+  player->StepFrame();
+  const Bitmap b = Render(*player, 20, 20);
+  EXPECT_EQ(Hex(b.At(5, 5)), Hex(kRedPixel));
+  EXPECT_EQ(Hex(b.At(15, 15)), Hex(kWhitePixel));
+}
+
+TEST(SwfLimits, ManyNestedClipLayersStillDrawWhatTheyMask) {
+  ShapeBuilder full({kRed});
+  full.Rectangle(0, 0, 20 * kPx, 20 * kPx, 0, 1);
+  ShapeBuilder left({kGreen});
+  left.Rectangle(0, 0, 10 * kPx, 20 * kPx, 0, 1);
+  TagList tags;
+  tags.Tag(32, full.Tag(1, 0, 20 * kPx, 0, 20 * kPx));
+  tags.Tag(32, left.Tag(2, 0, 10 * kPx, 0, 20 * kPx));
+  PlaceAt(tags, 1, 2, 0, 0, 100);  // the outermost mask: the left half
+  for (int depth = 2; depth < 60; ++depth) {
+    PlaceAt(tags, depth, 1, 0, 0, 100);  // masks that cover everything
+  }
+  PlaceAt(tags, 80, 1);
+  tags.ShowFrame();
+  auto player = LoadBytes(MovieBytes(20, 20, 12, 1, tags));
+  const Bitmap b = Render(*player, 20, 20);
+  EXPECT_EQ(Hex(b.At(5, 10)), Hex(kRedPixel));
+  EXPECT_EQ(Hex(b.At(15, 10)), Hex(kWhitePixel));
+}
+
+}  // namespace
+}  // namespace lumavant::swf
