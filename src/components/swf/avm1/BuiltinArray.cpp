@@ -50,6 +50,7 @@ Value Push(Machine& machine, Arguments& args) {
   if (!elements)
     return Value();
   machine.CheckArrayLength(double(elements->size() + args.size()));
+  machine.ChargeBytes(args.size() * sizeof(Value));
   elements->insert(elements->end(), args.values.begin(), args.values.end());
   return Value(double(elements->size()));
 }
@@ -59,6 +60,7 @@ Value Unshift(Machine& machine, Arguments& args) {
   if (!elements)
     return Value();
   machine.CheckArrayLength(double(elements->size() + args.size()));
+  machine.ChargeBytes(args.size() * sizeof(Value));
   elements->insert(elements->begin(), args.values.begin(), args.values.end());
   return Value(double(elements->size()));
 }

@@ -17,10 +17,12 @@ constexpr std::size_t kMaxIntervals = 1000;
 
 // Runs body, turning every way a script can end early into a result. A null overBudget runs
 // it even when the frame's budget is spent (the host reading a variable).
-RunResult GuardedRun(const std::function<void()>& body, const bool* overBudget,
+RunResult GuardedRun(const std::function<void()>& body, const bool* overBudget, bool stopped,
                      std::vector<Value>& stack, int* depth) {
   if (overBudget && *overBudget)
     return RunResult::OverBudget;
+  if (stopped)
+    return RunResult::Faulted;
   const std::size_t base = stack.size();
   const int savedDepth = *depth;
   RunResult result = RunResult::Completed;
@@ -69,7 +71,7 @@ void Machine::InstallBuiltins() {
 
 void Machine::BeginFrame() {
   actionsLeft_ = limits_.actionsPerFrame;
-  stringBytesLeft_ = limits_.stringBytesPerFrame;
+  bytesLeft_ = limits_.bytesPerFrame;
   overBudget_ = false;
 }
 
@@ -94,10 +96,16 @@ void Machine::ChargeActions(std::uint64_t n) {
   actionsLeft_ -= n;
 }
 
-void Machine::CheckString(const std::string& text) {
-  if (text.size() > limits_.stringLength || text.size() > stringBytesLeft_)
+void Machine::ChargeBytes(std::size_t bytes) {
+  if (bytes > bytesLeft_)
     Fault();
-  stringBytesLeft_ -= text.size();
+  bytesLeft_ -= bytes;
+}
+
+void Machine::CheckString(const std::string& text) {
+  if (text.size() > limits_.stringLength)
+    Fault();
+  ChargeBytes(text.size());
 }
 
 void Machine::CheckArrayLength(double length) {
@@ -107,6 +115,9 @@ void Machine::CheckArrayLength(double length) {
 
 void Machine::SetArrayLength(Object* array, std::size_t length) {
   CheckArrayLength(double(length));
+  const std::size_t old = array->Elements().size();
+  if (length > old)
+    ChargeBytes((length - old) * sizeof(Value));
   array->Elements().resize(length);
 }
 
@@ -129,7 +140,7 @@ RunResult Machine::Run(ClipId clip, Code code) {
         ctx.end = code->size();
         Execute(ctx);
       },
-      &overBudget_, stack_, &depth_);
+      &overBudget_, stopped_, stack_, &depth_);
 }
 
 RunResult Machine::Run(ClipId clip, const std::vector<std::uint8_t>& code) {
@@ -146,7 +157,7 @@ RunResult Machine::CallHandler(ClipId clip, std::string_view name) {
         if (handler.AsObject() && handler.AsObject()->Function())
           Call(handler, object, {});
       },
-      &overBudget_, stack_, &depth_);
+      &overBudget_, stopped_, stack_, &depth_);
 }
 
 void Machine::RunIntervals() {
@@ -169,7 +180,7 @@ void Machine::RunIntervals() {
             function = Get(Value(target), interval.function.AsString());
           Call(function, target, interval.args);
         },
-        &overBudget_, stack_, &depth_);
+        &overBudget_, stopped_, stack_, &depth_);
   }
 }
 
@@ -212,6 +223,8 @@ void Machine::CollectGarbage() {
       roots.push_back(v.AsObject());
   }
   heap_.Collect(roots);
+  if (heap_.EstimateBytes() > limits_.liveBytes)
+    stopped_ = true;
 }
 
 Value Machine::GetVariable(ClipId clip, std::string_view path) {
@@ -222,7 +235,7 @@ Value Machine::GetVariable(ClipId clip, std::string_view path) {
         InitFrameContext(ctx, clip);
         result = GetVariableIn(ctx, path);
       },
-      nullptr, stack_, &depth_);
+      nullptr, stopped_, stack_, &depth_);
   return result;
 }
 
@@ -233,7 +246,7 @@ void Machine::SetVariable(ClipId clip, std::string_view path, const Value& value
         InitFrameContext(ctx, clip);
         SetVariableIn(ctx, path, value);
       },
-      nullptr, stack_, &depth_);
+      nullptr, stopped_, stack_, &depth_);
 }
 
 Object* Machine::NewObject() {
@@ -243,6 +256,7 @@ Object* Machine::NewObject() {
 Object* Machine::NewOf(ObjectClass cls, Object* proto) {
   if (heap_.Count() >= limits_.objects)
     Fault();
+  ChargeBytes(sizeof(Object));
   return heap_.New(cls, proto);
 }
 
@@ -250,6 +264,7 @@ Object* Machine::NewArray(std::vector<Value> elements) {
   if (heap_.Count() >= limits_.objects)
     Fault();
   CheckArrayLength(double(elements.size()));
+  ChargeBytes(elements.size() * sizeof(Value));
   Object* array = heap_.New(ObjectClass::Array, protos_.array);
   array->Elements() = std::move(elements);
   return array;

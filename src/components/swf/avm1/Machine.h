@@ -27,12 +27,14 @@ struct Limits {
   std::size_t arrayLength = 1 << 20;
   std::size_t stringLength = 1 << 22;
   std::size_t objects = 1 << 19;
-  std::size_t stringBytesPerFrame = std::size_t(64) << 20;
+  std::size_t bytesPerFrame = std::size_t(64) << 20;  // strings, elements, properties made
+  std::size_t liveBytes = std::size_t(256) << 20;     // kept after a collection
 };
 
 enum class RunResult : std::uint8_t {
   Completed,
-  Faulted,     // bad record, stack underflow, calls too deep, a bound on sizes
+  Faulted,     // bad record, stack underflow, calls too deep, a bound on sizes; or the
+               // machine was stopped for keeping more memory than its bound
   OverBudget,  // too many actions this frame
   Uncaught,    // a script threw and nothing caught it
 };
@@ -57,8 +59,10 @@ class Machine {
   void RunIntervals();
   // The clip left the display list: its object forgets it.
   void ClipRemoved(ClipId clip);
-  // Frees what no script can reach any more; call between frames.
+  // Frees what no script can reach any more; call between frames. A movie whose scripts keep
+  // more than the bound stops running scripts (the movie itself goes on).
   void CollectGarbage();
+  bool Stopped() const { return stopped_; }
   std::size_t ObjectCount() const { return heap_.Count(); }
 
   // A variable by name or path ("score", "/clip:score", "_root.clip.score") as a clip sees it.
@@ -103,6 +107,8 @@ class Machine {
   ClipId ResolveTarget(ClipId base, std::string_view path);
   Value ClipValue(ClipId clip);
   void CheckString(const std::string& text);
+  // Counts memory a script makes against the frame's allowance.
+  void ChargeBytes(std::size_t bytes);
   void CheckArrayLength(double length);
   void SetArrayLength(Object* array, std::size_t length);
 
@@ -201,7 +207,8 @@ class Machine {
   Context* current_ = nullptr;
   int depth_ = 0;
   std::uint64_t actionsLeft_ = 0;
-  std::size_t stringBytesLeft_ = 0;
+  std::size_t bytesLeft_ = 0;
+  bool stopped_ = false;  // kept too much memory: no more scripts
   bool overBudget_ = false;
 };
 

@@ -233,6 +233,8 @@ void Machine::Put(Object* object, std::string_view name, const Value& value) {
     return;
   if (value.IsString())
     CheckString(value.AsString());
+  if (!object->Find(key))
+    ChargeBytes(sizeof(Property) + 2 * key.size());
   object->Set(key, name, value);
 }
 

@@ -61,6 +61,19 @@ Object* Heap::New(ObjectClass cls, Object* proto) {
   return objects_.back().get();
 }
 
+std::size_t Heap::EstimateBytes() const {
+  auto valueBytes = [](const Value& v) { return sizeof(Value) + v.AsString().capacity(); };
+  std::size_t total = 0;
+  for (const auto& o : objects_) {
+    total += sizeof(Object);
+    for (const Property& p : o->Properties())
+      total += sizeof(Property) + p.name.capacity() + p.key.capacity() + valueBytes(p.value);
+    for (const Value& v : o->Elements())
+      total += valueBytes(v);
+  }
+  return total;
+}
+
 void Heap::Collect(const std::vector<Object*>& roots) {
   std::vector<Object*> pending;
   auto visit = [&](Object* o) {

@@ -104,6 +104,7 @@ class Object {
   void SetFlags(const std::string& key, std::uint8_t set, std::uint8_t clear);
 
   std::vector<Value>& Elements() { return elements_; }
+  const std::vector<Value>& Elements() const { return elements_; }
   Value& Primitive() { return primitive_; }
   FunctionData* Function() const { return function_.get(); }
   void SetFunction(std::unique_ptr<FunctionData> function) { function_ = std::move(function); }
@@ -153,6 +154,8 @@ class Heap {
  public:
   Object* New(ObjectClass cls, Object* proto);
   std::size_t Count() const { return objects_.size(); }
+  // Roughly the memory the objects hold: their properties, elements and texts.
+  std::size_t EstimateBytes() const;
   // Marks from the roots and frees the rest.
   void Collect(const std::vector<Object*>& roots);
 

@@ -167,6 +167,57 @@ TEST(MachineBounds, ObjectCountIsCappedAndGarbageIsFreed) {
   EXPECT_EQ(machine.Run(kRoot, SetsDone()), RunResult::Completed);
 }
 
+TEST(MachineBounds, MemoryMadeInOneFrameIsBounded) {
+  // loop: keep.push(new Array(10000))
+  FakeDisplayHost host;
+  Limits limits;
+  limits.bytesPerFrame = 4 << 20;
+  Machine machine(host, 7, limits);
+  Asm a;
+  a.S("keep").I(0).A(Op::InitArray).A(Op::SetVariable);
+  a.Label("top")
+      .I(10000)
+      .I(1)
+      .S("Array")
+      .A(Op::NewObject)
+      .I(1)
+      .Get("keep")
+      .S("push")
+      .A(Op::CallMethod)
+      .A(Op::Pop)
+      .Jump("top");
+  EXPECT_EQ(machine.Run(kRoot, a.Build()), RunResult::Faulted);
+  const double kept = machine.GetVariable(kRoot, "keep.length").AsNumber();
+  EXPECT_GT(kept, 0);
+  EXPECT_LE(kept * 10000 * sizeof(Value), double(limits.bytesPerFrame));
+}
+
+TEST(MachineBounds, MemoryKeptAcrossFramesStopsTheScripts) {
+  // Each frame adds 64 kB of text to an array that is kept.
+  FakeDisplayHost host;
+  Limits limits;
+  limits.liveBytes = 1 << 20;
+  Machine machine(host, 7, limits);
+  ASSERT_EQ(machine.Run(kRoot, Asm().S("keep").I(0).A(Op::InitArray).A(Op::SetVariable).Build()),
+            RunResult::Completed);
+  Asm grow;
+  grow.S("s").S(std::string(1024, 'x')).A(Op::SetVariable);
+  for (int i = 0; i < 6; ++i)
+    grow.S("s").Get("s").Get("s").A(Op::Add2).A(Op::SetVariable);
+  grow.Get("s").I(1).Get("keep").S("push").A(Op::CallMethod).A(Op::Pop);
+  const Asm::Bytes code = grow.Build();
+  int frames = 0;
+  while (!machine.Stopped() && frames < 100) {
+    machine.BeginFrame();
+    ASSERT_EQ(machine.Run(kRoot, code), RunResult::Completed);
+    machine.CollectGarbage();
+    ++frames;
+  }
+  EXPECT_TRUE(machine.Stopped());
+  EXPECT_GE(frames, 10);  // about a megabyte of text was kept before it stopped
+  EXPECT_EQ(machine.Run(kRoot, SetsDone()), RunResult::Faulted);
+}
+
 TEST(MachineBounds, CollectorKeepsClosuresAndIntervals) {
   FakeDisplayHost host;
   Machine machine(host, 7);
