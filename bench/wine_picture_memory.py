@@ -35,7 +35,7 @@ def peak_kib(process_name):
     return peak
 
 
-def measure(wine, folder, width, height, seconds=25):
+def measure(wine, folder, width, height, seconds=40):
     picture = folder / f"big{width}x{height}.png"
     write_png(picture, width, height, bytes((200, 30, 30)) * width)
     name = fresh_name("Memory")
