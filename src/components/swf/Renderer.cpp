@@ -58,6 +58,7 @@ void Renderer::Render(const Timeline& root, Color background, Bitmap& target, Qu
   width_ = target.Width;
   height_ = target.Height;
   const Matrix m = ShowAllMatrix(movie_.Header.Stage, width_, height_);
+  stageScale_ = m.A;
   const TwipRect& stage = movie_.Header.Stage;
   Surface surface;
   surface.Target = &target;
@@ -238,10 +239,20 @@ void Renderer::FillEdges(const std::vector<ShapeEdge>& edges, const std::vector<
 void Renderer::StrokeEdges(const ShapeGroup& group, const Matrix& m, const ColorTransform& cx,
                            const Surface& surface) {
   const double scale = std::sqrt(std::fabs(m.Determinant()));
+  // A line that does not scale on an axis keeps the width the stage alone gives it there.
+  const double scaleX = std::hypot(m.A, m.B), scaleY = std::hypot(m.C, m.D);
   for (std::size_t li = 0; li < group.Lines.size(); ++li) {
     const LineStyle& line = group.Lines[li];
+    double lineScale = scale;
+    if (line.NoHScale && line.NoVScale) {
+      lineScale = stageScale_;
+    } else if (line.NoHScale) {
+      lineScale = std::sqrt(stageScale_ * scaleY);
+    } else if (line.NoVScale) {
+      lineScale = std::sqrt(scaleX * stageScale_);
+    }
     StrokeShape shape;
-    shape.HalfWidth = std::max(line.Width * scale, 1.0) / 2;
+    shape.HalfWidth = std::max(line.Width * lineScale, 1.0) / 2;
     shape.StartCap = line.StartCap;
     shape.EndCap = line.EndCap;
     shape.JoinStyle = line.JoinStyle;

@@ -48,6 +48,7 @@ class Renderer {
   std::vector<std::unique_ptr<std::vector<std::uint8_t>>> masks_;
   std::size_t masksInUse_ = 0;
   int width_ = 0, height_ = 0;
+  double stageScale_ = 1;  // target pixels per twip of the stage
 };
 
 }  // namespace lumavant::swf::core

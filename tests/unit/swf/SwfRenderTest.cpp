@@ -303,3 +303,68 @@ TEST(SwfLimits, ManyNestedClipLayersStillDrawWhatTheyMask) {
 
 }  // namespace
 }  // namespace lumavant::swf
+
+namespace lumavant::swf {
+namespace {
+
+// A DefineShape4 with one horizontal line from (0, 100) to (200, 100) twips, 40 twips wide,
+// whose LineStyle2 flags are given.
+std::vector<std::uint8_t> LineShape4(int id, int lineFlags) {
+  testing::BitWriter w;
+  w.U16(id);
+  w.Rect(0, 200, 0, 200);
+  w.Rect(0, 200, 0, 200);
+  w.U8(0);
+  w.U8(0);  // no fills
+  w.U8(1);
+  w.U16(40);
+  w.U16(lineFlags);
+  ShapeBuilder::WriteColor(w, kRed);
+  w.Bits(0, 4);  // fill bits
+  w.Bits(1, 4);  // line bits
+  w.Bits(0, 1);
+  w.Bits(0x09, 5);  // line style and move
+  w.Bits(9, 5);
+  w.SBits(0, 9);
+  w.SBits(100, 9);
+  w.Bits(1, 1);  // style 1
+  w.Bits(1, 1);
+  w.Bits(1, 1);
+  w.Bits(8 - 2, 4);
+  w.Bits(0, 1);
+  w.Bits(0, 1);  // horizontal
+  w.SBits(200, 9);
+  w.Bits(0, 6);
+  w.Align();
+  return w.Bytes;
+}
+
+int RedRows(const Bitmap& b, int x) {
+  int rows = 0;
+  for (int y = 0; y < b.Height; ++y) {
+    rows += b.At(x, y) == kRedPixel;
+  }
+  return rows;
+}
+
+TEST(SwfShapes, LinesThatDoNotScaleKeepTheirWidth) {
+  const struct {
+    int Flags;
+    int Rows;  // the line's rows when placed at four times its size
+  } cases[] = {{0x0000, 8}, {0x0006, 2}};
+  for (const auto& c : cases) {
+    TagList tags;
+    tags.Tag(83, LineShape4(1, c.Flags));
+    Placement p;
+    p.CharacterId = 1;
+    p.HasMatrix = true;
+    p.ScaleX = p.ScaleY = 4;
+    tags.Place(p);
+    tags.ShowFrame();
+    auto player = LoadBytes(MovieBytes(40, 40, 12, 1, tags));
+    EXPECT_EQ(RedRows(Render(*player, 40, 40), 20), c.Rows) << c.Flags;
+  }
+}
+
+}  // namespace
+}  // namespace lumavant::swf
