@@ -59,11 +59,14 @@ def make_pictures(media):
             "-font", FONT, "-pointsize", "72", "-fill", "white", "-annotate", "0", "Lumavant",
             media / "splash.png")
     convert("-size", "152x112", "gradient:#ff9a3c-#5b2a86", media / "preview.png")
+    # A Flash movie of ours, written by our SWF writer.
+    subprocess.run([str(ROOT / "build" / "native" / "swf-movie"), "demo", str(media / "dusk.swf")],
+                   check=True, timeout=60)
 
 
 SETTINGS = """[Main]
 Caption=Lumavant Demo
-MediaFile=6
+MediaFile=7
 [Author]
 Name=The Lumavant team
 [General]
@@ -88,6 +91,8 @@ PlayingOrder=0
 [MusicFile]
 tune1.mp3=
 tune2.mp3=
+[Flash]
+DisplaySize=0
 [Splash]
 AllowSplash=1
 SplashPic=splash.png
@@ -101,6 +106,7 @@ File_3=mandelbrot.mpg
 File_4=aurora.bmp
 File_5=peaks.gif
 File_6=target.tga
+File_7=dusk.swf
 [Caption]
 Caption_1=Sunrise over the bay
 Caption_2=The lagoon
@@ -108,12 +114,14 @@ Caption_3=Into the Mandelbrot set (an MPEG-1 video)
 Caption_4=Northern lights
 Caption_5=Peaks
 Caption_6=Bull's eye (a TGA picture)
+Caption_7=Dusk (a Flash movie of ours)
 [Transition]
 Transition_1=Fade
 Transition_2=Circular reveal from centre
 Transition_4=Slide in from right
 Transition_5=Random squares appear
 Transition_6=Random
+Transition_7=None
 """
 
 
@@ -125,7 +133,7 @@ def main():
     settings = out / "LumavantDemo.ini"
     settings.write_bytes(SETTINGS.replace("\n", "\r\n").encode("latin-1"))
     saver = out / "LumavantDemo.scr"
-    names = ["sunrise.jpg", "lagoon.png", "mandelbrot.mpg", "aurora.bmp", "peaks.gif", "target.tga",
+    names = ["sunrise.jpg", "lagoon.png", "mandelbrot.mpg", "aurora.bmp", "peaks.gif", "target.tga", "dusk.swf",
              "splash.png", "tune1.mp3", "tune2.mp3"]
     subprocess.run([str(ROOT / "build" / "native" / "lumavant-pack"), "pack",
                     "--player", str(ROOT / "build" / "win64" / "lumavant.scr"),

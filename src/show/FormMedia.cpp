@@ -60,6 +60,7 @@ void TFormMedia::FormClose() {
   if (c_.FilterGraph.Active())
     c_.FilterGraph.Stop();
   // The music is not stopped: it ends with the program.
+  c_.Flash.Stop();
   c_.TimerMedia.SetEnabled(false);
   c_.TimerFlash.SetEnabled(false);
   c_.TimerMusic.SetEnabled(false);
@@ -79,11 +80,6 @@ void TFormMedia::PauseWithMessages(std::uint32_t milliseconds) {
     if (elapsed < milliseconds)
       c_.Platform.WaitForMessage(milliseconds - elapsed);
   }
-}
-
-void TFormMedia::Timer_FlashTimer() {
-  if (!state_.SplashDone)
-    ShowSplash();
 }
 
 void TFormMedia::ShowSplash() {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "components/FlashPlayer.h"
 #include "components/PictureLoader.h"
 #include "components/fill/BackgroundFill.h"
 #include "components/TransitionPlayer.h"
@@ -33,6 +34,8 @@ struct ShowComponents {
   VideoPlayer& FilterGraph;  // the video graph and its window
   Timer& TimerVideo;         // hands a video back when its completion never comes
   MusicPlayer& AudioPlay;
+  FlashPanel& Panel1;
+  FlashPlayer& Flash;
 };
 
 struct ShowPaths {
@@ -53,6 +56,8 @@ inline constexpr std::uint32_t kVideoGraceMs = 5000;
 // The shortest time a track holds the music timer: a track that reports no length, or fails,
 // lets the list move on after it.
 inline constexpr std::uint32_t kShortestTrackMs = 1000;
+// Test ticks of Timer_Flash that end a movie: at its first tick's frame, or resting on one frame.
+inline constexpr int kFlashEndTicks = 20;
 inline constexpr TColor kBtnFace = 0x8000000F;
 inline constexpr TColor kBlack = 0x00000000;
 inline constexpr TColor kRed = 0x000000FF;
@@ -77,6 +82,8 @@ class TFormMedia {
   void FilterGraphGraphComplete();
   // The music player's report of the open track's length.
   void AudioPlayNotifyStreamDuration(std::uint32_t seconds);
+  // The Flash panel's size changed.
+  void Panel1Resize();
 
   // Sees every message taken from the queue; an exit input ends the show.
   void ApplicationEvents1Message(const InputMessage& input);
@@ -86,7 +93,8 @@ class TFormMedia {
 
   const ShowState& State() const { return state_; }
   const MusicList& lstAudio() const { return music_; }
-  bool CursorHidden() const { return cursorHidden_; }
+  // Hidden since creation, and not shown for a Flash movie meanwhile.
+  bool CursorHidden() const { return cursorHidden_ && !flashPointerShown_; }
 
  private:
   void LoadShowSettings();
@@ -109,6 +117,11 @@ class TFormMedia {
   void ClearVideoGraph();
   void StartSelectedTrack();
   void ChooseNextTrack();
+  // False when the movie cannot be read or loaded; what was shown before stays.
+  bool PresentFlash(const std::string& file);
+  void SizeAndPlaceFlashPanel(const std::string& file);
+  void TestFlashEnd();
+  void EndFlashItem();
   void SkipItem();
   void AdvanceIndex();
   int ChooseEffectNumber(const std::string& transition);
@@ -120,10 +133,13 @@ class TFormMedia {
   bool cursorHidden_ = false;
   TColor windowColor_ = kBtnFace;
   FillTiling backgroundTiling_ = FillTiling::Tiled;
-  bool presenting_ = false;       // inside a picture tick: a nested tick must not present
-  std::vector<bool> unshowable_;  // items that failed once are passed over at once
-  Bitmap lastPicture_;            // the picture shown last, after shrinking
-  bool videoPlaying_ = false;     // a video runs and the sequencer waits for it
+  bool presenting_ = false;         // inside a picture tick: a nested tick must not present
+  std::vector<bool> unshowable_;    // items that failed once are passed over at once
+  Bitmap lastPicture_;              // the picture shown last, after shrinking
+  bool videoPlaying_ = false;       // a video runs and the sequencer waits for it
+  bool flashPointerShown_ = false;  // the pointer is up for the movie now playing
+  int restingFrame_ = 0;            // the frame of the last Timer_Flash test
+  int restingTicks_ = 0;            // tests in a row that found the movie on restingFrame_
 };
 
 }  // namespace lumavant

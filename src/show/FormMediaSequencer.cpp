@@ -52,11 +52,12 @@ void TFormMedia::Timer_MediaTimer() {
 
   switch (ItemKindOf(file)) {
     case ItemKind::FlashMovie:
-      // Its presenter hands back to the show when the item ends; until a presenter can play
-      // them, such items are passed over.
-      unshowable_[std::size_t(index)] = true;
-      SkipItem();
-      return;
+      if (!PresentFlash(file)) {
+        unshowable_[std::size_t(index)] = true;
+        SkipItem();
+        return;
+      }
+      break;
     case ItemKind::Video:
       if (!PresentVideo(file)) {
         unshowable_[std::size_t(index)] = true;

@@ -4,6 +4,7 @@
 
 #include "DirectShowMusic.h"
 #include "DirectShowVideo.h"
+#include "FlashWindow.h"
 #include "TransitionWindow.h"
 #include "WicPictureLoader.h"
 
@@ -32,15 +33,19 @@ ShowWindow::ShowWindow(Application& app, ShowPaths paths) : app_(app), platform_
   caption_ = std::make_unique<CaptionWindow>(Handle());
   picShow_ = std::make_unique<TransitionWindow>(Handle());
   pictures_ = std::make_unique<WicPictureLoader>();
+  flash_ = std::make_unique<FlashWindow>(Handle(), [this] {
+    if (form_)
+      app_.Guard([&] { form_->Panel1Resize(); });
+  });
   timerMedia_ = std::make_unique<WindowTimer>(Handle(), kTimerMedia);
   timerFlash_ = std::make_unique<WindowTimer>(Handle(), kTimerFlash);
   timerMusic_ = std::make_unique<WindowTimer>(Handle(), kTimerMusic);
   timerVideo_ = std::make_unique<WindowTimer>(Handle(), kTimerVideo);
   video_ = std::make_unique<DirectShowVideo>(Handle(), Handle(), kVideoGraphEvent);
   music_ = std::make_unique<DirectShowMusic>(Handle(), kMusicLengthReport);
-  ShowComponents components{*this,        *caption_,    *picShow_,    *pictures_,
-                            *timerMedia_, *timerFlash_, *timerMusic_, platform_,
-                            random_,      *video_,      *timerVideo_, *music_};
+  ShowComponents components{*this,        *caption_,    *picShow_, *pictures_, *timerMedia_,
+                            *timerFlash_, *timerMusic_, platform_, random_,    *video_,
+                            *timerVideo_, *music_,      *flash_,   *flash_};
   form_ = std::make_unique<TFormMedia>(components, std::move(paths));
 }
 
@@ -95,6 +100,14 @@ void ShowWindow::SetVideoVisible(bool visible) {
 
 bool ShowWindow::VideoVisible() const {
   return video_->Visible();
+}
+
+void ShowWindow::SetFlashPanelVisible(bool visible) {
+  flash_->SetVisible(visible);
+}
+
+bool ShowWindow::FlashPanelVisible() const {
+  return flash_->Visible();
 }
 
 bool ShowWindow::IsActive() const {
@@ -182,6 +195,10 @@ LRESULT ShowWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_TIMER:
       OnTimer(UINT_PTR(wParam));
+      return 0;
+    case WM_SIZE:
+      if (flash_)
+        flash_->ParentResized();
       return 0;
     case WM_SETCURSOR:
       if (LOWORD(lParam) == HTCLIENT && form_ && form_->CursorHidden()) {

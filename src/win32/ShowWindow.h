@@ -16,6 +16,7 @@
 
 namespace lumavant {
 
+class FlashWindow;
 class TransitionWindow;
 class DirectShowVideo;
 class DirectShowMusic;
@@ -31,8 +32,8 @@ class ShowWindow : public Window, public ShowSurface {
   Size ClientSize() const override;
   void SetColor(std::uint32_t plainColor) override;
   void SetBackgroundPicture(Bitmap picture) override;
-  void SetFlashPanelVisible(bool visible) override { flashPanelVisible_ = visible; }
-  bool FlashPanelVisible() const override { return flashPanelVisible_; }
+  void SetFlashPanelVisible(bool visible) override;
+  bool FlashPanelVisible() const override;
   void SetVideoVisible(bool visible) override;
   bool VideoVisible() const override;
   bool IsActive() const override;
@@ -52,6 +53,7 @@ class ShowWindow : public Window, public ShowSurface {
   std::unique_ptr<CaptionWindow> caption_;
   std::unique_ptr<TransitionWindow> picShow_;
   std::unique_ptr<PictureLoader> pictures_;
+  std::unique_ptr<FlashWindow> flash_;
   std::unique_ptr<WindowTimer> timerMedia_;
   std::unique_ptr<WindowTimer> timerFlash_;
   std::unique_ptr<WindowTimer> timerMusic_;
@@ -63,7 +65,6 @@ class ShowWindow : public Window, public ShowSurface {
   COLORREF color_ = 0;
   Brush colorBrush_;
   Bitmap background_;
-  bool flashPanelVisible_ = false;
   bool closing_ = false;
 };
 

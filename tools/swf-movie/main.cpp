@@ -1,8 +1,8 @@
 // swf-movie: writes the SWF movies of the demo and the Wine tests with our SWF writer.
-//   swf-movie demo OUT.swf                     an animated scene, 640 x 480 at 24 frames/s
-//   swf-movie quarters W H FRAMES OUT.swf      four coloured quarters on a W x H stage
-// The quarters are, clockwise from the top left, red, green, yellow and blue; with more than
-// one frame a white square moves along the top edge, one step a frame.
+//   swf-movie demo OUT.swf                     an animated dusk scene, 640 x 480 at 24 frames/s
+//   swf-movie panes W H FRAMES OUT.swf         a W x H stage in magenta (200, 40, 160) with a
+//                                             red top-left and a green top-right quarter
+// With more than one frame, a white square moves along the bottom edge, one step a frame.
 
 #include <cmath>
 #include <cstdio>
@@ -12,7 +12,7 @@
 #include <numbers>
 #include <string>
 
-#include "SwfWriter.h"
+#include "SwfMovieWriter.h"
 
 using namespace lumavant::swf;
 
@@ -34,30 +34,27 @@ void Circle(ShapeBuilder& shape, std::int32_t x, std::int32_t y, std::int32_t r,
   }
 }
 
-std::string Quarters(int width, int height, int frames) {
+std::string Panes(int width, int height, int frames) {
   MovieWriter movie(8, width, height, 12);
-  movie.BackgroundColor({0, 0, 0});
+  movie.BackgroundColor({200, 40, 160});
   const std::int32_t w = width * kTwips, h = height * kTwips;
   ShapeBuilder shape;
   const int red = shape.SolidFill({224, 32, 32});
   const int green = shape.SolidFill({32, 192, 64});
-  const int yellow = shape.SolidFill({240, 208, 32});
-  const int blue = shape.SolidFill({32, 64, 224});
   shape.Rectangle({0, w / 2, 0, h / 2}, red);
   shape.Rectangle({w / 2, w, 0, h / 2}, green);
-  shape.Rectangle({w / 2, w, h / 2, h}, yellow);
-  shape.Rectangle({0, w / 2, h / 2, h}, blue);
-  const std::uint16_t quarters = movie.DefineShape(shape);
-  movie.Timeline().Place(Placement::New(1, quarters));
+  const std::uint16_t panes = movie.DefineShape(shape);
+  movie.Timeline().Place(Placement::New(1, panes));
   if (frames > 1) {
     ShapeBuilder mark;
     mark.Rectangle({0, 10 * kTwips, 0, 10 * kTwips}, mark.SolidFill({255, 255, 255}));
     const std::uint16_t square = movie.DefineShape(mark);
-    movie.Timeline().Place(Placement::New(2, square, Matrix{}));
+    movie.Timeline().Place(Placement::New(2, square, Matrix::Translate(0, h - 10 * kTwips)));
   }
   for (int frame = 0; frame < frames; ++frame) {
     if (frame > 0)
-      movie.Timeline().Place(Placement::Moved(2, Matrix::Translate(frame * 10 * kTwips, 0)));
+      movie.Timeline().Place(
+          Placement::Moved(2, Matrix::Translate(frame * 10 * kTwips, h - 10 * kTwips)));
     movie.Timeline().ShowFrame();
   }
   return movie.Bytes();
@@ -82,7 +79,7 @@ std::uint16_t SpinningTile(MovieWriter& movie) {
 }
 
 std::string Demo() {
-  constexpr int kWidth = 640, kHeight = 480, kFrames = 96;
+  constexpr int kWidth = 640, kHeight = 480;
   MovieWriter movie(8, kWidth, kHeight, 24);
   movie.BackgroundColor({12, 18, 48});
 
@@ -106,32 +103,44 @@ std::string Demo() {
   const std::uint16_t barId = movie.DefineShape(bar);
   const std::uint16_t tileId = SpinningTile(movie);
 
-  TagList& t = movie.Timeline();
-  t.Place(Placement::New(1, skyId));
-  t.Place(Placement::New(2, sunId, Matrix{}));
+  // The main timeline has one frame; everything moves in sprites of their own, so the show's end
+  // test sees a movie resting on its first frame and gives it 2 s plus one interval.
+  constexpr int kFrames = 96;
+  TagList sunPath;
+  sunPath.Place(Placement::New(1, sunId, Matrix{}));
+  TagList bars;
   for (int i = 0; i < 8; ++i)
-    t.Place(Placement::New(std::uint16_t(10 + i), barId,
-                           Matrix::Translate((40 + i * 72) * kTwips, kHeight * kTwips)));
-  t.Place(Placement::New(30, tileId, Matrix::Translate(kWidth * kTwips / 2, 140 * kTwips)));
+    bars.Place(Placement::New(std::uint16_t(1 + i), barId, Matrix::Translate(i * 72 * kTwips, 0)));
   for (int frame = 0; frame < kFrames; ++frame) {
     const double phase = 2 * std::numbers::pi * frame / kFrames;
-    const double sunX = 100 + 440.0 * frame / kFrames;
-    const double sunY = 300 - 160 * std::sin(std::numbers::pi * frame / kFrames);
-    t.Place(Placement::Moved(
-        2, Matrix::Translate(std::int32_t(sunX * kTwips), std::int32_t(sunY * kTwips))));
+    const double sunX = 440.0 * frame / kFrames;
+    const double sunY = -160 * std::sin(std::numbers::pi * frame / kFrames);
+    if (frame > 0)
+      sunPath.Place(Placement::Moved(
+          1, Matrix::Translate(std::int32_t(sunX * kTwips), std::int32_t(sunY * kTwips))));
+    sunPath.ShowFrame();
     for (int i = 0; i < 8; ++i) {
       const double height = 0.6 + 0.5 * std::sin(phase * 2 + i * 0.8);
-      t.Place(Placement::Moved(std::uint16_t(10 + i),
-                               Matrix::Scale(1, height, (40 + i * 72) * kTwips, kHeight * kTwips)));
+      bars.Place(
+          Placement::Moved(std::uint16_t(1 + i), Matrix::Scale(1, height, i * 72 * kTwips, 0)));
     }
-    t.ShowFrame();
+    bars.ShowFrame();
   }
+  const std::uint16_t sunPathId = movie.DefineSprite(sunPath);
+  const std::uint16_t barsId = movie.DefineSprite(bars);
+
+  TagList& t = movie.Timeline();
+  t.Place(Placement::New(1, skyId));
+  t.Place(Placement::New(2, sunPathId, Matrix::Translate(100 * kTwips, 300 * kTwips)));
+  t.Place(Placement::New(3, barsId, Matrix::Translate(40 * kTwips, kHeight * kTwips)));
+  t.Place(Placement::New(4, tileId, Matrix::Translate(kWidth * kTwips / 2, 140 * kTwips)));
+  t.ShowFrame();
   return movie.Bytes();
 }
 
 int Usage() {
   std::cerr << "usage: swf-movie demo OUT.swf\n"
-               "       swf-movie quarters WIDTH HEIGHT FRAMES OUT.swf\n";
+               "       swf-movie panes WIDTH HEIGHT FRAMES OUT.swf\n";
   return 2;
 }
 
@@ -143,11 +152,11 @@ int main(int argc, char** argv) {
   if (what == "demo" && argc == 3) {
     movie = Demo();
     out = argv[2];
-  } else if (what == "quarters" && argc == 6) {
+  } else if (what == "panes" && argc == 6) {
     const int width = std::atoi(argv[2]), height = std::atoi(argv[3]), frames = std::atoi(argv[4]);
     if (width < 2 || height < 2 || width > 4000 || height > 4000 || frames < 1 || frames > 1000)
       return Usage();
-    movie = Quarters(width, height, frames);
+    movie = Panes(width, height, frames);
     out = argv[5];
   } else {
     return Usage();

@@ -292,7 +292,7 @@ TEST_F(SlideShowTest, UnknownKindShowsThePreviousPictureAgain) {
   EXPECT_EQ(player_.executed_[1].width, 100);
 }
 
-TEST_F(SlideShowTest, FlashItemsHideNothingYetAndArePassedOver) {
+TEST_F(SlideShowTest, UnreadableFlashItemsArePassedOver) {
   WriteSettings(
       "[Main]\r\nMediaFile=3\r\n[Media]\r\nFile_1=a.jpg\r\nFile_2=intro.SWF\r\nFile_3=clip.fla\r\n"
       "[Caption]\r\nCaption_2=Flash caption\r\n");

@@ -274,6 +274,67 @@ class FakeMusic : public MusicPlayer {
   std::vector<std::string> played_;
 };
 
+// The Flash panel and its player. Frames come from frame_, or from frames_ when a test gives a
+// schedule; movies named in broken_ fail to load.
+class FakeFlash : public FlashPanel, public FlashPlayer {
+ public:
+  void SetBounds(const Rect& bounds) override {
+    aligned_ = false;
+    Resize(bounds);
+  }
+  void AlignToClient() override {
+    aligned_ = true;
+    Resize({0, 0, client_->Width, client_->Height});
+  }
+  Rect Bounds() const override { return bounds_; }
+  void BringToFront() override { ++raised_; }
+
+  void StopPlay() override {
+    calls_.push_back("StopPlay");
+    playing_ = false;
+  }
+  void Stop() override {
+    calls_.push_back("Stop");
+    playing_ = false;
+  }
+  void SetMovie(const std::string& path) override {
+    calls_.push_back("Movie " + path);
+    if (broken_.count(path))
+      throw FlashError("not a movie: " + path);
+    movie_ = path;
+  }
+  void Play() override {
+    calls_.push_back("Play");
+    playing_ = true;
+  }
+  std::int32_t CurrentFrame() override {
+    ++frameQueries_;
+    return frames_ ? frames_() : frame_;
+  }
+  void DoVerbShow() override { calls_.push_back("Show"); }
+
+  const Size* client_ = nullptr;
+  std::function<void()> onResize_;  // the panel's resize event
+  Rect bounds_;
+  bool aligned_ = false;
+  int raised_ = 0;
+  std::vector<std::string> calls_;
+  std::map<std::string, bool> broken_;
+  std::string movie_;
+  bool playing_ = false;
+  std::int32_t frame_ = 0;
+  std::function<std::int32_t()> frames_;
+  int frameQueries_ = 0;
+
+ private:
+  void Resize(const Rect& bounds) {
+    const bool resized = bounds.Width != bounds_.Width || bounds.Height != bounds_.Height;
+    bounds_ = bounds;
+    if (resized && onResize_)
+      onResize_();
+  }
+};
+
 // A show over fakes: write the settings, call Create(), then drive the handlers.
 class ShowTest : public ::testing::Test {
  protected:
@@ -290,9 +351,11 @@ class ShowTest : public ::testing::Test {
 
   TFormMedia& Form() {
     if (!form_) {
-      ShowComponents components{surface_,    caption_,    player_,     pictures_,
-                                timerMedia_, timerFlash_, timerMusic_, platform_,
-                                random_,     video_,      timerVideo_, music_};
+      ShowComponents components{surface_,    caption_,    player_,   pictures_, timerMedia_,
+                                timerFlash_, timerMusic_, platform_, random_,   video_,
+                                timerVideo_, music_,      flash_,    flash_};
+      flash_.client_ = &surface_.size_;
+      flash_.onResize_ = [this] { form_->Panel1Resize(); };
       form_ = std::make_unique<TFormMedia>(components,
                                            ShowPaths{programFile_, temp_.Path(), settingsPath_});
     }
@@ -322,6 +385,7 @@ class ShowTest : public ::testing::Test {
   FakeRandom random_;
   FakeVideo video_;
   FakeMusic music_;
+  FakeFlash flash_;
   std::unique_ptr<TFormMedia> form_;
 };
 

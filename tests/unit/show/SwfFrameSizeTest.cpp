@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "SwfWriter.h"
+#include "SwfMovieWriter.h"
 #include "TempFolder.h"
 #include "package/FileSystem.h"
 

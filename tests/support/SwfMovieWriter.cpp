@@ -1,4 +1,4 @@
-#include "SwfWriter.h"
+#include "SwfMovieWriter.h"
 
 #include <algorithm>
 #include <cmath>

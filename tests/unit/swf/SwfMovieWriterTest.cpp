@@ -1,7 +1,7 @@
 // The SWF writer that tests and the demo make their movies with: the header fields and a tag
 // walk that ends exactly at the file's end.
 
-#include "SwfWriter.h"
+#include "SwfMovieWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -50,7 +50,7 @@ std::vector<TagSeen> WalkTags(const std::string& movie, std::size_t at) {
   return tags;
 }
 
-TEST(SwfWriter, HeaderAndTagsOfAMovie) {
+TEST(SwfMovieWriter, HeaderAndTagsOfAMovie) {
   MovieWriter movie(8, 550, 400, 24);
   movie.BackgroundColor({1, 2, 3});
   ShapeBuilder shape;
@@ -83,7 +83,7 @@ TEST(SwfWriter, HeaderAndTagsOfAMovie) {
   EXPECT_GT(tags[1].Length, 62u);
 }
 
-TEST(SwfWriter, SpritesAndBitmapsNestWholeTags) {
+TEST(SwfMovieWriter, SpritesAndBitmapsNestWholeTags) {
   MovieWriter movie(8, 10, 10, 12);
   const std::uint16_t bitmap = movie.DefineBitmap(2, 1, {0xFF00FF00, 0x80FF0000});
   TagList sprite;
@@ -106,7 +106,7 @@ TEST(SwfWriter, SpritesAndBitmapsNestWholeTags) {
   EXPECT_EQ(movieBytes.substr(body + tags[1].Length - 2, 2), std::string(2, '\0'));
 }
 
-TEST(SwfWriter, BitFieldsAreMostSignificantFirst) {
+TEST(SwfMovieWriter, BitFieldsAreMostSignificantFirst) {
   BitWriter w;
   w.Unsigned(0b101, 3);
   w.Signed(-1, 4);

@@ -1,0 +1,255 @@
+#include "FlashWindow.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "WicPictureLoader.h"
+#include "package/FileSystem.h"
+
+namespace lumavant {
+
+namespace {
+
+// Larger files are refused before they are read; the player caps what is inside.
+constexpr std::int64_t kMaxMovieBytes = std::int64_t(256) * 1024 * 1024;
+// The shortest time between two frames, whatever rate a movie asks for.
+constexpr double kMinFrameMs = 8.0;
+
+// The pictures a movie embeds, decoded by the Windows Imaging Component.
+class WicMovieImages : public swf::ImageDecoder {
+ public:
+  explicit WicMovieImages(WicPictureLoader& loader) : loader_(loader) {}
+  Bitmap Decode(const std::uint8_t* data, std::size_t size) override {
+    return loader_.DecodeBytes(std::string(reinterpret_cast<const char*>(data), size));
+  }
+
+ private:
+  WicPictureLoader& loader_;
+};
+
+std::vector<std::uint8_t> ReadMovieFile(const std::string& path) {
+  const std::int64_t size = FileSize(path);
+  if (size < 0)
+    throw FlashError("The movie " + path + " does not exist.");
+  if (size > kMaxMovieBytes)
+    throw FlashError("The movie " + path + " is too large.");
+  const std::string bytes = ReadWholeFile(path);
+  return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
+}
+
+}  // namespace
+
+FlashWindow::FlashWindow(HWND parent, std::function<void()> onResize)
+    : parent_(parent), pictures_(std::make_unique<WicPictureLoader>()) {
+  Window::Create("TShockwaveFlash", 0, WS_CHILD | WS_CLIPSIBLINGS, "", 0, 0, 0, 0, parent);
+  onResize_ = std::move(onResize);  // after creation: the window's first WM_SIZE is not a change
+  worker_ = std::thread([this] { Run(); });
+}
+
+FlashWindow::~FlashWindow() {
+  {
+    std::lock_guard lock(mutex_);
+    quit_ = true;
+  }
+  wake_.notify_all();
+  if (worker_.joinable())
+    worker_.join();
+}
+
+void FlashWindow::SetBounds(const Rect& b) {
+  aligned_ = false;
+  SetWindowPos(Handle(), nullptr, b.Left, b.Top, b.Width, b.Height, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void FlashWindow::AlignToClient() {
+  aligned_ = true;
+  RECT client{};
+  GetClientRect(parent_, &client);
+  SetWindowPos(Handle(), nullptr, 0, 0, client.right, client.bottom, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void FlashWindow::ParentResized() {
+  if (aligned_)
+    AlignToClient();
+}
+
+Rect FlashWindow::Bounds() const {
+  RECT r{};
+  GetWindowRect(Handle(), &r);
+  MapWindowPoints(HWND_DESKTOP, parent_, reinterpret_cast<POINT*>(&r), 2);
+  return {int(r.left), int(r.top), int(r.right - r.left), int(r.bottom - r.top)};
+}
+
+void FlashWindow::BringToFront() {
+  SetWindowPos(Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+void FlashWindow::SetVisible(bool visible) {
+  visible_ = visible;
+  ::ShowWindow(Handle(), visible ? SW_SHOWNA : SW_HIDE);
+  if (visible)
+    Wake();
+}
+
+bool FlashWindow::Visible() const {
+  return IsWindowVisible(Handle()) != FALSE;
+}
+
+void FlashWindow::StopPlay() {
+  Halt();
+}
+
+void FlashWindow::Stop() {
+  Halt();
+}
+
+void FlashWindow::Halt() {
+  std::lock_guard lock(mutex_);
+  playing_ = false;
+}
+
+void FlashWindow::SetMovie(const std::string& path) {
+  std::unique_ptr<swf::Player> movie;
+  try {
+    WicMovieImages images(*pictures_);
+    movie = swf::Player::Load(ReadMovieFile(path), images);
+  } catch (const FlashError&) {
+    throw;
+  } catch (const std::exception& error) {
+    throw FlashError("The movie " + path + " cannot be played: " + error.what());
+  }
+  {
+    std::lock_guard lock(mutex_);
+    playing_ = false;
+    background_ = movie->BackgroundColor();
+    movie_ = std::move(movie);
+    frame_ = Bitmap();
+    currentFrame_ = 0;
+  }
+  InvalidateRect(Handle(), nullptr, FALSE);
+}
+
+void FlashWindow::Play() {
+  {
+    std::lock_guard lock(mutex_);
+    if (!movie_)
+      return;
+    movie_->Restart();
+    started_ = Clock::now();
+    playing_ = true;
+  }
+  Wake();
+}
+
+void FlashWindow::DoVerbShow() {
+  Wake();
+  InvalidateRect(Handle(), nullptr, FALSE);
+}
+
+void FlashWindow::Wake() {
+  {
+    std::lock_guard lock(mutex_);
+    redraw_ = true;
+  }
+  wake_.notify_all();
+}
+
+// The worker: at each frame time it moves the movie on by the clock and, while the panel is
+// visible, draws the frame and blits it.
+void FlashWindow::Run() noexcept {
+  std::unique_lock lock(mutex_);
+  while (!quit_) {
+    if (playing_ && movie_) {
+      const double periodMs = std::max(1000.0 / movie_->FrameRate(), kMinFrameMs);
+      const double elapsedMs =
+          std::chrono::duration<double, std::milli>(Clock::now() - started_).count();
+      const auto nextDue = started_ + std::chrono::duration_cast<Clock::duration>(
+                                          std::chrono::duration<double, std::milli>(
+                                              (std::floor(elapsedMs / periodMs) + 1) * periodMs));
+      wake_.wait_until(lock, nextDue, [this] { return quit_ || redraw_; });
+    } else {
+      wake_.wait(lock, [this] { return quit_ || redraw_ || (playing_ && movie_); });
+    }
+    if (quit_)
+      break;
+    redraw_ = false;
+    AdvanceAndDraw();
+  }
+}
+
+void FlashWindow::AdvanceAndDraw() {
+  if (!movie_)
+    return;
+  try {
+    if (playing_) {
+      const auto elapsed =
+          std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started_);
+      movie_->AdvanceTo(std::uint64_t(elapsed.count()));
+    }
+    currentFrame_ = movie_->CurrentFrame();
+    const int width = width_.load(), height = height_.load();
+    if (!visible_ || width <= 0 || height <= 0)
+      return;  // hidden, the movie plays on unseen
+    if (frame_.Width != width || frame_.Height != height)
+      frame_ = Bitmap(width, height);
+    movie_->Render(frame_, swf::Quality::High);
+    WindowDC dc(Handle());
+    Blit(dc.Get());
+    GdiFlush();
+  } catch (...) {
+    // A movie that fails while it plays stops where it is; the show's end test sees it resting.
+    playing_ = false;
+  }
+}
+
+void FlashWindow::Blit(HDC dc) {
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = frame_.Width;
+  info.bmiHeader.biHeight = -frame_.Height;  // top-down rows
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  SetDIBitsToDevice(dc, 0, 0, DWORD(frame_.Width), DWORD(frame_.Height), 0, 0, 0,
+                    UINT(frame_.Height), frame_.Pixels.data(), &info, DIB_RGB_COLORS);
+}
+
+void FlashWindow::Paint() {
+  PaintScope paint(Handle());
+  std::lock_guard lock(mutex_);
+  RECT client{};
+  GetClientRect(Handle(), &client);
+  if (!frame_.Empty() && frame_.Width == client.right && frame_.Height == client.bottom) {
+    Blit(paint.Get());
+    return;
+  }
+  // Until the worker has drawn a frame of this size, the movie's background shows.
+  Brush brush(CreateSolidBrush(
+      RGB(PixelRed(background_), PixelGreen(background_), PixelBlue(background_))));
+  FillRect(paint.Get(), &client, brush.Get());
+}
+
+LRESULT FlashWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_ERASEBKGND:
+      return 1;  // WM_PAINT covers every pixel; erasing first would flicker
+    case WM_PAINT:
+      Paint();
+      return 0;
+    case WM_SIZE: {
+      const int width = LOWORD(lParam), height = HIWORD(lParam);
+      if (width == width_.load() && height == height_.load())
+        return 0;
+      width_ = width;
+      height_ = height;
+      if (onResize_)
+        onResize_();
+      return 0;
+    }
+    default:
+      return Default(message, wParam, lParam);
+  }
+}
+
+}  // namespace lumavant

@@ -1,0 +1,86 @@
+#pragma once
+// The Flash panel on Windows: a child window of the show window that plays a movie with our SWF
+// player. A worker thread advances the movie by the clock at its frame rate and draws each frame
+// straight into a DIB section that it blits to the window, so the window thread stays free and
+// nothing flickers. Hidden, the movie plays on but nothing is drawn. Mouse input reaches the
+// panel, where the show's message hook sees it like any other queued message.
+
+#include <windows.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "Window.h"
+#include "components/Bitmap.h"
+#include "components/FlashPlayer.h"
+#include "GdiObjects.h"
+#include "components/swf/SwfPlayer.h"
+
+namespace lumavant {
+
+class WicPictureLoader;
+
+class FlashWindow final : public Window, public FlashPanel, public FlashPlayer {
+ public:
+  // A hidden child of parent; onResize runs on the window thread whenever the panel's size
+  // changes. Throws std::runtime_error when Windows refuses the window.
+  FlashWindow(HWND parent, std::function<void()> onResize);
+  ~FlashWindow() override;
+
+  // The panel.
+  void SetBounds(const Rect& bounds) override;
+  void AlignToClient() override;
+  Rect Bounds() const override;
+  void BringToFront() override;
+  void SetVisible(bool visible);
+  bool Visible() const;
+  // The parent's client area changed; an aligned panel follows it.
+  void ParentResized();
+
+  // The player.
+  void StopPlay() override;
+  void Stop() override;
+  void SetMovie(const std::string& path) override;
+  void Play() override;
+  std::int32_t CurrentFrame() override { return currentFrame_.load(); }
+  void DoVerbShow() override;
+
+ private:
+  using Clock = std::chrono::steady_clock;
+
+  LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+  void Paint();
+  void Run() noexcept;
+  void AdvanceAndDraw();
+  void Blit(HDC dc);
+  void Wake();
+  void Halt();
+
+  HWND parent_;
+  std::function<void()> onResize_;
+  bool aligned_ = false;
+  std::unique_ptr<WicPictureLoader> pictures_;
+
+  // Shared with the worker, under mutex_.
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::unique_ptr<swf::Player> movie_;
+  bool playing_ = false;
+  bool redraw_ = false;  // draw now, even when no frame is due
+  bool quit_ = false;
+  Clock::time_point started_;
+  Bitmap frame_;          // the last frame drawn; the window thread paints from it
+  Pixel background_ = 0;  // the movie's background, shown until its first frame is drawn
+
+  std::atomic<std::int32_t> currentFrame_{0};
+  std::atomic<bool> visible_{false};
+  std::atomic<int> width_{0}, height_{0};
+  std::thread worker_;
+};
+
+}  // namespace lumavant

@@ -1,0 +1,137 @@
+"""Flash movies in the show under Wine: the panel's place and size, the movie's colours on the
+screen, the end of a movie and the next item, movies that cannot be played, and the mouse over
+the panel. The movies are written by our swf-movie command."""
+import subprocess
+import time
+
+from bench import ROOT, SCREEN, close_enough
+from savers import make_picture
+from test_show import ShowCase
+
+W, H = SCREEN
+SWF_MOVIE = ROOT / "build" / "native" / "swf-movie"
+MAGENTA, RED, GREEN = (200, 40, 160), (224, 32, 32), (32, 192, 64)
+BLUE = (30, 30, 200)
+
+
+def make_movie(path, width, height, frames=1):
+    """A stage in magenta with a red top-left and a green top-right quarter."""
+    subprocess.run([str(SWF_MOVIE), "panes", str(width), str(height), str(frames), str(path)],
+                   check=True, timeout=30)
+    return path
+
+
+class FlashCase(ShowCase):
+    def movie_show(self, flash, media, files, wait=1.2, interval="8"):
+        sections = {"Main": {"MediaFile": str(len(files))},
+                    "Media": {f"File_{i + 1}": name for i, name in enumerate(files)},
+                    "Transition": {f"Transition_{i + 1}": "None" for i in range(len(files))},
+                    "General": {"AllowShowCaption": "0"},
+                    "Background": {"Type": "1", "Color": "clBlack"},
+                    "Image": {"IntervalTime": interval},
+                    "Flash": flash}
+        return self.start_show(sections, media=media, wait=wait)
+
+    def assertMovie(self, shot, x, y, colours):
+        actual = shot.pixel(x, y)
+        self.assertTrue(any(close_enough(actual, c, 12) for c in colours),
+                        f"pixel {x},{y} is {actual}, expected one of {colours}")
+
+    def assertMovieAt(self, shot, left, top, width, height):
+        """The movie inside the rectangle (its background below, its panes or its background
+        above, as far as the player draws shapes), the black show window just outside it."""
+        self.assertMovie(shot, left + 3, top + 3, [RED, MAGENTA])
+        self.assertMovie(shot, left + width - 4, top + 3, [GREEN, MAGENTA])
+        self.assertPixel(shot, left + width // 2, top + height - 4, MAGENTA, tolerance=12)
+        self.assertPixel(shot, left + 3, top + height - 4, MAGENTA, tolerance=12)
+        outside = [(left - 3, top + height // 2), (left + width + 2, top + height // 2),
+                   (left + width // 2, top - 3), (left + width // 2, top + height + 2)]
+        for x, y in outside:
+            if 0 <= x < W and 0 <= y < H:
+                self.assertPixel(shot, x, y, (0, 0, 0), tolerance=12)
+
+
+class FlashPlacement(FlashCase):
+    def test_original_size_is_centred(self):
+        movie = make_movie(self.media / "panes.swf", 400, 300)
+        self.movie_show({"DisplaySize": "0"}, [movie], ["panes.swf"])
+        self.assertMovieAt(self.shot("original"), (W - 400) // 2, (H - 300) // 2, 400, 300)
+
+    def test_half_original_size_of_an_odd_movie(self):
+        movie = make_movie(self.media / "odd.swf", 301, 201)
+        self.movie_show({"DisplaySize": "2"}, [movie], ["odd.swf"])
+        # 150 x 100 at round((1024 - 150) / 2) = 437 and round((768 - 100) / 2) = 334.
+        self.assertMovieAt(self.shot("half"), 437, 334, 150, 100)
+
+    def test_full_screen_fills_the_window(self):
+        movie = make_movie(self.media / "panes.swf", 400, 300)
+        self.movie_show({"DisplaySize": "6"}, [movie], ["panes.swf"])
+        shot = self.shot("full")
+        self.assertMovie(shot, 5, 5, [RED, MAGENTA])
+        self.assertMovie(shot, W - 6, 5, [GREEN, MAGENTA])
+        self.assertPixel(shot, W // 2, H - 6, MAGENTA, tolerance=12)
+        self.assertPixel(shot, 5, H // 2 + 5, MAGENTA, tolerance=12)
+
+
+class FlashTiming(FlashCase):
+    def test_one_frame_movie_gives_way_after_two_seconds_and_one_interval(self):
+        movie = make_movie(self.media / "still.swf", 400, 300)
+        picture = make_picture(self.media / "blue.png", 300, 200, "#1e1ec8")
+        show = self.movie_show({"DisplaySize": "0"}, [movie, picture], ["still.swf", "blue.png"],
+                               wait=0.3, interval="1")
+        movie_seen = picture_seen = None
+        deadline = time.time() + 12
+        while time.time() < deadline and picture_seen is None:
+            shot = self.bench.screenshot()
+            now = time.time()
+            if movie_seen is None and close_enough(shot.pixel(W // 2, (H + 300) // 2 - 4), MAGENTA, 12):
+                movie_seen = now
+                self.shot("movie")
+            if close_enough(shot.pixel(W // 2, H // 2), BLUE):
+                picture_seen = now
+            time.sleep(0.1)
+        self.assertIsNotNone(movie_seen, "the movie was shown")
+        self.assertIsNotNone(picture_seen, "the picture came after the movie")
+        after = self.shot("picture")
+        # The movie ends 2 s after it starts; the picture comes one interval (1 s) later.
+        self.assertGreater(picture_seen - movie_seen, 2.3)
+        self.assertLess(picture_seen - movie_seen, 6.0)
+        self.assertPixel(after, (W - 400) // 2 + 3, (H + 300) // 2 - 4, (0, 0, 0), tolerance=12)
+        self.assertTrue(show.running())
+
+
+class BrokenMovies(FlashCase):
+    def check_skipped(self, size, label):
+        bad = self.media / "bad.swf"
+        bad.write_bytes(b"FWS\x08junk")
+        picture = make_picture(self.media / "blue.png", 300, 200, "#1e1ec8")
+        show = self.movie_show({"DisplaySize": size}, [bad, picture], ["bad.swf", "blue.png"], wait=2.0)
+        shot = self.shot(label)
+        self.assertPixel(shot, W // 2, H // 2, BLUE)
+        self.assertEqual(len(self.bench.windows("Lumavant", process=show)), 1, "no message box")
+        self.assertTrue(show.running())
+
+    def test_bad_header_is_skipped_without_a_message(self):
+        self.check_skipped("0", "header")
+
+    def test_movie_the_player_refuses_is_skipped_without_a_message(self):
+        self.check_skipped("6", "refused")
+
+
+class MouseOverMovies(FlashCase):
+    def test_click_on_the_movie_ends_the_show(self):
+        movie = make_movie(self.media / "panes.swf", 400, 300, frames=12)
+        show = self.movie_show({"DisplaySize": "0"}, [movie], ["panes.swf"])
+        self.bench.mouse_move(W // 2, H // 2)
+        self.bench.click(1)
+        self.assertEnds(show, "a click on the movie is an exit input")
+
+    def test_click_allowed_reaches_the_movie_and_the_pointer_shows(self):
+        movie = make_movie(self.media / "panes.swf", 400, 300, frames=12)
+        show = self.movie_show({"DisplaySize": "0", "AllowMouseClick": "1", "AllowMouseMove": "1"},
+                               [movie], ["panes.swf"])
+        self.bench.mouse_move(W // 2 + 20, H // 2 + 20)
+        self.bench.click(1)
+        self.assertRuns(show, "clicks on the movie are the movie's")
+        self.bench.key("space")
+        self.assertEnds(show, "a key still ends the show")
