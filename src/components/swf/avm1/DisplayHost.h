@@ -54,6 +54,11 @@ struct DrawCommand {
   double alpha = 100;
 };
 
+// A script may still hold the id of a clip that has gone (a function defined on it, a variable):
+// every call must answer such an id as it would a missing clip, and the host tells the machine
+// of each removal with Machine::ClipRemoved. The machine never calls back into itself from
+// here, and the host must not run scripts from inside these calls: a goto queues its frame's
+// scripts for after the running one.
 class DisplayHost {
  public:
   virtual ~DisplayHost() = default;
