@@ -32,16 +32,11 @@ class FlashCase(ShowCase):
                     "Flash": flash}
         return self.start_show(sections, media=media, wait=wait)
 
-    def assertMovie(self, shot, x, y, colours):
-        actual = shot.pixel(x, y)
-        self.assertTrue(any(close_enough(actual, c, 12) for c in colours),
-                        f"pixel {x},{y} is {actual}, expected one of {colours}")
-
     def assertMovieAt(self, shot, left, top, width, height):
-        """The movie inside the rectangle (its background below, its panes or its background
-        above, as far as the player draws shapes), the black show window just outside it."""
-        self.assertMovie(shot, left + 3, top + 3, [RED, MAGENTA])
-        self.assertMovie(shot, left + width - 4, top + 3, [GREEN, MAGENTA])
+        """The movie's panes and background inside the rectangle, the black show window just
+        outside it."""
+        self.assertPixel(shot, left + 3, top + 3, RED, tolerance=12)
+        self.assertPixel(shot, left + width - 4, top + 3, GREEN, tolerance=12)
         self.assertPixel(shot, left + width // 2, top + height - 4, MAGENTA, tolerance=12)
         self.assertPixel(shot, left + 3, top + height - 4, MAGENTA, tolerance=12)
         outside = [(left - 3, top + height // 2), (left + width + 2, top + height // 2),
@@ -67,8 +62,8 @@ class FlashPlacement(FlashCase):
         movie = make_movie(self.media / "panes.swf", 400, 300)
         self.movie_show({"DisplaySize": "6"}, [movie], ["panes.swf"])
         shot = self.shot("full")
-        self.assertMovie(shot, 5, 5, [RED, MAGENTA])
-        self.assertMovie(shot, W - 6, 5, [GREEN, MAGENTA])
+        self.assertPixel(shot, 5, 5, RED, tolerance=12)
+        self.assertPixel(shot, W - 6, 5, GREEN, tolerance=12)
         self.assertPixel(shot, W // 2, H - 6, MAGENTA, tolerance=12)
         self.assertPixel(shot, 5, H // 2 + 5, MAGENTA, tolerance=12)
 
