@@ -4,11 +4,12 @@ import itertools
 import shutil
 import struct
 import subprocess
+import time
 import unittest
 import zlib
 from pathlib import Path
 
-from bench import PACKER, PLAYER, bench
+from bench import PACKER, PLAYER, ROOT, bench, close_enough
 
 _counter = itertools.count(1)
 
@@ -107,3 +108,27 @@ class SaverCase(unittest.TestCase):
 
     def tearDown(self):
         self.bench.stop_all()
+
+    # How far a screenshot's colour may be from the expected one (video and movies blur more).
+    pixel_tolerance = 8
+
+    def shot(self, label):
+        """A screenshot, saved as out/wine-screenshots/<test>-<label>.png for a person to look at."""
+        out = ROOT / "out" / "wine-screenshots"
+        out.mkdir(parents=True, exist_ok=True)
+        return self.bench.screenshot(out / f"{self.id().split('.')[-1]}-{label}.png")
+
+    def shot_when(self, label, x, y, expected, timeout=10):
+        """A screenshot taken once the pixel at x, y shows the expected colour (or the last one
+        taken when timeout seconds have passed): a loaded machine may present a little late."""
+        deadline = time.time() + timeout
+        while True:
+            shot = self.shot(label)
+            if close_enough(shot.pixel(x, y), expected, self.pixel_tolerance) or time.time() > deadline:
+                return shot
+            time.sleep(0.3)
+
+    def assertPixel(self, shot, x, y, expected, tolerance=None):
+        actual = shot.pixel(x, y)
+        tolerance = self.pixel_tolerance if tolerance is None else tolerance
+        self.assertTrue(close_enough(actual, expected, tolerance), f"pixel {x},{y} is {actual}, expected {expected}")

@@ -42,6 +42,8 @@ def make_mp3(path, seconds, frequency=440):
 
 
 class MediaCase(SaverCase):
+    pixel_tolerance = 24
+
     def setUp(self):
         self.bench.mouse_move(W // 2, H // 2)
         self.trace = self.bench.drive_c / f"trace-{fresh_name('t')}.txt"
@@ -66,25 +68,6 @@ class MediaCase(SaverCase):
                 return lines
             time.sleep(0.1)
         raise AssertionError(f"no '{pattern}' in the media trace within {timeout} s:\n" + "\n".join(self.trace_lines()))
-
-    def shot(self, label):
-        out = ROOT / "out" / "wine-screenshots"
-        out.mkdir(parents=True, exist_ok=True)
-        return self.bench.screenshot(out / f"{self.id().split('.')[-1]}-{label}.png")
-
-    def shot_when(self, label, x, y, expected, timeout=10):
-        """A screenshot taken once the pixel at x, y shows the expected colour (or the last one
-        taken when timeout seconds have passed): a loaded machine may present a little late."""
-        deadline = time.time() + timeout
-        while True:
-            shot = self.shot(label)
-            if close_enough(shot.pixel(x, y), expected, 24) or time.time() > deadline:
-                return shot
-            time.sleep(0.3)
-
-    def assertPixel(self, shot, x, y, expected, tolerance=24):
-        actual = shot.pixel(x, y)
-        self.assertTrue(close_enough(actual, expected, tolerance), f"pixel {x},{y} is {actual}, expected {expected}")
 
 
 class Videos(MediaCase):

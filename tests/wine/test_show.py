@@ -26,25 +26,6 @@ class ShowCase(SaverCase):
         time.sleep(wait)
         return show
 
-    def shot(self, label):
-        out = ROOT / "out" / "wine-screenshots"
-        out.mkdir(parents=True, exist_ok=True)
-        return self.bench.screenshot(out / f"{self.id().split('.')[-1]}-{label}.png")
-
-    def shot_when(self, label, x, y, expected, timeout=10):
-        """A screenshot taken once the pixel at x, y shows the expected colour (or the last one
-        taken when timeout seconds have passed): a loaded machine may present a little late."""
-        deadline = time.time() + timeout
-        while True:
-            shot = self.shot(label)
-            if close_enough(shot.pixel(x, y), expected, 8) or time.time() > deadline:
-                return shot
-            time.sleep(0.3)
-
-    def assertPixel(self, shot, x, y, expected, tolerance=8):
-        actual = shot.pixel(x, y)
-        self.assertTrue(close_enough(actual, expected, tolerance), f"pixel {x},{y} is {actual}, expected {expected}")
-
     def assertEnds(self, show, why):
         self.assertIsNotNone(show.wait(15), why)
 
