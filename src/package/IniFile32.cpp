@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "package/AsciiText.h"
 #include "package/FileSystem.h"
 
 namespace lumavant {
@@ -20,22 +21,12 @@ std::string_view Trim(std::string_view text) {
   return text;
 }
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9')
-    return c - '0';
-  if (c >= 'a' && c <= 'f')
-    return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F')
-    return c - 'A' + 10;
-  return -1;
-}
-
 std::optional<std::int32_t> ParseHex(std::string_view digits) {
   if (digits.empty())
     return std::nullopt;
   std::uint64_t value = 0;
   for (char c : digits) {
-    int digit = HexDigit(c);
+    int digit = AsciiHexDigit(c);
     if (digit < 0)
       return std::nullopt;
     value = value * 16 + std::uint64_t(digit);

@@ -6,6 +6,7 @@
 
 #include "WicPictureLoader.h"
 #include "package/FileSystem.h"
+#include "DrawBitmap.h"
 
 namespace lumavant {
 
@@ -204,15 +205,7 @@ void FlashWindow::AdvanceAndDraw() {
 }
 
 void FlashWindow::Blit(HDC dc) {
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = frame_.Width;
-  info.bmiHeader.biHeight = -frame_.Height;  // top-down rows
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  SetDIBitsToDevice(dc, 0, 0, DWORD(frame_.Width), DWORD(frame_.Height), 0, 0, 0,
-                    UINT(frame_.Height), frame_.Pixels.data(), &info, DIB_RGB_COLORS);
+  DrawBitmap(dc, 0, 0, frame_);
 }
 
 void FlashWindow::Paint() {

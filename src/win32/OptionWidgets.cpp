@@ -1,6 +1,7 @@
 #include "OptionWidgets.h"
 
 #include "GdiObjects.h"
+#include "DrawBitmap.h"
 
 namespace lumavant {
 
@@ -40,13 +41,7 @@ WidgetState* StateOf(HWND window) {
 }
 
 void DrawPicture(HDC dc, const RECT& client, const Bitmap& picture, bool stretch) {
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = picture.Width;
-  info.bmiHeader.biHeight = -picture.Height;  // top-down rows
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
+  const BITMAPINFO info = TopDownBitmapInfo(picture);
   const int width = stretch ? int(client.right) : picture.Width;
   const int height = stretch ? int(client.bottom) : picture.Height;
   SetStretchBltMode(dc, HALFTONE);

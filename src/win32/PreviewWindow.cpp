@@ -5,6 +5,7 @@
 #include "GdiObjects.h"
 #include "WicPictureLoader.h"
 #include "components/pictures/AreaAverage.h"
+#include "DrawBitmap.h"
 
 namespace lumavant {
 
@@ -99,15 +100,7 @@ void PreviewWindow::DrawPicture(HDC dc, const RECT& client) {
     shown_ = ResampleAreaAverage(picture_, int(client.right), int(client.bottom));
   if (shown_.Empty())
     return;
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = shown_.Width;
-  info.bmiHeader.biHeight = -shown_.Height;  // top-down rows
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  SetDIBitsToDevice(dc, 0, 0, DWORD(shown_.Width), DWORD(shown_.Height), 0, 0, 0,
-                    UINT(shown_.Height), shown_.Pixels.data(), &info, DIB_RGB_COLORS);
+  DrawBitmap(dc, 0, 0, shown_);
 }
 
 void PreviewWindow::DrawIcon(HDC dc, const RECT& client) const {

@@ -7,6 +7,7 @@
 #include "FlashWindow.h"
 #include "TransitionWindow.h"
 #include "WicPictureLoader.h"
+#include "DrawBitmap.h"
 
 namespace lumavant {
 
@@ -138,15 +139,7 @@ void ShowWindow::PaintBackground(HDC dc) {
     FillRect(dc, &client, colorBrush_.Get());
     return;
   }
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = background_.Width;
-  info.bmiHeader.biHeight = -background_.Height;  // top-down rows
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  SetDIBitsToDevice(dc, 0, 0, DWORD(background_.Width), DWORD(background_.Height), 0, 0, 0,
-                    UINT(background_.Height), background_.Pixels.data(), &info, DIB_RGB_COLORS);
+  DrawBitmap(dc, 0, 0, background_);
 }
 
 void ShowWindow::OnTimer(UINT_PTR id) {

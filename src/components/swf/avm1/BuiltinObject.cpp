@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "components/swf/avm1/Builtins.h"
+#include "package/AsciiText.h"
 
 namespace lumavant::avm1 {
 
@@ -118,23 +119,13 @@ Value GlobalEscape(Machine& machine, Arguments& args) {
   return Value(std::move(out));
 }
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9')
-    return c - '0';
-  if (c >= 'a' && c <= 'f')
-    return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F')
-    return c - 'A' + 10;
-  return -1;
-}
-
 Value GlobalUnescape(Machine& machine, Arguments& args) {
   const std::string text = machine.ToString(args[0]);
   std::string out;
   for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 2 < text.size() + 0 && HexDigit(text[i + 1]) >= 0 &&
-        HexDigit(text[i + 2]) >= 0) {
-      out.push_back(char(HexDigit(text[i + 1]) * 16 + HexDigit(text[i + 2])));
+    if (text[i] == '%' && i + 2 < text.size() + 0 && AsciiHexDigit(text[i + 1]) >= 0 &&
+        AsciiHexDigit(text[i + 2]) >= 0) {
+      out.push_back(char(AsciiHexDigit(text[i + 1]) * 16 + AsciiHexDigit(text[i + 2])));
       i += 2;
     } else {
       out.push_back(text[i]);
