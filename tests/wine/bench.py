@@ -158,8 +158,14 @@ class Bench:
         return code
 
     def stop_all(self):
-        for process in self.processes:
+        killed = [process for process in self.processes if process.running()]
+        for process in killed:
             process.stop()
+        if killed:
+            # Wine releases a killed program's handles (the show's one-show semaphore among them)
+            # a moment after the process has gone: a show started at once could find the
+            # semaphore still held and end without a window.
+            time.sleep(0.5)
         # Let the window system drop the windows of what was killed before the next test looks.
         deadline = time.time() + 10
         while time.time() < deadline and any(self.windows(process=p) for p in self.processes):
@@ -190,8 +196,18 @@ class Bench:
             found = self.windows(name, process=process)
             if found:
                 return found
+            if process is not None and not process.running():
+                raise AssertionError(f"no window '{name}': the program ended with {process.wait(0)}"
+                                     f"{self.log_tail(process)}")
             time.sleep(0.2)
-        raise AssertionError(f"no window '{name}' within {timeout} s")
+        raise AssertionError(f"no window '{name}' within {timeout} s{self.log_tail(process)}")
+
+    @staticmethod
+    def log_tail(process, lines=20):
+        if process is None or not process.log.exists():
+            return ""
+        tail = process.log.read_text(errors="replace").splitlines()[-lines:]
+        return "".join("\n  " + line for line in tail)
 
     def window_geometry(self, window):
         out = self.xdotool("getwindowgeometry", "--shell", window)
