@@ -217,8 +217,8 @@ int ShapeBuilder::BitmapFill(std::uint16_t bitmapId, const Matrix& m, bool repea
   return int(blocks_.back().fills.size());
 }
 
-int ShapeBuilder::LineStyle(std::uint16_t width, Rgba color) {
-  blocks_.back().lines.push_back({width, color});
+int ShapeBuilder::LineStyle(std::uint16_t width, Rgba color, std::uint16_t flags) {
+  blocks_.back().lines.push_back({width, color, flags});
   return int(blocks_.back().lines.size());
 }
 
@@ -290,8 +290,10 @@ ShapeBuilder& ShapeBuilder::CurveTo(std::int32_t cx, std::int32_t cy, std::int32
   return *this;
 }
 
-ShapeBuilder& ShapeBuilder::Rectangle(const TwipRect& r, int fill1) {
+ShapeBuilder& ShapeBuilder::Rectangle(const TwipRect& r, int fill1, int fill0) {
   MoveTo(r.Xmin, r.Ymin).Fill1(fill1);
+  if (fill0 >= 0)
+    Fill0(fill0);
   return LineTo(r.Xmax, r.Ymin)
       .LineTo(r.Xmax, r.Ymax)
       .LineTo(r.Xmin, r.Ymax)
@@ -332,18 +334,31 @@ void ShapeBuilder::WriteStyles(ByteWriter& out, const StyleBlock& block, int ver
   for (const LineStyleRecord& l : block.lines) {
     out.U16(l.Width);
     if (version == 4)
-      out.U8(0).U8(0);  // round caps and joins, no fill, scaled, closed
+      out.U16(l.Flags);  // 0: round caps and joins, no fill, scaled, closed
     color(l.Color);
   }
 }
 
+// The bits of a block's style indices: enough for its styles and for every index its changes use.
+std::pair<unsigned, unsigned> ShapeBuilder::StyleBits(std::size_t block) const {
+  std::size_t fills = blocks_[block].fills.size(), lines = blocks_[block].lines.size();
+  std::size_t at = 0;
+  for (const Record& r : records_) {
+    if (r.kind == Record::NewStyleBlock) {
+      ++at;
+    } else if (at == block && r.kind == Record::StyleChange) {
+      fills =
+          std::max({fills, std::size_t(std::max(r.fill0, 0)), std::size_t(std::max(r.fill1, 0))});
+      lines = std::max(lines, std::size_t(std::max(r.line, 0)));
+    }
+  }
+  return {BitWriter::UnsignedBits(std::uint32_t(fills)),
+          BitWriter::UnsignedBits(std::uint32_t(lines))};
+}
+
 void ShapeBuilder::WriteRecords(BitWriter& bits, int version) const {
   std::size_t block = 0;
-  auto styleBits = [&](std::size_t b) {
-    return std::pair{BitWriter::UnsignedBits(std::uint32_t(blocks_[b].fills.size())),
-                     BitWriter::UnsignedBits(std::uint32_t(blocks_[b].lines.size()))};
-  };
-  auto [fillBits, lineBits] = styleBits(0);
+  auto [fillBits, lineBits] = StyleBits(0);
   bits.Unsigned(fillBits, 4);
   bits.Unsigned(lineBits, 4);
   for (const Record& r : records_) {
@@ -359,7 +374,7 @@ void ShapeBuilder::WriteRecords(BitWriter& bits, int version) const {
       bits.Align();
       for (char c : styles.Bytes())
         bits.Unsigned(std::uint8_t(c), 8);
-      std::tie(fillBits, lineBits) = styleBits(block);
+      std::tie(fillBits, lineBits) = StyleBits(block);
       bits.Unsigned(fillBits, 4);
       bits.Unsigned(lineBits, 4);
       continue;
@@ -419,7 +434,21 @@ std::string ShapeBuilder::Body(std::uint16_t id, int version) const {
   return out.Bytes();
 }
 
+std::string ShapeBuilder::Edges(int version) const {
+  BitWriter bits;
+  WriteRecords(bits, version);
+  return bits.Bytes();
+}
+
 // ---- tags ----
+
+std::string ActionStop() {
+  return "\x07";
+}
+
+std::string ActionGotoFrame(std::uint16_t frame) {
+  return ByteWriter().U8(0x81).U16(2).U16(frame).Bytes();
+}
 
 std::string TagHeader(std::uint16_t code, std::size_t length) {
   ByteWriter out;
@@ -476,6 +505,58 @@ TagList& TagList::Label(std::string_view name) {
   return Tag(kTagFrameLabel, ByteWriter().String(name).Bytes());
 }
 
+TagList& TagList::BackgroundColor(Rgba color) {
+  return Tag(kTagSetBackgroundColor, ByteWriter().Rgb(color).Bytes());
+}
+
+TagList& TagList::DoAction(std::string_view actions) {
+  return Tag(kTagDoAction, ByteWriter().Raw(actions).U8(0).Bytes());
+}
+
+TagList& TagList::DefineShape(std::uint16_t id, const ShapeBuilder& shape, int version) {
+  static constexpr std::uint16_t kCodes[] = {kTagDefineShape, kTagDefineShape2, kTagDefineShape3,
+                                             kTagDefineShape4};
+  if (version < 1 || version > 4)
+    throw std::invalid_argument("DefineShape versions are 1 to 4");
+  return Tag(kCodes[version - 1], shape.Body(id, version));
+}
+
+TagList& TagList::DefineMorphShape(std::uint16_t id, const std::vector<MorphFill>& fills,
+                                   const ShapeBuilder& start, const ShapeBuilder& end) {
+  ByteWriter styles;
+  styles.U8(std::uint8_t(fills.size()));
+  for (const MorphFill& f : fills)
+    styles.U8(0x00).RgbaColor(f.Start).RgbaColor(f.End);
+  styles.U8(0);  // no line styles
+  styles.Raw(start.Edges(3));
+  ByteWriter out;
+  out.U16(id).Rect(start.Bounds()).Rect(end.Bounds());
+  out.U32(std::uint32_t(styles.Bytes().size())).Raw(styles.Bytes()).Raw(end.Edges(3));
+  return Tag(kTagDefineMorphShape, out.Bytes());
+}
+
+TagList& TagList::DefineSprite(std::uint16_t id, const TagList& sprite) {
+  return Tag(kTagDefineSprite,
+             ByteWriter().U16(id).U16(sprite.Frames()).Raw(sprite.Bytes()).Bytes());
+}
+
+TagList& TagList::DefineBitmap(std::uint16_t id, std::int32_t width, std::int32_t height,
+                               const std::vector<std::uint32_t>& argb) {
+  if (argb.size() != std::size_t(width) * std::size_t(height))
+    throw std::invalid_argument("the pixels do not match the bitmap's size");
+  std::string pixels;
+  pixels.reserve(argb.size() * 4);
+  for (std::uint32_t p : argb) {
+    const std::uint32_t a = p >> 24;
+    pixels.push_back(char(a));
+    for (int shift : {16, 8, 0})  // premultiplied, as the format stores them
+      pixels.push_back(char((((p >> shift) & 0xFF) * a + 127) / 255));
+  }
+  ByteWriter out;
+  out.U16(id).U8(5).U16(std::uint16_t(width)).U16(std::uint16_t(height)).Raw(ZlibStored(pixels));
+  return Tag(kTagDefineBitsLossless2, out.Bytes());
+}
+
 std::string TagList::Bytes() const {
   return bytes_ + TagHeader(kTagEnd, 0);
 }
@@ -487,53 +568,36 @@ MovieWriter::MovieWriter(std::uint8_t version, std::int32_t widthPx, std::int32_
     : version_(version), stage_{0, widthPx * kTwips, 0, heightPx * kTwips}, frameRate_(frameRate) {}
 
 MovieWriter& MovieWriter::BackgroundColor(Rgba color) {
-  timeline_.Tag(kTagSetBackgroundColor, ByteWriter().Rgb(color).Bytes());
+  timeline_.BackgroundColor(color);
   return *this;
 }
 
 std::uint16_t MovieWriter::DefineShape(const ShapeBuilder& shape, int version) {
-  static constexpr std::uint16_t kCodes[] = {kTagDefineShape, kTagDefineShape2, kTagDefineShape3,
-                                             kTagDefineShape4};
-  if (version < 1 || version > 4)
-    throw std::invalid_argument("DefineShape versions are 1 to 4");
   const std::uint16_t id = NextId();
-  timeline_.Tag(kCodes[version - 1], shape.Body(id, version));
+  timeline_.DefineShape(id, shape, version);
   return id;
 }
 
 std::uint16_t MovieWriter::DefineSprite(const TagList& sprite) {
   const std::uint16_t id = NextId();
-  ByteWriter out;
-  out.U16(id).U16(sprite.Frames()).Raw(sprite.Bytes());
-  timeline_.Tag(kTagDefineSprite, out.Bytes());
+  timeline_.DefineSprite(id, sprite);
   return id;
 }
 
 std::uint16_t MovieWriter::DefineBitmap(std::int32_t width, std::int32_t height,
                                         const std::vector<std::uint32_t>& argb) {
-  if (argb.size() != std::size_t(width) * std::size_t(height))
-    throw std::invalid_argument("the pixels do not match the bitmap's size");
-  std::string pixels;
-  pixels.reserve(argb.size() * 4);
-  for (std::uint32_t p : argb) {
-    const std::uint32_t a = p >> 24;
-    pixels.push_back(char(a));
-    for (int shift : {16, 8, 0})  // premultiplied, as the format stores them
-      pixels.push_back(char((((p >> shift) & 0xFF) * a + 127) / 255));
-  }
   const std::uint16_t id = NextId();
-  ByteWriter out;
-  out.U16(id).U8(5).U16(std::uint16_t(width)).U16(std::uint16_t(height)).Raw(ZlibStored(pixels));
-  timeline_.Tag(kTagDefineBitsLossless2, out.Bytes());
+  timeline_.DefineBitmap(id, width, height, argb);
   return id;
 }
 
-std::string MovieWriter::Bytes(std::optional<std::uint16_t> frameCount) const {
+std::string MovieWriter::Bytes(std::optional<std::uint16_t> frameCount, bool compressed) const {
   ByteWriter body;
   body.Rect(stage_).Fixed8(frameRate_).U16(frameCount.value_or(timeline_.Frames()));
   body.Raw(timeline_.Bytes());
   ByteWriter out;
-  out.Raw("FWS").U8(version_).U32(std::uint32_t(8 + body.Bytes().size())).Raw(body.Bytes());
+  out.Raw(compressed ? "CWS" : "FWS").U8(version_).U32(std::uint32_t(8 + body.Bytes().size()));
+  out.Raw(compressed ? ZlibStored(body.Bytes()) : body.Bytes());
   return out.Bytes();
 }
 

@@ -1,8 +1,12 @@
 #pragma once
-// A small writer of SWF movies for tests, the demo and the Wine tests: the header, the bit
-// fields, the common records (RECT, MATRIX, CXFORM, RGB/RGBA), shapes with fill and line styles
-// and straight or curved edges, the display-list tags, sprites and frame labels. It writes what
-// it is told, also movies that are wrong on purpose (raw tags, any frame count).
+// A small writer of SWF movies for tests, the demo and the Wine tests: the header (FWS or CWS),
+// the bit fields, the common records (RECT, MATRIX, CXFORM, RGB/RGBA), shapes with fill and line
+// styles and straight or curved edges, morph shapes, bitmaps, the display-list tags, sprites,
+// frame labels and action blocks. It writes what it is told, also movies that are wrong on
+// purpose (raw tags, any frame count).
+//
+// Every tag is a building block of TagList (with the character id given); MovieWriter adds the
+// header and hands out ids. A new kind of tag goes into TagList as one more such block.
 //
 // Lengths and coordinates are in twips (1/20 pixel) unless a name says otherwise.
 
@@ -10,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace lumavant::swf {
@@ -94,7 +99,8 @@ class ShapeBuilder {
   int LinearGradient(const Matrix& m, std::vector<GradientStop> stops);
   int RadialGradient(const Matrix& m, std::vector<GradientStop> stops);
   int BitmapFill(std::uint16_t bitmapId, const Matrix& m, bool repeating, bool smoothed);
-  int LineStyle(std::uint16_t width, Rgba color);
+  // `flags` are the LineStyle2 cap, join and scale bits (written by DefineShape4 only).
+  int LineStyle(std::uint16_t width, Rgba color, std::uint16_t flags = 0);
 
   // Style changes; each takes effect for the edges that follow.
   ShapeBuilder& MoveTo(std::int32_t x, std::int32_t y);
@@ -105,11 +111,15 @@ class ShapeBuilder {
   ShapeBuilder& NewStyles();
   ShapeBuilder& LineTo(std::int32_t x, std::int32_t y);
   ShapeBuilder& CurveTo(std::int32_t cx, std::int32_t cy, std::int32_t x, std::int32_t y);
-  // A closed rectangle drawn clockwise on screen with the given fill as fill1 (its inside).
-  ShapeBuilder& Rectangle(const TwipRect& r, int fill1);
+  // A closed rectangle drawn clockwise on screen with the given fill as fill1 (its inside) and,
+  // unless it is -1 (left as it is), fill0 (its outside).
+  ShapeBuilder& Rectangle(const TwipRect& r, int fill1, int fill0 = -1);
 
   // The tag body: id, bounds, styles, records. Version 1 to 4 (DefineShape, 2, 3, 4).
   std::string Body(std::uint16_t id, int version) const;
+  // The SHAPE alone (style bit counts, records, end record), as glyphs and morph shapes hold it.
+  // Style indices may go past the styles added here (a glyph's fill 1, a morph's fills).
+  std::string Edges(int version = 3) const;
   TwipRect Bounds() const;
 
  private:
@@ -123,6 +133,7 @@ class ShapeBuilder {
   struct LineStyleRecord {
     std::uint16_t Width;
     Rgba Color;
+    std::uint16_t Flags;
   };
   struct Record {
     enum Kind { StyleChange, Straight, Curved, NewStyleBlock } kind;
@@ -137,6 +148,7 @@ class ShapeBuilder {
   Record& PendingChange();
   void WriteStyles(ByteWriter& out, const StyleBlock& block, int version) const;
   void WriteRecords(BitWriter& bits, int version) const;
+  std::pair<unsigned, unsigned> StyleBits(std::size_t block) const;
 
   std::vector<StyleBlock> blocks_{1};
   std::vector<Record> records_;
@@ -145,6 +157,15 @@ class ShapeBuilder {
   bool anyPoint_ = false;
   void Touch(std::int32_t x, std::int32_t y);
 };
+
+// A morph shape's solid fill, from its colour at ratio 0 to its colour at ratio 65535.
+struct MorphFill {
+  Rgba Start, End;
+};
+
+// DoAction bytes of the simplest actions, for DoAction below.
+std::string ActionStop();
+std::string ActionGotoFrame(std::uint16_t frame);
 
 // What PlaceObject2 sets; an empty field is left as it is on the display list.
 struct Placement {
@@ -183,6 +204,22 @@ class TagList {
   TagList& Place(const Placement& p);
   TagList& Remove(std::uint16_t depth);  // RemoveObject2
   TagList& Label(std::string_view name);
+  TagList& BackgroundColor(Rgba color);
+  // An action block: the actions given, then the end action.
+  TagList& DoAction(std::string_view actions);
+
+  // Definitions with the character id given.
+  TagList& DefineShape(std::uint16_t id, const ShapeBuilder& shape, int version = 3);
+  // DefineMorphShape: the start and end edges must be the same edges in the same order; their
+  // style changes pick `fills` by number from 1.
+  TagList& DefineMorphShape(std::uint16_t id, const std::vector<MorphFill>& fills,
+                            const ShapeBuilder& start, const ShapeBuilder& end);
+  TagList& DefineSprite(std::uint16_t id, const TagList& sprite);
+  // DefineBitsLossless2 from 0xAARRGGBB pixels (stored uncompressed through zlib's stored
+  // blocks, so no compressor is needed).
+  TagList& DefineBitmap(std::uint16_t id, std::int32_t width, std::int32_t height,
+                        const std::vector<std::uint32_t>& argb);
+
   // The frames written so far (ShowFrame tags).
   std::uint16_t Frames() const { return frames_; }
   std::string Bytes() const;  // the tags followed by End
@@ -201,17 +238,16 @@ class MovieWriter {
   std::uint16_t NextId() { return nextId_++; }
 
   MovieWriter& BackgroundColor(Rgba color);
-  // Defines the shape and returns its character id.
+  // The definitions of TagList with the next free character id, which they return.
   std::uint16_t DefineShape(const ShapeBuilder& shape, int version = 3);
-  // A sprite with its own timeline; returns its character id.
   std::uint16_t DefineSprite(const TagList& sprite);
-  // DefineBitsLossless2 from 0xAARRGGBB pixels (stored uncompressed through zlib's stored
-  // blocks, so no compressor is needed); returns its character id.
   std::uint16_t DefineBitmap(std::int32_t width, std::int32_t height,
                              const std::vector<std::uint32_t>& argb);
 
-  // The FWS movie. A frame count given overrides the number of ShowFrame tags.
-  std::string Bytes(std::optional<std::uint16_t> frameCount = std::nullopt) const;
+  // The movie, FWS or (compressed) CWS. A frame count given overrides the number of ShowFrame
+  // tags.
+  std::string Bytes(std::optional<std::uint16_t> frameCount = std::nullopt,
+                    bool compressed = false) const;
 
  private:
   std::uint8_t version_;
@@ -227,6 +263,7 @@ enum TagCode : std::uint16_t {
   kTagShowFrame = 1,
   kTagDefineShape = 2,
   kTagSetBackgroundColor = 9,
+  kTagDoAction = 12,
   kTagDefineShape2 = 22,
   kTagPlaceObject2 = 26,
   kTagRemoveObject2 = 28,
@@ -234,6 +271,7 @@ enum TagCode : std::uint16_t {
   kTagDefineBitsLossless2 = 36,
   kTagDefineSprite = 39,
   kTagFrameLabel = 43,
+  kTagDefineMorphShape = 46,
   kTagDefineShape4 = 83,
 };
 

@@ -6,21 +6,16 @@
 #include <cstdlib>
 
 #include "SwfTestSupport.h"
-#include "SwfWriter.h"
 
 namespace lumavant::swf {
 namespace {
 
 using testing::LoadBytes;
-using testing::MorphTag;
 using testing::MovieBytes;
-using testing::Placement;
-using testing::ShapeBuilder;
-using testing::TagList;
 
-constexpr std::uint32_t kRed = 0xFF0000FF;
-constexpr std::uint32_t kBlue = 0x0000FFFF;
-constexpr std::uint32_t kGreen = 0x00FF00FF;
+constexpr Rgba kRed{255, 0, 0};
+constexpr Rgba kBlue{0, 0, 255};
+constexpr Rgba kGreen{0, 255, 0};
 constexpr Pixel kRedPixel = MakePixel(255, 0, 0);
 constexpr Pixel kBluePixel = MakePixel(0, 0, 255);
 constexpr Pixel kGreenPixel = MakePixel(0, 255, 0);
@@ -40,30 +35,36 @@ std::string Hex(Pixel p) {
   return text;
 }
 
-void PlaceAt(TagList& tags, int depth, int id, int x = 0, int y = 0, int clipDepth = -1,
-             int ratio = -1) {
-  Placement p;
-  p.Depth = depth;
-  p.CharacterId = id;
-  p.HasMatrix = true;
-  p.Tx = x * kPx;
-  p.Ty = y * kPx;
+void PlaceAt(TagList& tags, std::uint16_t depth, std::uint16_t id, int x = 0, int y = 0,
+             std::optional<std::uint16_t> clipDepth = std::nullopt,
+             std::optional<std::uint16_t> ratio = std::nullopt) {
+  Placement p = Placement::New(depth, id, Matrix::Translate(x * kPx, y * kPx));
   p.ClipDepth = clipDepth;
   p.Ratio = ratio;
   tags.Place(p);
+}
+
+// A shape of solid-filled rectangles (in twips) drawn in the order given.
+ShapeBuilder Rectangles(std::initializer_list<std::pair<TwipRect, Rgba>> rects) {
+  ShapeBuilder shape;
+  for (const auto& [r, color] : rects) {
+    shape.Rectangle(r, shape.SolidFill(color));
+  }
+  return shape;
 }
 
 TEST(SwfShapes, FillsOnBothSidesOfAnEdgeAndHoles) {
   // A red square 0..40 whose middle 10..30 is blue (its edges have blue on one side and red on
   // the other), and beside it a red square 50..90 with a hole 60..80 (red on one side, none on
   // the other).
-  ShapeBuilder shape({kRed, kBlue});
-  shape.Rectangle(0, 0, 40 * kPx, 40 * kPx, 0, 1);
-  shape.Rectangle(10 * kPx, 10 * kPx, 30 * kPx, 30 * kPx, 1, 2);
-  shape.Rectangle(50 * kPx, 0, 90 * kPx, 40 * kPx, 0, 1);
-  shape.Rectangle(60 * kPx, 10 * kPx, 80 * kPx, 30 * kPx, 1, 0);
+  ShapeBuilder shape;
+  const int red = shape.SolidFill(kRed), blue = shape.SolidFill(kBlue);
+  shape.Rectangle({0, 40 * kPx, 0, 40 * kPx}, red, 0);
+  shape.Rectangle({10 * kPx, 30 * kPx, 10 * kPx, 30 * kPx}, blue, red);
+  shape.Rectangle({50 * kPx, 90 * kPx, 0, 40 * kPx}, red, 0);
+  shape.Rectangle({60 * kPx, 80 * kPx, 10 * kPx, 30 * kPx}, 0, red);
   TagList tags;
-  tags.Tag(32, shape.Tag(1, 0, 90 * kPx, 0, 40 * kPx));
+  tags.DefineShape(1, shape);
   PlaceAt(tags, 1, 1);
   tags.ShowFrame();
   auto player = LoadBytes(MovieBytes(100, 50, 12, 1, tags));
@@ -82,14 +83,14 @@ TEST(SwfShapes, FillsOnBothSidesOfAnEdgeAndHoles) {
 
 TEST(SwfShapes, MorphDrawsItsShapeAtTheRatio) {
   // From a red square at 0..20 to a blue one at 40..60 (pixels, both 20 high).
-  ShapeBuilder start({kRed});
-  start.Rectangle(0, 0, 20 * kPx, 20 * kPx, 0, 1);
-  ShapeBuilder end({});
-  end.Move(40 * kPx, 0, 0, 0);
-  end.Line(60 * kPx, 0);
-  end.Line(60 * kPx, 20 * kPx);
-  end.Line(40 * kPx, 20 * kPx);
-  end.Line(40 * kPx, 0);
+  ShapeBuilder start;
+  start.Rectangle({0, 20 * kPx, 0, 20 * kPx}, 1, 0);  // the morph's fill 1
+  ShapeBuilder end;
+  end.MoveTo(40 * kPx, 0)
+      .LineTo(60 * kPx, 0)
+      .LineTo(60 * kPx, 20 * kPx)
+      .LineTo(40 * kPx, 20 * kPx)
+      .LineTo(40 * kPx, 0);
   const struct {
     int Ratio;
     int Left;  // where the square starts, in pixels
@@ -97,8 +98,8 @@ TEST(SwfShapes, MorphDrawsItsShapeAtTheRatio) {
   } cases[] = {{0, 0, kRedPixel}, {32768, 20, MakePixel(127, 0, 128)}, {65535, 40, kBluePixel}};
   for (const auto& c : cases) {
     TagList tags;
-    tags.Tag(46, MorphTag(1, kRed, kBlue, start, end));
-    PlaceAt(tags, 1, 1, 0, 0, -1, c.Ratio);
+    tags.DefineMorphShape(1, {{kRed, kBlue}}, start, end);
+    PlaceAt(tags, 1, 1, 0, 0, std::nullopt, std::uint16_t(c.Ratio));
     tags.ShowFrame();
     auto player = LoadBytes(MovieBytes(80, 20, 12, 1, tags));
     const Bitmap b = Render(*player, 80, 20);
@@ -115,16 +116,14 @@ TEST(SwfShapes, MorphDrawsItsShapeAtTheRatio) {
 }
 
 TEST(SwfDisplayList, ClipDepthMasksTheDepthsUpToIt) {
-  ShapeBuilder mask({kRed});  // the mask's own colour never shows
-  mask.Rectangle(0, 0, 50 * kPx, 100 * kPx, 0, 1);
-  ShapeBuilder green({kGreen});
-  green.Rectangle(0, 0, 100 * kPx, 50 * kPx, 0, 1);
-  ShapeBuilder blue({kBlue});
-  blue.Rectangle(0, 50 * kPx, 100 * kPx, 100 * kPx, 0, 1);
+  const ShapeBuilder mask =
+      Rectangles({{{0, 50 * kPx, 0, 100 * kPx}, kRed}});  // the mask's own colour never shows
+  const ShapeBuilder green = Rectangles({{{0, 100 * kPx, 0, 50 * kPx}, kGreen}});
+  const ShapeBuilder blue = Rectangles({{{0, 100 * kPx, 50 * kPx, 100 * kPx}, kBlue}});
   TagList tags;
-  tags.Tag(32, mask.Tag(1, 0, 50 * kPx, 0, 100 * kPx));
-  tags.Tag(32, green.Tag(2, 0, 100 * kPx, 0, 50 * kPx));
-  tags.Tag(32, blue.Tag(3, 0, 100 * kPx, 50 * kPx, 100 * kPx));
+  tags.DefineShape(1, mask);
+  tags.DefineShape(2, green);
+  tags.DefineShape(3, blue);
   PlaceAt(tags, 1, 1, 0, 0, 2);  // masks depth 2 only
   PlaceAt(tags, 2, 2);
   PlaceAt(tags, 3, 3);
@@ -142,27 +141,20 @@ TEST(SwfDisplayList, ClipDepthMasksTheDepthsUpToIt) {
 
 // A sprite of three frames that shows a red square at x = 0, 20 and 40 in turn.
 TagList SpriteMovie(bool stopMain) {
-  ShapeBuilder square({kRed});
-  square.Rectangle(0, 0, 20 * kPx, 20 * kPx, 0, 1);
+  const ShapeBuilder square = Rectangles({{{0, 20 * kPx, 0, 20 * kPx}, kRed}});
   TagList body;
   PlaceAt(body, 1, 1, 0, 0);
   body.ShowFrame();
-  Placement move;
-  move.Depth = 1;
-  move.Move = true;
-  move.HasMatrix = true;
-  move.Tx = 20 * kPx;
-  body.Place(move);
+  body.Place(Placement::Moved(1, Matrix::Translate(20 * kPx, 0)));
   body.ShowFrame();
-  move.Tx = 40 * kPx;
-  body.Place(move);
+  body.Place(Placement::Moved(1, Matrix::Translate(40 * kPx, 0)));
   body.ShowFrame();
   TagList tags;
-  tags.Tag(32, square.Tag(1, 0, 20 * kPx, 0, 20 * kPx));
-  tags.Sprite(2, 3, body);
+  tags.DefineShape(1, square);
+  tags.DefineSprite(2, body);
   PlaceAt(tags, 1, 2);
   if (stopMain) {
-    tags.Stop();
+    tags.DoAction(ActionStop());
   }
   tags.ShowFrame();
   tags.ShowFrame();
@@ -193,10 +185,9 @@ TEST(SwfDisplayList, SpritesPlayTheirOwnTimelineAndLoop) {
 }
 
 TEST(SwfTimeline, LoopingRebuildsTheFirstFrame) {
-  ShapeBuilder square({kRed});
-  square.Rectangle(0, 0, 10 * kPx, 10 * kPx, 0, 1);
+  const ShapeBuilder square = Rectangles({{{0, 10 * kPx, 0, 10 * kPx}, kRed}});
   TagList tags;
-  tags.Tag(32, square.Tag(1, 0, 10 * kPx, 0, 10 * kPx));
+  tags.DefineShape(1, square);
   PlaceAt(tags, 1, 1);
   tags.ShowFrame();
   tags.Remove(1);
@@ -214,11 +205,10 @@ TEST(SwfTimeline, LoopingRebuildsTheFirstFrame) {
 }
 
 TEST(SwfRender, ShowAllCentresTheStageWithBackgroundBands) {
-  ShapeBuilder full({kRed});
-  full.Rectangle(0, 0, 100 * kPx, 50 * kPx, 0, 1);
+  const ShapeBuilder full = Rectangles({{{0, 100 * kPx, 0, 50 * kPx}, kRed}});
   TagList tags;
-  tags.Background(0, 0, 255);
-  tags.Tag(32, full.Tag(1, 0, 100 * kPx, 0, 50 * kPx));
+  tags.BackgroundColor({0, 0, 255});
+  tags.DefineShape(1, full);
   PlaceAt(tags, 1, 1);
   tags.ShowFrame();
   auto player = LoadBytes(MovieBytes(100, 50, 12, 1, tags));
@@ -232,13 +222,11 @@ TEST(SwfRender, ShowAllCentresTheStageWithBackgroundBands) {
 }
 
 TEST(SwfRender, LowQualityDrawsNoEdgeShadesAndHighQualityDoes) {
-  ShapeBuilder triangle({kRed});
-  triangle.Move(0, 0, 0, 1);
-  triangle.Line(40 * kPx, 0);
-  triangle.Line(0, 31 * kPx);
-  triangle.Line(0, 0);
+  ShapeBuilder triangle;
+  triangle.MoveTo(0, 0).Fill0(0).Fill1(triangle.SolidFill(kRed));
+  triangle.LineTo(40 * kPx, 0).LineTo(0, 31 * kPx).LineTo(0, 0);
   TagList tags;
-  tags.Tag(32, triangle.Tag(1, 0, 40 * kPx, 0, 31 * kPx));
+  tags.DefineShape(1, triangle);
   PlaceAt(tags, 1, 1);
   tags.ShowFrame();
   auto player = LoadBytes(MovieBytes(40, 40, 12, 1, tags));
@@ -262,16 +250,15 @@ namespace {
 TEST(SwfLimits, SpritesThatPlaceThemselvesStayBounded) {
   // Sprite 2 shows a red square and places two copies of itself: without a bound the copies
   // would double at every level of nesting.
-  ShapeBuilder square({kRed});
-  square.Rectangle(0, 0, 10 * kPx, 10 * kPx, 0, 1);
+  const ShapeBuilder square = Rectangles({{{0, 10 * kPx, 0, 10 * kPx}, kRed}});
   TagList body;
   PlaceAt(body, 1, 1);
   PlaceAt(body, 2, 2);
   PlaceAt(body, 3, 2);
   body.ShowFrame();
   TagList tags;
-  tags.Tag(32, square.Tag(1, 0, 10 * kPx, 0, 10 * kPx));
-  tags.Sprite(2, 1, body);
+  tags.DefineShape(1, square);
+  tags.DefineSprite(2, body);
   PlaceAt(tags, 1, 2);
   tags.ShowFrame();
   auto player = LoadBytes(MovieBytes(20, 20, 12, 1, tags));
@@ -282,13 +269,11 @@ TEST(SwfLimits, SpritesThatPlaceThemselvesStayBounded) {
 }
 
 TEST(SwfLimits, ManyNestedClipLayersStillDrawWhatTheyMask) {
-  ShapeBuilder full({kRed});
-  full.Rectangle(0, 0, 20 * kPx, 20 * kPx, 0, 1);
-  ShapeBuilder left({kGreen});
-  left.Rectangle(0, 0, 10 * kPx, 20 * kPx, 0, 1);
+  const ShapeBuilder full = Rectangles({{{0, 20 * kPx, 0, 20 * kPx}, kRed}});
+  const ShapeBuilder left = Rectangles({{{0, 10 * kPx, 0, 20 * kPx}, kGreen}});
   TagList tags;
-  tags.Tag(32, full.Tag(1, 0, 20 * kPx, 0, 20 * kPx));
-  tags.Tag(32, left.Tag(2, 0, 10 * kPx, 0, 20 * kPx));
+  tags.DefineShape(1, full);
+  tags.DefineShape(2, left);
   PlaceAt(tags, 1, 2, 0, 0, 100);  // the outermost mask: the left half
   for (int depth = 2; depth < 60; ++depth) {
     PlaceAt(tags, depth, 1, 0, 0, 100);  // masks that cover everything
@@ -307,36 +292,12 @@ TEST(SwfLimits, ManyNestedClipLayersStillDrawWhatTheyMask) {
 namespace lumavant::swf {
 namespace {
 
-// A DefineShape4 with one horizontal line from (0, 100) to (200, 100) twips, 40 twips wide,
-// whose LineStyle2 flags are given.
-std::vector<std::uint8_t> LineShape4(int id, int lineFlags) {
-  testing::BitWriter w;
-  w.U16(id);
-  w.Rect(0, 200, 0, 200);
-  w.Rect(0, 200, 0, 200);
-  w.U8(0);
-  w.U8(0);  // no fills
-  w.U8(1);
-  w.U16(40);
-  w.U16(lineFlags);
-  ShapeBuilder::WriteColor(w, kRed);
-  w.Bits(0, 4);  // fill bits
-  w.Bits(1, 4);  // line bits
-  w.Bits(0, 1);
-  w.Bits(0x09, 5);  // line style and move
-  w.Bits(9, 5);
-  w.SBits(0, 9);
-  w.SBits(100, 9);
-  w.Bits(1, 1);  // style 1
-  w.Bits(1, 1);
-  w.Bits(1, 1);
-  w.Bits(8 - 2, 4);
-  w.Bits(0, 1);
-  w.Bits(0, 1);  // horizontal
-  w.SBits(200, 9);
-  w.Bits(0, 6);
-  w.Align();
-  return w.Bytes;
+// A shape with one horizontal line from (0, 100) to (200, 100) twips, 40 twips wide, whose
+// LineStyle2 flags are given.
+ShapeBuilder LineShape(std::uint16_t lineFlags) {
+  ShapeBuilder shape;
+  shape.MoveTo(0, 100).Line(shape.LineStyle(40, kRed, lineFlags)).LineTo(200, 100);
+  return shape;
 }
 
 int RedRows(const Bitmap& b, int x) {
@@ -349,17 +310,13 @@ int RedRows(const Bitmap& b, int x) {
 
 TEST(SwfShapes, LinesThatDoNotScaleKeepTheirWidth) {
   const struct {
-    int Flags;
+    std::uint16_t Flags;
     int Rows;  // the line's rows when placed at four times its size
   } cases[] = {{0x0000, 8}, {0x0006, 2}};
   for (const auto& c : cases) {
     TagList tags;
-    tags.Tag(83, LineShape4(1, c.Flags));
-    Placement p;
-    p.CharacterId = 1;
-    p.HasMatrix = true;
-    p.ScaleX = p.ScaleY = 4;
-    tags.Place(p);
+    tags.DefineShape(1, LineShape(c.Flags), 4);
+    tags.Place(Placement::New(1, 1, Matrix::Scale(4, 4)));
     tags.ShowFrame();
     auto player = LoadBytes(MovieBytes(40, 40, 12, 1, tags));
     EXPECT_EQ(RedRows(Render(*player, 40, 40), 20), c.Rows) << c.Flags;

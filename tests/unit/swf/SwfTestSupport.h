@@ -1,10 +1,13 @@
 #pragma once
-// What the player's tests share: a decoder that refuses everything and loading from bytes.
+// What the player's tests share: a decoder that refuses everything, loading from bytes, and a
+// movie around a list of tags.
 
 #include <memory>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
+#include "SwfMovieWriter.h"
 #include "components/swf/SwfPlayer.h"
 
 namespace lumavant::swf::testing {
@@ -19,6 +22,19 @@ class NoImages : public ImageDecoder {
 inline std::unique_ptr<Player> LoadBytes(std::vector<std::uint8_t> bytes) {
   NoImages decoder;
   return Player::Load(std::move(bytes), decoder);
+}
+
+// A movie as the SWF writer hands it out.
+inline std::unique_ptr<Player> LoadBytes(const std::string& movie) {
+  return LoadBytes(std::vector<std::uint8_t>(movie.begin(), movie.end()));
+}
+
+// A version 8 movie of `tags` with a stage in pixels and the frame count given.
+inline std::string MovieBytes(int widthPx, int heightPx, double frameRate, std::uint16_t frames,
+                              const TagList& tags, bool compressed = false) {
+  MovieWriter movie(8, widthPx, heightPx, frameRate);
+  movie.Timeline() = tags;
+  return movie.Bytes(frames, compressed);
 }
 
 }  // namespace lumavant::swf::testing

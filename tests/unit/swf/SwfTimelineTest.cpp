@@ -1,18 +1,16 @@
 #include <gtest/gtest.h>
 
 #include "SwfTestSupport.h"
-#include "SwfWriter.h"
 
 namespace lumavant::swf {
 namespace {
 
 using testing::LoadBytes;
 using testing::MovieBytes;
-using testing::TagList;
 
 TagList Frames(int count) {
   TagList tags;
-  tags.Background(10, 20, 30);
+  tags.BackgroundColor({10, 20, 30});
   for (int i = 0; i < count; ++i) {
     tags.ShowFrame();
   }
@@ -30,7 +28,7 @@ TEST(SwfFile, HeaderGivesStageRateAndFrames) {
 }
 
 TEST(SwfFile, UnplayableFilesAreErrors) {
-  std::vector<std::uint8_t> zws = MovieBytes(100, 100, 12, 1, Frames(1));
+  std::string zws = MovieBytes(100, 100, 12, 1, Frames(1));
   zws[0] = 'Z';
   try {
     LoadBytes(zws);
@@ -38,11 +36,11 @@ TEST(SwfFile, UnplayableFilesAreErrors) {
   } catch (const SwfError& e) {
     EXPECT_NE(std::string(e.what()).find("unsupported"), std::string::npos) << e.what();
   }
-  std::vector<std::uint8_t> notSwf = MovieBytes(100, 100, 12, 1, Frames(1));
+  std::string notSwf = MovieBytes(100, 100, 12, 1, Frames(1));
   notSwf[0] = 'G';
   EXPECT_THROW(LoadBytes(notSwf), SwfError);
-  EXPECT_THROW(LoadBytes({'F', 'W', 'S', 8}), SwfError);
-  std::vector<std::uint8_t> cut = MovieBytes(100, 100, 12, 1, Frames(1), true);
+  EXPECT_THROW(LoadBytes(std::vector<std::uint8_t>{'F', 'W', 'S', 8}), SwfError);
+  std::string cut = MovieBytes(100, 100, 12, 1, Frames(1), true);
   cut.resize(12);
   EXPECT_THROW(LoadBytes(cut), SwfError);
   EXPECT_THROW(LoadBytes(MovieBytes(0, 100, 12, 1, Frames(1))), SwfError);
@@ -73,7 +71,7 @@ TEST(SwfTimeline, TheClockAdvancesFramesAndTheMovieLoops) {
 TEST(SwfTimeline, StopActionAndHostControls) {
   TagList tags;
   tags.ShowFrame();
-  tags.Stop();
+  tags.DoAction(ActionStop());
   tags.ShowFrame();
   tags.ShowFrame();
   auto player = LoadBytes(MovieBytes(100, 100, 10, 3, tags));
@@ -93,7 +91,7 @@ TEST(SwfTimeline, StopActionAndHostControls) {
 TEST(SwfTimeline, GotoFrameActionJumps) {
   TagList tags;
   tags.ShowFrame();
-  tags.GotoFrame(3);
+  tags.DoAction(ActionGotoFrame(3));
   tags.ShowFrame();
   tags.ShowFrame();
   tags.ShowFrame();
