@@ -15,16 +15,24 @@ namespace lumavant::swf::core {
 namespace {
 
 // Aliased drawing keeps a cell when at least half of it is covered, which for a straight edge
-// is when its centre is inside.
-class ThresholdScanline : public agg::scanline_u8 {
+// is when its centre is inside; with steps, a cell's coverage is rounded to the nearest of
+// `steps` equal parts, as that many samples in the pixel would measure it.
+class SteppedScanline : public agg::scanline_u8 {
  public:
-  void add_cell(int x, unsigned cover) { agg::scanline_u8::add_cell(x, Cut(cover)); }
+  explicit SteppedScanline(int steps) {
+    for (unsigned c = 0; c < 256; ++c) {
+      cut_[c] = steps <= 1
+                    ? (c >= 128 ? 255 : 0)
+                    : std::uint8_t((c * unsigned(steps) + 127) / 255 * 255 / unsigned(steps));
+    }
+  }
+  void add_cell(int x, unsigned cover) { agg::scanline_u8::add_cell(x, cut_[cover & 0xFF]); }
   void add_span(int x, unsigned len, unsigned cover) {
-    agg::scanline_u8::add_span(x, len, Cut(cover));
+    agg::scanline_u8::add_span(x, len, cut_[cover & 0xFF]);
   }
 
  private:
-  static unsigned Cut(unsigned cover) { return cover >= 128 ? 255 : 0; }
+  std::uint8_t cut_[256];
 };
 
 class ColorStyles {
@@ -66,17 +74,18 @@ void Draw(Rasterizer& ras, PixFmt& pixfmt, Styles& styles, Scanline& sl) {
 
 template <class PixFmt, class Styles>
 void DrawMasked(Rasterizer& ras, PixFmt& pixfmt, Styles& styles, const Surface& surface) {
-  ThresholdScanline aliased;
+  const bool stepped = surface.Aliased || surface.CoverageSteps > 0;
+  SteppedScanline steps(surface.Aliased ? 1 : surface.CoverageSteps);
   agg::scanline_u8 smooth;
   if (!surface.Mask) {
-    surface.Aliased ? Draw(ras, pixfmt, styles, aliased) : Draw(ras, pixfmt, styles, smooth);
+    stepped ? Draw(ras, pixfmt, styles, steps) : Draw(ras, pixfmt, styles, smooth);
     return;
   }
   agg::rendering_buffer maskBuffer(const_cast<std::uint8_t*>(surface.Mask), unsigned(surface.Width),
                                    unsigned(surface.Height), surface.Width);
   agg::amask_no_clip_gray8 mask(maskBuffer);
   agg::pixfmt_amask_adaptor<PixFmt, agg::amask_no_clip_gray8> masked(pixfmt, mask);
-  surface.Aliased ? Draw(ras, masked, styles, aliased) : Draw(ras, masked, styles, smooth);
+  stepped ? Draw(ras, masked, styles, steps) : Draw(ras, masked, styles, smooth);
 }
 
 }  // namespace

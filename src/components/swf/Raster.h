@@ -1,7 +1,9 @@
 #pragma once
 // The scanline rasteriser behind every shape: edges with a fill style on each side go in, and
 // come out as anti-aliased (or, at low quality, aliased) spans on a colour target or on the
-// coverage buffer of a mask, optionally through the coverage of an enclosing mask.
+// coverage buffer of a mask, optionally through the coverage of an enclosing mask. The plugin's
+// lower qualities are drawn by rounding each pixel's covered area to as many steps as they take
+// samples, which keeps the cost of every quality the same.
 
 #include <cstdint>
 #include <memory>
@@ -18,6 +20,7 @@ struct Surface {
   int Width = 0, Height = 0;
   const std::uint8_t* Mask = nullptr;  // everything drawn is limited to this coverage
   bool Aliased = false;                // a pixel is in when its centre is
+  int CoverageSteps = 0;  // coverage rounded to this many steps (samples a pixel); 0: exact
   int ClipLeft = 0, ClipTop = 0, ClipRight = 0, ClipBottom = 0;  // nothing is drawn outside
 };
 

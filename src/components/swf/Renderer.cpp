@@ -64,7 +64,11 @@ void Renderer::Render(const Timeline& root, Color background, Bitmap& target, Qu
   surface.Target = &target;
   surface.Width = width_;
   surface.Height = height_;
+  // The plugin's qualities as samples a pixel: low 1 (no edge shades, a pixel is in when its
+  // centre is), medium 2, high 4, best 8; low and medium never smooth bitmaps.
   surface.Aliased = quality == Quality::Low;
+  surface.CoverageSteps = quality == Quality::Medium ? 2 : quality == Quality::High ? 4 : 8;
+  smoothBitmaps_ = quality == Quality::High || quality == Quality::Best;
   surface.ClipLeft = std::clamp(int(std::lround(m.X(stage.XMin, 0))), 0, width_);
   surface.ClipTop = std::clamp(int(std::lround(m.Y(0, stage.YMin))), 0, height_);
   surface.ClipRight = std::clamp(int(std::lround(m.X(stage.XMax, 0))), 0, width_);
@@ -192,13 +196,22 @@ const Bitmap* Renderer::BitmapFor(const FillStyle& fill) const {
   return &static_cast<const BitmapCharacter&>(*found->second).Pixels;
 }
 
+Paint Renderer::FillPaint(const FillStyle& fill, const Matrix& m, const ColorTransform& cx) const {
+  if (fill.Kind == FillKind::Bitmap && fill.Smooth && !smoothBitmaps_) {
+    FillStyle nearest = fill;
+    nearest.Smooth = false;
+    return Paint(nearest, m, cx, BitmapFor(fill));
+  }
+  return Paint(fill, m, cx, BitmapFor(fill));
+}
+
 void Renderer::DrawGroup(const ShapeGroup& group, const Matrix& m, const ColorTransform& cx,
                          const Surface& surface, bool nonZero) {
   if (!group.Fills.empty()) {
     std::vector<Paint> paints;
     paints.reserve(group.Fills.size());
     for (const FillStyle& fill : group.Fills) {
-      paints.emplace_back(fill, m, cx, BitmapFor(fill));
+      paints.push_back(FillPaint(fill, m, cx));
     }
     FillEdges(group.Edges, paints, m, surface, nonZero);
   }
@@ -295,7 +308,7 @@ void Renderer::StrokeEdges(const ShapeGroup& group, const Matrix& m, const Color
     if (any) {
       std::vector<Paint> paints;
       if (line.HasFill) {
-        paints.emplace_back(line.Fill, m, cx, BitmapFor(line.Fill));
+        paints.push_back(FillPaint(line.Fill, m, cx));
       } else {
         paints.emplace_back(line.Paint, cx);
       }

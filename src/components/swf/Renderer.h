@@ -40,6 +40,7 @@ class Renderer {
   void DrawEditText(const EditText& text, const Matrix& m, const ColorTransform& cx,
                     const Surface& surface);
   const Bitmap* BitmapFor(const FillStyle& fill) const;
+  Paint FillPaint(const FillStyle& fill, const Matrix& m, const ColorTransform& cx) const;
   std::uint8_t* AcquireMask();
   void ReleaseMask();
 
@@ -49,6 +50,7 @@ class Renderer {
   std::size_t masksInUse_ = 0;
   int width_ = 0, height_ = 0;
   double stageScale_ = 1;  // target pixels per twip of the stage
+  bool smoothBitmaps_ = true;
 };
 
 }  // namespace lumavant::swf::core

@@ -53,7 +53,6 @@ const std::map<std::string, std::string> kKnownDifferences = {
      "pixels of curves and rotated glyphs differ"},
     {"mask__shumway_acid_clip",
      "anti-aliased edges of masks and wide strokes differ from the plugin's supersampling"},
-    {"mask__shumway_acid_clip_2", "anti-aliased mask edges differ from the plugin's supersampling"},
     {"morph_mask__shumway_invalidClipDepth",
      "gradient colours: the reference renderer interpolates every pixel, our 256-colour ramp (as "
      "the plugin's) is off by one or a few levels"},
@@ -93,6 +92,18 @@ struct CaseSpec {
   Quality Level = Quality::High;
   std::vector<Comparison> Comparisons;
 };
+
+// The quality a `with_renderer` table names; high when it names none.
+Quality QualityNamed(const std::string& table) {
+  const std::pair<const char*, Quality> names[] = {
+      {"\"low\"", Quality::Low}, {"\"medium\"", Quality::Medium}, {"\"best\"", Quality::Best}};
+  for (const auto& [name, quality] : names) {
+    if (table.find(name) != std::string::npos) {
+      return quality;
+    }
+  }
+  return Quality::High;
+}
 
 std::string Trim(std::string s) {
   const auto notSpace = [](unsigned char c) { return !std::isspace(c); };
@@ -141,7 +152,7 @@ CaseSpec ReadSpec(const fs::path& path) {
       if (key == "num_frames" || key == "num_ticks") {
         spec.Frames = std::stoi(value);
       } else if (key == "with_renderer") {
-        spec.Level = value.find("\"low\"") != std::string::npos ? Quality::Low : Quality::High;
+        spec.Level = QualityNamed(value);
       } else if (key == "trigger" && comparison) {
         comparison->Trigger = std::stoi(value);
       } else if (key == "tolerance" && check) {

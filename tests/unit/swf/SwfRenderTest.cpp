@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <set>
 
 #include "SwfTestSupport.h"
 
@@ -239,6 +240,68 @@ TEST(SwfRender, LowQualityDrawsNoEdgeShadesAndHighQualityDoes) {
   };
   EXPECT_EQ(shades(Render(*player, 40, 40, Quality::Low)), 0);
   EXPECT_GT(shades(Render(*player, 40, 40, Quality::High)), 20);
+}
+
+// The shades a long, slanted red edge on white takes: the green channel of each pixel that is
+// neither red nor white, i.e. how much of the pixel the shape covers.
+std::set<int> EdgeShades(Quality quality) {
+  ShapeBuilder wedge;
+  wedge.MoveTo(0, 0).Fill1(wedge.SolidFill(kRed));
+  wedge.LineTo(200 * kPx, 0).LineTo(0, 37 * kPx).LineTo(0, 0);
+  TagList tags;
+  tags.DefineShape(1, wedge);
+  PlaceAt(tags, 1, 1);
+  tags.ShowFrame();
+  auto player = LoadBytes(MovieBytes(200, 40, 12, 1, tags));
+  std::set<int> shades;
+  for (Pixel p : Render(*player, 200, 40, quality).Pixels) {
+    if (p != kRedPixel && p != kWhitePixel) {
+      shades.insert(PixelGreen(p));
+    }
+  }
+  return shades;
+}
+
+TEST(SwfRender, EachQualityShadesEdgesWithItsOwnNumberOfSamples) {
+  // Low takes one sample a pixel, medium 2, high 4 and best 8: an edge pixel covers a whole
+  // number of those parts, so the shades are the white-to-red steps between them.
+  const struct {
+    Quality Q;
+    int Samples;
+  } cases[] = {{Quality::Low, 1}, {Quality::Medium, 2}, {Quality::High, 4}, {Quality::Best, 8}};
+  for (const auto& c : cases) {
+    std::set<int> steps;
+    for (int k = 1; k < c.Samples; ++k) {
+      steps.insert(255 - k * 255 / c.Samples);
+    }
+    EXPECT_EQ(EdgeShades(c.Q), steps) << c.Samples << " samples";
+  }
+}
+
+TEST(SwfRender, LowAndMediumQualityNeverSmoothBitmaps) {
+  // A 2 x 2 checker of red and blue, each bitmap pixel 20 target pixels wide, in a smoothed fill.
+  TagList tags;
+  tags.DefineBitmap(1, 2, 2, {0xFFFF0000, 0xFF0000FF, 0xFF0000FF, 0xFFFF0000});
+  ShapeBuilder square;
+  square.Rectangle({0, 40 * kPx, 0, 40 * kPx},
+                   square.BitmapFill(1, Matrix::Scale(20 * kPx, 20 * kPx), true, true));
+  tags.DefineShape(2, square);
+  PlaceAt(tags, 1, 2);
+  tags.ShowFrame();
+  auto player = LoadBytes(MovieBytes(40, 40, 12, 1, tags));
+  for (Quality q : {Quality::Low, Quality::Medium, Quality::High, Quality::Best}) {
+    const Bitmap b = Render(*player, 40, 40, q);
+    int blends = 0;
+    for (int x = 0; x < 40; ++x) {
+      const Pixel p = b.At(x, 5);
+      blends += p != kRedPixel && p != kBluePixel;
+    }
+    if (q == Quality::Low || q == Quality::Medium) {
+      EXPECT_EQ(blends, 0) << int(q);
+    } else {
+      EXPECT_GT(blends, 4) << int(q);
+    }
+  }
 }
 
 }  // namespace
