@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "components/Bitmap.h"
+#include "components/swf/Effects.h"
 #include "components/swf/SwfTypes.h"
 
 namespace lumavant::swf::core {
@@ -155,6 +156,11 @@ struct PlaceCommand {
   int ClipDepth = -1;  // -1: none given
   bool HasName = false;
   std::string Name;
+  bool HasFilters = false;
+  std::vector<Filter> Filters;
+  int Blend = -1;          // -1: none given, else a BlendMode
+  int CacheAsBitmap = -1;  // -1: none given
+  int Visible = -1;        // -1: none given
 };
 
 enum class CommandKind { Place, Remove, Background, Stop, Play, GotoFrame, NextFrame, PrevFrame };

@@ -21,6 +21,29 @@ PlaceCommand ReadPlaceObject1(SwfReader& r) {
   return p;
 }
 
+// The effects of a PlaceObject3 after its clip depth. A record we cannot read (an unknown
+// filter, a list cut short) leaves the rest of the effects out and the placement as it is.
+void ReadEffects(SwfReader& r, int flags2, PlaceCommand& p) {
+  try {
+    if (flags2 & 0x01) {
+      p.Filters = ReadFilterList(r);
+      p.HasFilters = true;
+    }
+    if (flags2 & 0x02) {
+      p.Blend = int(BlendModeFromCode(r.U8()));
+    }
+    if (flags2 & 0x04) {
+      p.CacheAsBitmap = r.U8();
+    }
+    if (flags2 & 0x20) {
+      p.Visible = r.U8();
+    }
+  } catch (const SwfError&) {
+    p.HasFilters = false;
+    p.Filters.clear();
+  }
+}
+
 PlaceCommand ReadPlaceObject23(SwfReader& r, bool third) {
   PlaceCommand p;
   const int flags = r.U8();
@@ -52,6 +75,9 @@ PlaceCommand ReadPlaceObject23(SwfReader& r, bool third) {
   }
   if (flags & 0x40) {
     p.ClipDepth = r.U16();
+  }
+  if (third) {
+    ReadEffects(r, flags2, p);
   }
   return p;
 }

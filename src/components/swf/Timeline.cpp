@@ -210,6 +210,18 @@ void Timeline::Place(const PlaceCommand& place) {
   if (place.HasName) {
     object->Name = place.Name;
   }
+  if (place.HasFilters) {
+    object->Filters = place.Filters;
+  }
+  if (place.Blend >= 0) {
+    object->Blend = BlendMode(place.Blend);
+  }
+  if (place.CacheAsBitmap >= 0) {
+    object->CacheAsBitmap = place.CacheAsBitmap != 0;
+  }
+  if (place.Visible >= 0) {
+    object->Visible = place.Visible != 0;
+  }
 }
 
 }  // namespace lumavant::swf::core

@@ -21,6 +21,10 @@ struct DisplayObject {
   int Ratio = 0;
   int ClipDepth = 0;  // 0: not a mask
   std::string Name;
+  std::vector<Filter> Filters;
+  BlendMode Blend = BlendMode::Normal;
+  bool CacheAsBitmap = false;
+  bool Visible = true;
   std::unique_ptr<Timeline> Child;  // for sprites
 };
 
