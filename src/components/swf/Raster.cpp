@@ -124,6 +124,11 @@ void ShapeRaster::LineTo(double x, double y) {
 
 void ShapeRaster::Render(const std::vector<Paint>& paints) {
   const Surface& s = impl_->Target;
+  if (s.Drawn && impl_->Ras.rewind_scanlines()) {
+    s.Drawn->Add({std::max(impl_->Ras.min_x(), s.ClipLeft), std::max(impl_->Ras.min_y(), s.ClipTop),
+                  std::min(impl_->Ras.max_x() + 1, s.ClipRight),
+                  std::min(impl_->Ras.max_y() + 1, s.ClipBottom)});
+  }
   if (s.Target) {
     agg::rendering_buffer buffer(reinterpret_cast<std::uint8_t*>(s.Target->Pixels.data()),
                                  unsigned(s.Width), unsigned(s.Height), s.Width * 4);

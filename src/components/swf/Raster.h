@@ -5,6 +5,7 @@
 // lower qualities are drawn by rounding each pixel's covered area to as many steps as they take
 // samples, which keeps the cost of every quality the same.
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -14,6 +15,25 @@
 
 namespace lumavant::swf::core {
 
+// A rectangle of target pixels, right and bottom excluded.
+struct PixelRect {
+  int Left = 0, Top = 0, Right = 0, Bottom = 0;
+  bool Empty() const { return Right <= Left || Bottom <= Top; }
+  void Add(const PixelRect& r) {
+    if (r.Empty()) {
+      return;
+    }
+    if (Empty()) {
+      *this = r;
+      return;
+    }
+    Left = std::min(Left, r.Left);
+    Top = std::min(Top, r.Top);
+    Right = std::max(Right, r.Right);
+    Bottom = std::max(Bottom, r.Bottom);
+  }
+};
+
 struct Surface {
   Bitmap* Target = nullptr;          // the colour target, or
   std::uint8_t* Coverage = nullptr;  // a mask being drawn (Width * Height bytes)
@@ -22,6 +42,7 @@ struct Surface {
   bool Aliased = false;                // a pixel is in when its centre is
   int CoverageSteps = 0;  // coverage rounded to this many steps (samples a pixel); 0: exact
   int ClipLeft = 0, ClipTop = 0, ClipRight = 0, ClipBottom = 0;  // nothing is drawn outside
+  PixelRect* Drawn = nullptr;  // when set, grows to hold every pixel drawn
 };
 
 class ShapeRaster {

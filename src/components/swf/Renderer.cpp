@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string>
 
+#include "components/swf/Compositor.h"
+#include "components/swf/Filters.h"
 #include "components/swf/Stroker.h"
 
 namespace lumavant::swf::core {
@@ -30,6 +32,14 @@ void Flatten(const ShapeEdge& e, const Matrix& m, std::vector<PointD>& out) {
                    u * u * p0.Y + 2 * u * t * c.Y + t * t * p1.Y});
   }
   out.push_back(p1);
+}
+
+// An object drawn on a layer of its own before it joins what is beneath: one with a blend mode
+// or a filter that draws something. The bitmap cache draws as the vector form does.
+bool NeedsLayer(const DisplayObject& object) {
+  return object.Blend != BlendMode::Normal ||
+         std::any_of(object.Filters.begin(), object.Filters.end(),
+                     [](const Filter& f) { return f.Kind != FilterKind::Convolution; });
 }
 
 int StyleIndex(int oneBased, std::size_t count) {
@@ -74,6 +84,7 @@ void Renderer::Render(const Timeline& root, Color background, Bitmap& target, Qu
   surface.ClipRight = std::clamp(int(std::lround(m.X(stage.XMax, 0))), 0, width_);
   surface.ClipBottom = std::clamp(int(std::lround(m.Y(0, stage.YMax))), 0, height_);
   masksInUse_ = 0;
+  layersInUse_ = 0;
   DrawList(root, m, ColorTransform{}, surface, 0);
 }
 
@@ -95,6 +106,66 @@ void Renderer::ReleaseMask() {
   --masksInUse_;
 }
 
+// A transparent layer of the target's size, or null when kMaxLayers are in use (deeper effects
+// are then drawn without their layer). Layers are kept between frames and cleared after use.
+Bitmap* Renderer::AcquireLayer() {
+  if (layersInUse_ == kMaxLayers) {
+    return nullptr;
+  }
+  if (layersInUse_ == layers_.size()) {
+    layers_.push_back(std::make_unique<Bitmap>());
+  }
+  Bitmap& layer = *layers_[layersInUse_++];
+  if (layer.Width != width_ || layer.Height != height_) {
+    layer = Bitmap(width_, height_);
+  }
+  return &layer;
+}
+
+// The object drawn alone on a layer, filtered, then joined with the surface by its blend mode.
+// The object's own alpha applies to the layer as a whole, as the plugin did for layers.
+void Renderer::DrawLayered(const DisplayObject& object, const Matrix& parent,
+                           const ColorTransform& cx, const Surface& surface, int nesting) {
+  const Matrix om = parent * object.Transform;
+  Bitmap* layer = AcquireLayer();
+  if (!layer) {
+    DrawCharacter(*object.Definition, &object, om, cx * object.ColorXform, surface, nesting);
+    return;
+  }
+  ColorTransform own = object.ColorXform;
+  double opacity = 1;
+  if (own.AddA == 0) {
+    opacity = std::clamp(own.MultA, 0.0, 1.0);
+    own.MultA = 1;
+  }
+  PixelRect drawn;
+  Surface inner = surface;
+  inner.Target = layer;
+  inner.Mask = nullptr;
+  inner.Drawn = &drawn;
+  DrawCharacter(*object.Definition, &object, om, cx * own, inner, nesting);
+  const PixelRect bounds{surface.ClipLeft, surface.ClipTop, surface.ClipRight, surface.ClipBottom};
+  const FilterScale scale{std::hypot(parent.A, parent.B) * kTwipsPerPixel,
+                          std::hypot(parent.C, parent.D) * kTwipsPerPixel};
+  ApplyFilters(*layer, drawn, object.Filters, scale, bounds);
+  BlendMode mode = object.Blend == BlendMode::Layer ? BlendMode::Normal : object.Blend;
+  PixelRect reach = drawn;
+  if (mode == BlendMode::Alpha || mode == BlendMode::Erase) {
+    // These change the layer beneath them; straight on the stage they leave it as it is.
+    if (surface.Drawn) {
+      reach.Add(*surface.Drawn);
+    } else {
+      reach = {};
+    }
+  }
+  CompositeLayer(*layer, reach, *surface.Target, mode, surface.Mask, opacity);
+  if (surface.Drawn && mode != BlendMode::Alpha && mode != BlendMode::Erase) {
+    surface.Drawn->Add(drawn);
+  }
+  ClearLayer(*layer, drawn);
+  --layersInUse_;
+}
+
 void Renderer::DrawList(const Timeline& timeline, const Matrix& m, const ColorTransform& cx,
                         const Surface& surface, int nesting) {
   struct ActiveMask {
@@ -111,7 +182,7 @@ void Renderer::DrawList(const Timeline& timeline, const Matrix& m, const ColorTr
       }
       active.pop_back();
     }
-    if (!object.Definition) {
+    if (!object.Definition || (!object.Visible && object.ClipDepth <= 0)) {
       continue;
     }
     Surface here = surface;
@@ -131,6 +202,10 @@ void Renderer::DrawList(const Timeline& timeline, const Matrix& m, const ColorTr
       maskSurface.Coverage = coverage;
       DrawCharacter(*object.Definition, &object, om, cx, maskSurface, nesting);
       active.push_back({object.ClipDepth, coverage, true});
+      continue;
+    }
+    if (NeedsLayer(object) && here.Target) {
+      DrawLayered(object, m, cx, here, nesting);
       continue;
     }
     DrawCharacter(*object.Definition, &object, om, cx * object.ColorXform, here, nesting);

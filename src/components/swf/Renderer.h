@@ -20,6 +20,7 @@ Matrix ShowAllMatrix(const TwipRect& stage, int targetWidth, int targetHeight);
 class Renderer {
  public:
   static constexpr std::size_t kMaxMasks = 16;
+  static constexpr std::size_t kMaxLayers = 8;
 
   explicit Renderer(const Movie& movie) : movie_(movie) {}
   void Render(const Timeline& root, Color background, Bitmap& target, Quality quality);
@@ -27,6 +28,8 @@ class Renderer {
  private:
   void DrawList(const Timeline& timeline, const Matrix& m, const ColorTransform& cx,
                 const Surface& surface, int nesting);
+  void DrawLayered(const DisplayObject& object, const Matrix& parent, const ColorTransform& cx,
+                   const Surface& surface, int nesting);
   void DrawCharacter(const Character& character, const DisplayObject* object, const Matrix& m,
                      const ColorTransform& cx, const Surface& surface, int nesting);
   void DrawGroup(const ShapeGroup& group, const Matrix& m, const ColorTransform& cx,
@@ -43,11 +46,14 @@ class Renderer {
   Paint FillPaint(const FillStyle& fill, const Matrix& m, const ColorTransform& cx) const;
   std::uint8_t* AcquireMask();
   void ReleaseMask();
+  Bitmap* AcquireLayer();
 
   const Movie& movie_;
   ShapeRaster raster_;
   std::vector<std::unique_ptr<std::vector<std::uint8_t>>> masks_;
   std::size_t masksInUse_ = 0;
+  std::vector<std::unique_ptr<Bitmap>> layers_;  // transparent whenever not in use
+  std::size_t layersInUse_ = 0;
   int width_ = 0, height_ = 0;
   double stageScale_ = 1;  // target pixels per twip of the stage
   bool smoothBitmaps_ = true;
