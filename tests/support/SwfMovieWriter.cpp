@@ -1,6 +1,7 @@
 #include "SwfMovieWriter.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <stdexcept>
 #include <tuple>
@@ -495,6 +496,109 @@ TagList& TagList::Place(const Placement& p) {
   if (p.ClipDepth)
     out.U16(*p.ClipDepth);
   return Tag(kTagPlaceObject2, out.Bytes());
+}
+
+TagList& TagList::Place3(const Placement& p, const PlacementEffects& effects) {
+  std::uint8_t flags = 0;
+  flags |= p.ClipDepth ? 0x40 : 0;
+  flags |= p.Name ? 0x20 : 0;
+  flags |= p.Ratio ? 0x10 : 0;
+  flags |= p.Colors ? 0x08 : 0;
+  flags |= p.Transform ? 0x04 : 0;
+  flags |= p.CharacterId ? 0x02 : 0;
+  flags |= p.Move ? 0x01 : 0;
+  std::uint8_t flags2 = 0;
+  flags2 |= effects.Visible ? 0x20 : 0;
+  flags2 |= effects.CacheAsBitmap ? 0x04 : 0;
+  flags2 |= effects.BlendMode ? 0x02 : 0;
+  flags2 |= effects.Filters.empty() ? 0 : 0x01;
+  ByteWriter out;
+  out.U8(flags).U8(flags2).U16(p.Depth);
+  if (p.CharacterId)
+    out.U16(*p.CharacterId);
+  if (p.Transform)
+    out.MatrixRecord(*p.Transform);
+  if (p.Colors)
+    out.ColorTransformRecord(*p.Colors, true);
+  if (p.Ratio)
+    out.U16(*p.Ratio);
+  if (p.Name)
+    out.String(*p.Name);
+  if (p.ClipDepth)
+    out.U16(*p.ClipDepth);
+  if (!effects.Filters.empty()) {
+    out.U8(std::uint8_t(effects.Filters.size()));
+    for (const std::string& filter : effects.Filters)
+      out.Raw(filter);
+  }
+  if (effects.BlendMode)
+    out.U8(*effects.BlendMode);
+  if (effects.CacheAsBitmap)
+    out.U8(*effects.CacheAsBitmap);
+  if (effects.Visible)
+    out.U8(*effects.Visible);
+  return Tag(kTagPlaceObject3, out.Bytes());
+}
+
+namespace {
+
+ByteWriter& Fixed16(ByteWriter& out, double v) {
+  return out.U32(std::uint32_t(std::int32_t(std::lround(v * 65536.0))));
+}
+
+// The shadow and glow flag byte: inner, knockout, composite source (always set), passes.
+std::uint8_t ShadowFlags(bool inner, bool knockout, int passes) {
+  return std::uint8_t((inner ? 0x80 : 0) | (knockout ? 0x40 : 0) | 0x20 | (passes & 0x1F));
+}
+
+}  // namespace
+
+std::string BlurFilter(double blurX, double blurY, int passes) {
+  ByteWriter out;
+  out.U8(1);
+  Fixed16(out, blurX);
+  Fixed16(out, blurY);
+  return out.U8(std::uint8_t(passes << 3)).Bytes();
+}
+
+std::string DropShadowFilter(Rgba color, double blur, double angle, double distance,
+                             double strength, int passes, bool inner, bool knockout) {
+  ByteWriter out;
+  out.U8(0).RgbaColor(color);
+  Fixed16(out, blur);
+  Fixed16(out, blur);
+  Fixed16(out, angle);
+  Fixed16(out, distance);
+  return out.Fixed8(strength).U8(ShadowFlags(inner, knockout, passes)).Bytes();
+}
+
+std::string GlowFilter(Rgba color, double blur, double strength, int passes, bool inner,
+                       bool knockout) {
+  ByteWriter out;
+  out.U8(2).RgbaColor(color);
+  Fixed16(out, blur);
+  Fixed16(out, blur);
+  return out.Fixed8(strength).U8(ShadowFlags(inner, knockout, passes)).Bytes();
+}
+
+std::string BevelFilter(Rgba shadow, Rgba highlight, double blur, double angle, double distance,
+                        double strength, int passes) {
+  ByteWriter out;
+  out.U8(3).RgbaColor(shadow).RgbaColor(highlight);
+  Fixed16(out, blur);
+  Fixed16(out, blur);
+  Fixed16(out, angle);
+  Fixed16(out, distance);
+  // An inner bevel: inner, composite source, passes in the low four bits.
+  return out.Fixed8(strength).U8(std::uint8_t(0x80 | 0x20 | (passes & 0x0F))).Bytes();
+}
+
+std::string ColorMatrixFilter(const std::vector<float>& matrix) {
+  ByteWriter out;
+  out.U8(6);
+  for (float v : matrix)
+    out.U32(std::bit_cast<std::uint32_t>(v));
+  return out.Bytes();
 }
 
 TagList& TagList::Remove(std::uint16_t depth) {

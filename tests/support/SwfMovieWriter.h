@@ -196,13 +196,34 @@ struct Placement {
   }
 };
 
+// The effects PlaceObject3 adds to a placement. Filters are records made by the functions below,
+// written in the order given.
+struct PlacementEffects {
+  std::vector<std::string> Filters;
+  std::optional<std::uint8_t> BlendMode;  // 1 normal, 2 layer, 3 multiply ... 14 hardlight
+  std::optional<bool> CacheAsBitmap;
+  std::optional<bool> Visible;
+};
+
+// Filter records; sizes and distances in pixels, angles in radians.
+std::string BlurFilter(double blurX, double blurY, int passes);
+std::string DropShadowFilter(Rgba color, double blur, double angle, double distance,
+                             double strength, int passes, bool inner = false,
+                             bool knockout = false);
+std::string GlowFilter(Rgba color, double blur, double strength, int passes, bool inner = false,
+                       bool knockout = false);
+std::string BevelFilter(Rgba shadow, Rgba highlight, double blur, double angle, double distance,
+                        double strength, int passes);
+std::string ColorMatrixFilter(const std::vector<float>& matrix);  // 20 factors, row by row
+
 // A list of tags: the main timeline or a sprite's.
 class TagList {
  public:
   TagList& Tag(std::uint16_t code, std::string_view body);
   TagList& ShowFrame();
   TagList& Place(const Placement& p);
-  TagList& Remove(std::uint16_t depth);  // RemoveObject2
+  TagList& Place3(const Placement& p, const PlacementEffects& effects);  // PlaceObject3
+  TagList& Remove(std::uint16_t depth);                                  // RemoveObject2
   TagList& Label(std::string_view name);
   TagList& BackgroundColor(Rgba color);
   // An action block: the actions given, then the end action.
@@ -271,6 +292,7 @@ enum TagCode : std::uint16_t {
   kTagDefineBitsLossless2 = 36,
   kTagDefineSprite = 39,
   kTagFrameLabel = 43,
+  kTagPlaceObject3 = 70,
   kTagDefineMorphShape = 46,
   kTagDefineShape4 = 83,
 };

@@ -148,18 +148,14 @@ void Renderer::DrawLayered(const DisplayObject& object, const Matrix& parent,
   const FilterScale scale{std::hypot(parent.A, parent.B) * kTwipsPerPixel,
                           std::hypot(parent.C, parent.D) * kTwipsPerPixel};
   ApplyFilters(*layer, drawn, object.Filters, scale, bounds);
-  BlendMode mode = object.Blend == BlendMode::Layer ? BlendMode::Normal : object.Blend;
-  PixelRect reach = drawn;
-  if (mode == BlendMode::Alpha || mode == BlendMode::Erase) {
-    // These change the layer beneath them; straight on the stage they leave it as it is.
-    if (surface.Drawn) {
-      reach.Add(*surface.Drawn);
-    } else {
-      reach = {};
-    }
+  const BlendMode mode = object.Blend == BlendMode::Layer ? BlendMode::Normal : object.Blend;
+  // The alpha and erase modes change the layer beneath them, within what the object covers;
+  // straight on the stage they leave it as it is.
+  const bool onLayerBeneath = mode == BlendMode::Alpha || mode == BlendMode::Erase;
+  if (!onLayerBeneath || surface.Drawn) {
+    CompositeLayer(*layer, drawn, *surface.Target, mode, surface.Mask, opacity);
   }
-  CompositeLayer(*layer, reach, *surface.Target, mode, surface.Mask, opacity);
-  if (surface.Drawn && mode != BlendMode::Alpha && mode != BlendMode::Erase) {
+  if (surface.Drawn && !onLayerBeneath) {
     surface.Drawn->Add(drawn);
   }
   ClearLayer(*layer, drawn);
