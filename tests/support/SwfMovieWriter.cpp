@@ -472,7 +472,10 @@ TagList& TagList::ShowFrame() {
   return Tag(kTagShowFrame, {});
 }
 
-TagList& TagList::Place(const Placement& p) {
+namespace {
+
+// PlaceObject2's fields, or PlaceObject3's when its second flag byte is given.
+ByteWriter PlacementFields(const Placement& p, std::optional<std::uint8_t> flags2) {
   std::uint8_t flags = 0;
   flags |= p.ClipDepth ? 0x40 : 0;
   flags |= p.Name ? 0x20 : 0;
@@ -482,7 +485,10 @@ TagList& TagList::Place(const Placement& p) {
   flags |= p.CharacterId ? 0x02 : 0;
   flags |= p.Move ? 0x01 : 0;
   ByteWriter out;
-  out.U8(flags).U16(p.Depth);
+  out.U8(flags);
+  if (flags2)
+    out.U8(*flags2);
+  out.U16(p.Depth);
   if (p.CharacterId)
     out.U16(*p.CharacterId);
   if (p.Transform)
@@ -495,37 +501,22 @@ TagList& TagList::Place(const Placement& p) {
     out.String(*p.Name);
   if (p.ClipDepth)
     out.U16(*p.ClipDepth);
-  return Tag(kTagPlaceObject2, out.Bytes());
+  return out;
+}
+
+}  // namespace
+
+TagList& TagList::Place(const Placement& p) {
+  return Tag(kTagPlaceObject2, PlacementFields(p, std::nullopt).Bytes());
 }
 
 TagList& TagList::Place3(const Placement& p, const PlacementEffects& effects) {
-  std::uint8_t flags = 0;
-  flags |= p.ClipDepth ? 0x40 : 0;
-  flags |= p.Name ? 0x20 : 0;
-  flags |= p.Ratio ? 0x10 : 0;
-  flags |= p.Colors ? 0x08 : 0;
-  flags |= p.Transform ? 0x04 : 0;
-  flags |= p.CharacterId ? 0x02 : 0;
-  flags |= p.Move ? 0x01 : 0;
   std::uint8_t flags2 = 0;
   flags2 |= effects.Visible ? 0x20 : 0;
   flags2 |= effects.CacheAsBitmap ? 0x04 : 0;
   flags2 |= effects.BlendMode ? 0x02 : 0;
   flags2 |= effects.Filters.empty() ? 0 : 0x01;
-  ByteWriter out;
-  out.U8(flags).U8(flags2).U16(p.Depth);
-  if (p.CharacterId)
-    out.U16(*p.CharacterId);
-  if (p.Transform)
-    out.MatrixRecord(*p.Transform);
-  if (p.Colors)
-    out.ColorTransformRecord(*p.Colors, true);
-  if (p.Ratio)
-    out.U16(*p.Ratio);
-  if (p.Name)
-    out.String(*p.Name);
-  if (p.ClipDepth)
-    out.U16(*p.ClipDepth);
+  ByteWriter out = PlacementFields(p, flags2);
   if (!effects.Filters.empty()) {
     out.U8(std::uint8_t(effects.Filters.size()));
     for (const std::string& filter : effects.Filters)
