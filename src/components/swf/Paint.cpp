@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace lumavant::swf::core {
 namespace {
@@ -95,33 +96,40 @@ void Paint::BuildRamp(const FillStyle& style, const ColorTransform& cx) {
     stops[k].Paint = cx.Apply(stops[k].Paint);
     place[k] = k > 0 ? std::max(stops[k].Ratio, place[k - 1] + 1) : stops[k].Ratio;
   }
+  // The colour at ramp entry i on the way from stop a to stop b.
+  const auto colorAt = [&style](int i, const GradientStop& a, const GradientStop& b) {
+    const double t =
+        b.Ratio > a.Ratio ? std::clamp(double(i - a.Ratio) / (b.Ratio - a.Ratio), 0.0, 1.0) : 1;
+    if (style.LinearRgb) {
+      const auto mix = [t](int x, int y) {
+        return std::uint8_t(FromLinear(ToLinear(x) + (ToLinear(y) - ToLinear(x)) * t));
+      };
+      return Color{mix(a.Paint.R, b.Paint.R), mix(a.Paint.G, b.Paint.G), mix(a.Paint.B, b.Paint.B),
+                   std::uint8_t(std::lround(a.Paint.A + (b.Paint.A - a.Paint.A) * t))};
+    }
+    // Truncated, as the plugin's integer ramp (the references' levels show it).
+    const auto mix = [t](int x, int y) { return std::uint8_t(std::floor(x + (y - x) * t)); };
+    return Color{mix(a.Paint.R, b.Paint.R), mix(a.Paint.G, b.Paint.G), mix(a.Paint.B, b.Paint.B),
+                 mix(a.Paint.A, b.Paint.A)};
+  };
+  const auto near = [](Rgba8 x, Rgba8 y) {
+    return std::abs(x.R - y.R) <= 1 && std::abs(x.G - y.G) <= 1 && std::abs(x.B - y.B) <= 1 &&
+           std::abs(x.A - y.A) <= 1;
+  };
   for (int i = 0; i < 256; ++i) {
     std::size_t k = 0;
     while (k < stops.size() && place[k] < i) {
       ++k;
     }
     const GradientStop& b = stops[std::min(k, stops.size() - 1)];
-    const GradientStop& a = k > 0 ? stops[k - 1] : b;
-    double t = 1;
-    if (k == 0 || k == stops.size()) {
-      t = k == 0 ? 1 : 0;
-    } else if (b.Ratio > a.Ratio) {
-      t = std::clamp(double(i - a.Ratio) / (b.Ratio - a.Ratio), 0.0, 1.0);
+    const GradientStop& a = k > 0 && k < stops.size() ? stops[k - 1] : b;
+    ramp_[std::size_t(i)] = Premultiply(colorAt(i, a, b));
+    // A step is a jump (two stops at one ratio, stops out of order) when the colour before it
+    // is not on the same way between the same stops.
+    if (i > 0) {
+      jump_[std::size_t(i - 1)] =
+          !near(Premultiply(colorAt(i - 1, a, b)), ramp_[std::size_t(i - 1)]);
     }
-    Color c;
-    if (style.LinearRgb) {
-      const auto mix = [t](int x, int y) {
-        return FromLinear(ToLinear(x) + (ToLinear(y) - ToLinear(x)) * t);
-      };
-      c = {std::uint8_t(mix(a.Paint.R, b.Paint.R)), std::uint8_t(mix(a.Paint.G, b.Paint.G)),
-           std::uint8_t(mix(a.Paint.B, b.Paint.B)),
-           std::uint8_t(std::lround(a.Paint.A + (b.Paint.A - a.Paint.A) * t))};
-    } else {
-      const auto mix = [t](int x, int y) { return std::uint8_t(std::lround(x + (y - x) * t)); };
-      c = {mix(a.Paint.R, b.Paint.R), mix(a.Paint.G, b.Paint.G), mix(a.Paint.B, b.Paint.B),
-           mix(a.Paint.A, b.Paint.A)};
-    }
-    ramp_[std::size_t(i)] = Premultiply(c);
   }
 }
 
@@ -162,9 +170,28 @@ void Paint::GenerateGradient(Rgba8* span, int x, int y, unsigned length) const {
         t = 2 - t;
       }
     }
-    const int index = std::clamp(int(t * 256), 0, 255);
-    span[i] = ramp_[std::size_t(index)];
+    span[i] = RampAt(t);
   }
+}
+
+// The ramp's 256 colours stand at the middles of 256 equal steps of the gradient; between two
+// middles the colour goes linearly from one to the next.
+Rgba8 Paint::RampAt(double t) const {
+  const double u = t * 256 - 0.5;
+  if (!(u > 0)) {
+    return ramp_[0];
+  }
+  if (u >= 255) {
+    return ramp_[255];
+  }
+  const int index = int(u);
+  if (jump_[std::size_t(index)]) {
+    return ramp_[std::size_t(u - index < 0.5 ? index : index + 1)];
+  }
+  const int w = int((u - index) * 256);
+  const Rgba8 a = ramp_[std::size_t(index)], b = ramp_[std::size_t(index) + 1];
+  const auto mix = [w](int x, int y) { return std::uint8_t((x * (256 - w) + y * w + 128) >> 8); };
+  return {mix(a.R, b.R), mix(a.G, b.G), mix(a.B, b.B), mix(a.A, b.A)};
 }
 
 namespace {

@@ -31,6 +31,7 @@ class Paint {
 
  private:
   void BuildRamp(const FillStyle& style, const ColorTransform& cx);
+  Rgba8 RampAt(double t) const;
   void GenerateGradient(Rgba8* span, int x, int y, unsigned length) const;
   void GenerateBitmap(Rgba8* span, int x, int y, unsigned length) const;
 
@@ -38,6 +39,7 @@ class Paint {
   Rgba8 solid_;
   Matrix inverse_;  // target pixel to gradient square or bitmap pixels
   std::array<Rgba8, 256> ramp_{};
+  std::array<bool, 256> jump_{};  // whether the step from entry i to i + 1 is a hard one
   Spread spread_ = Spread::Pad;
   double focal_ = 0;
   const Bitmap* bitmap_ = nullptr;

@@ -37,14 +37,8 @@ const std::map<std::string, std::string> kKnownDifferences = {
     {"gradient_line_fill__shumway_gradientTransform",
      "fractional stage (101.3 x 25.3 at -0.65): shown all into 101 x 25 we scale by 0.99, the "
      "reference draws at scale 1"},
-    {"gradient_linear_radial__shumway_gradient",
-     "gradient colours: the reference renderer interpolates every pixel, our 256-colour ramp (as "
-     "the plugin's) is off by one or a few levels"},
     {"gradient_ratios__ruffle_radial_same_ratios",
      "the thin rings of stops that share one ratio lie a fraction of a pixel off the plugin's"},
-    {"gradient_spread__shumway_acid_gradient_0",
-     "gradient colours: the reference renderer interpolates every pixel, our 256-colour ramp (as "
-     "the plugin's) is off by one or a few levels"},
     {"line_styles__ruffle_layers",
      "aliased edges: the reference is a one-sample render of its own curve tessellation; edge "
      "pixels of curves and rotated glyphs differ"},
@@ -53,9 +47,6 @@ const std::map<std::string, std::string> kKnownDifferences = {
      "pixels of curves and rotated glyphs differ"},
     {"mask__shumway_acid_clip",
      "anti-aliased edges of masks and wide strokes differ from the plugin's supersampling"},
-    {"morph_mask__shumway_invalidClipDepth",
-     "gradient colours: the reference renderer interpolates every pixel, our 256-colour ramp (as "
-     "the plugin's) is off by one or a few levels"},
     {"shape_curves__ruffle_heavy_tesselation",
      "aliased edges: the reference is a one-sample render of its own curve tessellation; edge "
      "pixels of curves and rotated glyphs differ"},

@@ -388,3 +388,45 @@ TEST(SwfShapes, LinesThatDoNotScaleKeepTheirWidth) {
 
 }  // namespace
 }  // namespace lumavant::swf
+
+namespace lumavant::swf {
+namespace {
+
+// One row of a 512-pixel-wide linear gradient across the stage, from x 0 to 512.
+std::vector<Pixel> GradientRow(std::vector<GradientStop> stops) {
+  ShapeBuilder shape;
+  // The gradient square (32768 twips) scaled to 512 pixels and centred on x 256.
+  const int fill =
+      shape.LinearGradient(Matrix::Scale(512.0 * kPx / 32768, 1, 256 * kPx, 0), std::move(stops));
+  shape.Rectangle({0, 512 * kPx, 0, 4 * kPx}, fill);
+  TagList tags;
+  tags.DefineShape(1, shape);
+  PlaceAt(tags, 1, 1);
+  tags.ShowFrame();
+  auto player = LoadBytes(MovieBytes(512, 4, 12, 1, tags));
+  const Bitmap b = Render(*player, 512, 4, Quality::High);
+  return {b.Row(2), b.Row(2) + 512};
+}
+
+TEST(SwfGradients, TheRampIsSmoothBetweenStopsAndHardAtSharedRatios) {
+  // Black to white between ratios 0 and 32, 64 pixels: the 32 ramp colours differ by 8 levels,
+  // and between their middles the colour moves on by 4 levels a pixel, not by 8 every other.
+  const std::vector<Pixel> smooth = GradientRow({{0, {0, 0, 0}}, {32, {255, 255, 255}}});
+  for (int x = 1; x < 64; ++x) {
+    ASSERT_LE(std::abs(PixelRed(smooth[x]) - PixelRed(smooth[x - 1])), 5) << x;
+  }
+  EXPECT_EQ(PixelRed(smooth[0]), 0);
+  EXPECT_EQ(PixelRed(smooth[70]), 255);
+  // Red up to ratio 128, blue from there: pure red then pure blue, with no blend between.
+  const std::vector<Pixel> hard = GradientRow({{0, kRed}, {128, kRed}, {128, kBlue}, {255, kBlue}});
+  int blends = 0;
+  for (Pixel p : hard) {
+    blends += p != kRedPixel && p != kBluePixel;
+  }
+  EXPECT_EQ(blends, 0);
+  EXPECT_EQ(Hex(hard[250]), Hex(kRedPixel));
+  EXPECT_EQ(Hex(hard[262]), Hex(kBluePixel));
+}
+
+}  // namespace
+}  // namespace lumavant::swf
