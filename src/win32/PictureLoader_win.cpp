@@ -8,6 +8,7 @@
 #include "GdiObjects.h"
 #include "components/pictures/ExifOrientation.h"
 #include "components/pictures/PictureProbe.h"
+#include "components/pictures/PngDecoder.h"
 #include "components/pictures/Resample.h"
 #include "components/pictures/PortablePictures.h"
 #include "package/Extraction.h"
@@ -311,7 +312,14 @@ std::optional<Bitmap> WicPictureLoader::LoadAt(const std::string& path,
 
 Bitmap WicPictureLoader::Decode(int decoderKind, const std::string& extension, std::string bytes,
                                 std::optional<Size> screen) {
-  switch (Decoder(decoderKind)) {
+  const Decoder kind = Decoder(decoderKind);
+  // PNG by its signature, whatever the name says: our decoder reads it a row at a time, where
+  // the system's may hold the whole picture before its scaler takes the rows it keeps.
+  if (kind != Decoder::EnhancedMetafile && kind != Decoder::WindowsMetafile &&
+      ProbePng(BytesOf(bytes))) {
+    return DecodePortablePicture(extension, BytesOf(bytes), screen);
+  }
+  switch (kind) {
     case Decoder::WicJpeg: {
       // A photo to be turned is shrunk after turning: the screen's sides apply to it upright.
       const int orientation = ReadExifOrientation(BytesOf(bytes));

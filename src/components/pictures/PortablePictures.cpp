@@ -1,6 +1,7 @@
 #include "components/pictures/PortablePictures.h"
 
 #include "components/pictures/PcxDecoder.h"
+#include "components/pictures/PngDecoder.h"
 #include "components/pictures/PnmDecoder.h"
 #include "components/pictures/TgaDecoder.h"
 
@@ -14,10 +15,15 @@ bool IsPnmExtension(std::string_view extension) {
 }  // namespace
 
 bool IsPortablePictureExtension(std::string_view extension) {
-  return extension == ".pcx" || extension == ".tga" || IsPnmExtension(extension);
+  return extension == ".png" || extension == ".pcx" || extension == ".tga" ||
+         IsPnmExtension(extension);
 }
 
-Bitmap DecodePortablePicture(std::string_view extension, ByteView bytes) {
+Bitmap DecodePortablePicture(std::string_view extension, ByteView bytes,
+                             std::optional<Size> screen) {
+  if (ProbePng(bytes)) {
+    return DecodePng(bytes, screen);
+  }
   if (ProbePnm(bytes)) {
     return DecodePnm(bytes);
   }
@@ -26,6 +32,9 @@ Bitmap DecodePortablePicture(std::string_view extension, ByteView bytes) {
   }
   if (extension == ".tga") {
     return DecodeTga(bytes);
+  }
+  if (extension == ".png") {
+    return DecodePng(bytes);  // for its error message
   }
   if (extension == ".pcx") {
     return DecodePcx(bytes);  // for its error message
