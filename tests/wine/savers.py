@@ -40,19 +40,20 @@ def make_picture(path, width, height, color, text=None):
 
 
 def write_png(path, width, height, row):
-    """An 8-bit RGB PNG whose every row is the given bytes (3 per pixel), written row by row so
-    that even a picture of hundreds of megapixels costs no memory here."""
+    """An 8-bit RGB PNG whose every row is the given bytes (3 per pixel), or row(y) when row is
+    a function, written row by row so that even a picture of hundreds of megapixels costs no
+    memory here."""
     def chunk(kind, data):
         return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
 
-    line = b"\0" + bytes(row)
+    line_at = (lambda y: b"\0" + bytes(row(y))) if callable(row) else (lambda y, line=b"\0" + bytes(row): line)
     packer = zlib.compressobj(6)
     with open(path, "wb") as out:
         out.write(b"\x89PNG\r\n\x1a\n")
         out.write(chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)))
         data = b""
-        for _ in range(height):
-            data += packer.compress(line)
+        for y in range(height):
+            data += packer.compress(line_at(y))
             if len(data) > 1 << 20:
                 out.write(chunk(b"IDAT", data))
                 data = b""

@@ -191,6 +191,31 @@ class SplashAndPictures(ShowCase):
         for x in (0, 1, 2, 3, W // 2, W - 1):
             self.assertPixel(shot, x, H // 2, (30, 30, 200))
 
+    def test_huge_png_is_shrunk_to_the_pixels_under_the_cell_centres(self):
+        # 16384 x 4096 on 1024 x 768 is 1024 x 256: each screen pixel takes source pixel
+        # (16 i + 8, 16 j + 8). Only those are green (top half) or blue (bottom half); every other
+        # pixel is red, so a row or column chosen one off shows red.
+        red, green, blue = bytes((200, 30, 30)), bytes((30, 200, 30)), bytes((30, 30, 200))
+        rows = {colour: (red * 8 + colour + red * 7) * 1024 for colour in (green, blue)}
+        plain = red * 16384
+
+        def row(y):
+            return rows[green if y < 2048 else blue] if y % 16 == 8 else plain
+
+        huge = write_png(self.media / "huge16384x4096.png", 16384, 4096, row)
+        self.start_show({"Main": {"MediaFile": "1"}, "Media": {"File_1": huge.name},
+                         "Transition": {"Transition_1": "None"}, "General": {"AllowShowCaption": "0"},
+                         "Background": {"Type": "1", "Color": "clBlack"}}, [huge], wait=0)
+        top = (H - 256) // 2
+        shot = self.shot_when("huge", W // 2, top + 200, (30, 30, 200), timeout=60)
+        for x in (0, 1, 2, W // 2, W - 2, W - 1):
+            self.assertPixel(shot, x, top, (30, 200, 30))
+            self.assertPixel(shot, x, top + 127, (30, 200, 30))
+            self.assertPixel(shot, x, top + 128, (30, 30, 200))
+            self.assertPixel(shot, x, top + 255, (30, 30, 200))
+            self.assertPixel(shot, x, top - 1, (0, 0, 0))
+            self.assertPixel(shot, x, top + 256, (0, 0, 0))
+
     def test_picture_beyond_the_size_limit_is_passed_over_and_the_next_shown(self):
         huge = write_png(self.media / "huge.png", 20000, 20000, bytes((200, 30, 30)) * 20000)
         fine = make_picture(self.media / "fine.png", 200, 100, "#1ec81e")
