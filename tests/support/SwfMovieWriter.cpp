@@ -635,6 +635,62 @@ TagList& TagList::DefineSprite(std::uint16_t id, const TagList& sprite) {
              ByteWriter().U16(id).U16(sprite.Frames()).Raw(sprite.Bytes()).Bytes());
 }
 
+TagList& TagList::DefineFont2(std::uint16_t id, const FontDefinition& font) {
+  const bool layout = !font.Glyphs.empty();
+  std::vector<std::string> shapes;
+  std::size_t shapeBytes = 0;
+  for (const FontGlyph& g : font.Glyphs) {
+    shapes.push_back(g.Outline.Edges(1));
+    shapeBytes += shapes.back().size();
+  }
+  const bool wide = shapeBytes + 2 * (shapes.size() + 1) > 0xFFFF;
+  ByteWriter out;
+  out.U16(id).U8(std::uint8_t((layout ? 0x80 : 0) | (wide ? 0x08 : 0) | 0x04 |
+                              (font.Italic ? 0x02 : 0) | (font.Bold ? 0x01 : 0)));
+  out.U8(0).U8(std::uint8_t(font.Name.size())).Raw(font.Name).U16(std::uint16_t(shapes.size()));
+  std::size_t offset = (wide ? 4 : 2) * (shapes.size() + 1);
+  for (std::size_t i = 0; i <= shapes.size(); ++i) {  // the last one is the code table's
+    wide ? out.U32(std::uint32_t(offset)) : out.U16(std::uint16_t(offset));
+    offset += i < shapes.size() ? shapes[i].size() : 0;
+  }
+  for (const std::string& shape : shapes)
+    out.Raw(shape);
+  for (const FontGlyph& g : font.Glyphs)
+    out.U16(g.Code);
+  if (layout) {
+    out.U16(font.Ascent).U16(font.Descent).U16(std::uint16_t(font.Leading));
+    for (const FontGlyph& g : font.Glyphs)
+      out.U16(std::uint16_t(g.Advance));
+    for (const FontGlyph& g : font.Glyphs)
+      out.Rect(g.Outline.Bounds());
+    out.U16(0);  // no kerning pairs
+  }
+  return Tag(kTagDefineFont2, out.Bytes());
+}
+
+TagList& TagList::DefineEditText(std::uint16_t id, const EditTextField& f) {
+  const std::uint8_t flags =
+      std::uint8_t((f.Text ? 0x80 : 0) | (f.WordWrap ? 0x40 : 0) | (f.Multiline ? 0x20 : 0) |
+                   0x08 /* read-only */ | (f.Color ? 0x04 : 0) | (f.FontId ? 0x01 : 0));
+  const std::uint8_t flags2 =
+      std::uint8_t((f.Paragraph ? 0x20 : 0) | 0x10 /* no select */ | (f.Border ? 0x08 : 0) |
+                   (f.Html ? 0x02 : 0) | (f.UseOutlines ? 0x01 : 0));
+  ByteWriter out;
+  out.U16(id).Rect(f.Bounds).U8(flags).U8(flags2);
+  if (f.FontId)
+    out.U16(*f.FontId).U16(f.Height);
+  if (f.Color)
+    out.RgbaColor(*f.Color);
+  if (f.Paragraph) {
+    out.U8(f.Paragraph->Align).U16(f.Paragraph->LeftMargin).U16(f.Paragraph->RightMargin);
+    out.U16(f.Paragraph->Indent).U16(std::uint16_t(f.Paragraph->Leading));
+  }
+  out.String(f.VariableName);
+  if (f.Text)
+    out.String(*f.Text);
+  return Tag(kTagDefineEditText, out.Bytes());
+}
+
 TagList& TagList::DefineBitmap(std::uint16_t id, std::int32_t width, std::int32_t height,
                                const std::vector<std::uint32_t>& argb) {
   if (argb.size() != std::size_t(width) * std::size_t(height))

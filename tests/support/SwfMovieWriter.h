@@ -163,6 +163,41 @@ struct MorphFill {
   Rgba Start, End;
 };
 
+// A glyph of an embedded font: its character code, its outline in the font's EM square (1024
+// units, y down from the baseline, style changes picking fill 1 for the inside) and its advance.
+struct FontGlyph {
+  std::uint16_t Code = 0;
+  ShapeBuilder Outline;
+  std::int16_t Advance = 0;
+};
+
+// A DefineFont2: the name a device font is looked up by, and its glyphs (none for a font that
+// only names a device font). Ascent, descent and leading in EM units, written with the glyphs.
+struct FontDefinition {
+  std::string Name;
+  bool Bold = false, Italic = false;
+  std::vector<FontGlyph> Glyphs;
+  std::uint16_t Ascent = 0, Descent = 0;
+  std::int16_t Leading = 0;
+};
+
+// What a DefineEditText holds; an empty field is left out of the tag.
+struct EditTextField {
+  TwipRect Bounds;
+  std::optional<std::uint16_t> FontId;
+  std::uint16_t Height = 240;  // twips, written with the font
+  std::optional<Rgba> Color;
+  bool WordWrap = false, Multiline = false, Html = false, UseOutlines = false, Border = false;
+  struct Layout {
+    std::uint8_t Align = 0;  // 0 left, 1 right, 2 centre, 3 justify
+    std::uint16_t LeftMargin = 0, RightMargin = 0, Indent = 0;
+    std::int16_t Leading = 0;
+  };
+  std::optional<Layout> Paragraph;
+  std::string VariableName;
+  std::optional<std::string> Text;
+};
+
 // DoAction bytes of the simplest actions, for DoAction below.
 std::string ActionStop();
 std::string ActionGotoFrame(std::uint16_t frame);
@@ -236,6 +271,8 @@ class TagList {
   TagList& DefineMorphShape(std::uint16_t id, const std::vector<MorphFill>& fills,
                             const ShapeBuilder& start, const ShapeBuilder& end);
   TagList& DefineSprite(std::uint16_t id, const TagList& sprite);
+  TagList& DefineFont2(std::uint16_t id, const FontDefinition& font);
+  TagList& DefineEditText(std::uint16_t id, const EditTextField& field);
   // DefineBitsLossless2 from 0xAARRGGBB pixels (stored uncompressed through zlib's stored
   // blocks, so no compressor is needed).
   TagList& DefineBitmap(std::uint16_t id, std::int32_t width, std::int32_t height,
@@ -290,10 +327,12 @@ enum TagCode : std::uint16_t {
   kTagRemoveObject2 = 28,
   kTagDefineShape3 = 32,
   kTagDefineBitsLossless2 = 36,
+  kTagDefineEditText = 37,
   kTagDefineSprite = 39,
   kTagFrameLabel = 43,
   kTagPlaceObject3 = 70,
   kTagDefineMorphShape = 46,
+  kTagDefineFont2 = 48,
   kTagDefineShape4 = 83,
 };
 

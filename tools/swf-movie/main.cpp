@@ -2,6 +2,10 @@
 //   swf-movie demo OUT.swf                     an animated dusk scene, 640 x 480 at 24 frames/s
 //   swf-movie panes W H FRAMES OUT.swf         a W x H stage in magenta (200, 40, 160) with a
 //                                             red top-left and a green top-right quarter
+//   swf-movie text OUT.swf                     320 x 240, black, with device-font text fields:
+//                                             yellow (255, 220, 0) "Lumavant" 48 px high in
+//                                             _sans at (20, 20)-(300, 90), and white text that
+//                                             wraps in _serif at (20, 110)-(300, 230)
 // With more than one frame, a white square moves along the bottom edge, one step a frame.
 
 #include <cmath>
@@ -60,6 +64,42 @@ std::string Panes(int width, int height, int frames) {
   return movie.Bytes();
 }
 
+// A text field drawn with the device font that fontName names (no glyphs in the movie).
+std::uint16_t DeviceTextField(MovieWriter& movie, const std::string& fontName,
+                              EditTextField field) {
+  const std::uint16_t font = movie.NextId();
+  FontDefinition definition;
+  definition.Name = fontName;
+  movie.Timeline().DefineFont2(font, definition);
+  field.FontId = font;
+  const std::uint16_t id = movie.NextId();
+  movie.Timeline().DefineEditText(id, field);
+  return id;
+}
+
+std::string Text() {
+  MovieWriter movie(8, 320, 240, 12);
+  movie.BackgroundColor({0, 0, 0});
+  EditTextField title;
+  title.Bounds = {20 * kTwips, 300 * kTwips, 20 * kTwips, 90 * kTwips};
+  title.Height = 48 * kTwips;
+  title.Color = Rgba{255, 220, 0};
+  title.Text = "Lumavant";
+  EditTextField body;
+  body.Bounds = {20 * kTwips, 300 * kTwips, 110 * kTwips, 230 * kTwips};
+  body.Height = 20 * kTwips;
+  body.Color = Rgba{255, 255, 255};
+  body.Multiline = body.WordWrap = true;
+  body.Paragraph = EditTextField::Layout{};
+  body.Paragraph->Align = 2;
+  body.Paragraph->Leading = 2 * kTwips;
+  body.Text = "Text fields without glyphs of their own are drawn with the fonts of the system.";
+  movie.Timeline().Place(Placement::New(1, DeviceTextField(movie, "_sans", title)));
+  movie.Timeline().Place(Placement::New(2, DeviceTextField(movie, "_serif", body)));
+  movie.Timeline().ShowFrame();
+  return movie.Bytes();
+}
+
 std::uint16_t SpinningTile(MovieWriter& movie) {
   ShapeBuilder tile;
   const int gradient =
@@ -102,6 +142,14 @@ std::string Demo() {
   bar.Rectangle({0, 36 * kTwips, -100 * kTwips, 0}, bar.SolidFill({40, 220, 200, 200}));
   const std::uint16_t barId = movie.DefineShape(bar);
   const std::uint16_t tileId = SpinningTile(movie);
+  EditTextField caption;
+  caption.Bounds = {0, kWidth * kTwips, 14 * kTwips, 60 * kTwips};
+  caption.Height = 32 * kTwips;
+  caption.Color = Rgba{255, 240, 220, 230};
+  caption.Paragraph = EditTextField::Layout{};
+  caption.Paragraph->Align = 2;
+  caption.Text = "Lumavant";
+  const std::uint16_t captionId = DeviceTextField(movie, "_sans", caption);
 
   // The main timeline has one frame; everything moves in sprites of their own, so the show's end
   // test sees a movie resting on its first frame and gives it 2 s plus one interval.
@@ -134,13 +182,15 @@ std::string Demo() {
   t.Place(Placement::New(2, sunPathId, Matrix::Translate(100 * kTwips, 300 * kTwips)));
   t.Place(Placement::New(3, barsId, Matrix::Translate(40 * kTwips, kHeight * kTwips)));
   t.Place(Placement::New(4, tileId, Matrix::Translate(kWidth * kTwips / 2, 140 * kTwips)));
+  t.Place(Placement::New(5, captionId));
   t.ShowFrame();
   return movie.Bytes();
 }
 
 int Usage() {
   std::cerr << "usage: swf-movie demo OUT.swf\n"
-               "       swf-movie panes WIDTH HEIGHT FRAMES OUT.swf\n";
+               "       swf-movie panes WIDTH HEIGHT FRAMES OUT.swf\n"
+               "       swf-movie text OUT.swf\n";
   return 2;
 }
 
@@ -151,6 +201,9 @@ int main(int argc, char** argv) {
   std::string movie, out;
   if (what == "demo" && argc == 3) {
     movie = Demo();
+    out = argv[2];
+  } else if (what == "text" && argc == 3) {
+    movie = Text();
     out = argv[2];
   } else if (what == "panes" && argc == 6) {
     const int width = std::atoi(argv[2]), height = std::atoi(argv[3]), frames = std::atoi(argv[4]);

@@ -109,6 +109,8 @@ struct Font : Character {
   std::vector<std::uint16_t> Codes;  // character code of each glyph, when the font has them
   double EmScale = 1.0 / 1024;       // glyph units to one unit of text height
   double Ascent = 0, Descent = 0, Leading = 0;  // in EM units * EmScale already applied
+  std::string Name;  // the device font a text field without glyphs is drawn with
+  bool Bold = false, Italic = false;
 };
 
 struct TextGlyph {

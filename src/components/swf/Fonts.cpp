@@ -46,8 +46,15 @@ void ReadFont23(SwfReader& r, Font& font, bool third) {
   const int flags = r.U8();
   const bool wideOffsets = flags & 0x08;
   const bool wideCodes = flags & 0x04;
+  font.Bold = flags & 0x01;
+  font.Italic = flags & 0x02;
   r.U8();  // language
-  r.Skip(r.U8());
+  const std::size_t nameLength = r.U8();
+  for (std::size_t i = 0; i < nameLength; ++i) {
+    if (const int c = r.U8(); c != 0) {
+      font.Name += char(c);
+    }
+  }
   const std::size_t count = r.U16();
   const std::uint8_t* table = r.Here();
   const std::size_t size = r.Remaining();
@@ -88,10 +95,11 @@ Defined ParseFontTag(const Tag& tag) {
     try {
       ReadFont23(r, *font, tag.Code == tags::DefineFont3);
     } catch (const SwfError&) {
-      if (font->Glyphs.empty()) {
+      // Glyphs without their layout still draw static text, and a font cut short after its
+      // name still names the device font of a text field.
+      if (font->Glyphs.empty() && font->Name.empty()) {
         throw;
       }
-      // Glyphs without their layout still draw static text.
     }
   }
   if (font->Glyphs.size() > kMaxGlyphs) {

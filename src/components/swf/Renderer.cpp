@@ -8,6 +8,7 @@
 #include "components/swf/Compositor.h"
 #include "components/swf/Filters.h"
 #include "components/swf/Stroker.h"
+#include "components/swf/TextFields.h"
 
 namespace lumavant::swf::core {
 namespace {
@@ -409,40 +410,6 @@ void Renderer::DrawText(const Text& text, const Matrix& m, const ColorTransform&
 
 namespace {
 
-// The text of an HTML field as plain lines: tags dropped, paragraphs and breaks as new lines,
-// the five common entities decoded.
-std::string PlainText(const std::string& html) {
-  std::string out;
-  for (std::size_t i = 0; i < html.size();) {
-    if (html[i] == '<') {
-      const std::size_t end = html.find('>', i);
-      const std::string tag = html.substr(i, end == std::string::npos ? 0 : end - i + 1);
-      if (tag.rfind("<br", 0) == 0 || tag.rfind("<BR", 0) == 0 || tag == "</p>" || tag == "</P>") {
-        out += '\n';
-      }
-      i = end == std::string::npos ? html.size() : end + 1;
-    } else if (html[i] == '&') {
-      static const std::pair<const char*, char> entities[] = {
-          {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}};
-      bool known = false;
-      for (const auto& [name, c] : entities) {
-        if (html.compare(i, std::strlen(name), name) == 0) {
-          out += c;
-          i += std::strlen(name);
-          known = true;
-          break;
-        }
-      }
-      if (!known) {
-        out += html[i++];
-      }
-    } else {
-      out += html[i++];
-    }
-  }
-  return out;
-}
-
 ShapeGroup RectangleGroup(const TwipRect& r, Color fill, Color line) {
   ShapeGroup g;
   g.Fills.push_back({});
@@ -467,10 +434,32 @@ ShapeGroup RectangleGroup(const TwipRect& r, Color fill, Color line) {
   return g;
 }
 
+// The surface with its clip narrowed to the box that a rectangle covers on the target.
+Surface ClippedToBox(const Surface& surface, const TwipRect& r, const Matrix& m) {
+  double left = 1e9, top = 1e9, right = -1e9, bottom = -1e9;
+  for (const double x : {double(r.XMin), double(r.XMax)}) {
+    for (const double y : {double(r.YMin), double(r.YMax)}) {
+      left = std::min(left, m.X(x, y));
+      right = std::max(right, m.X(x, y));
+      top = std::min(top, m.Y(x, y));
+      bottom = std::max(bottom, m.Y(x, y));
+    }
+  }
+  const auto clampTo = [](double v, int lo, int hi) {
+    return int(std::clamp(std::round(std::clamp(v, -1e7, 1e7)), double(lo), double(hi)));
+  };
+  Surface clipped = surface;
+  clipped.ClipLeft = clampTo(left, surface.ClipLeft, surface.ClipRight);
+  clipped.ClipRight = clampTo(right, clipped.ClipLeft, surface.ClipRight);
+  clipped.ClipTop = clampTo(top, surface.ClipTop, surface.ClipBottom);
+  clipped.ClipBottom = clampTo(bottom, clipped.ClipTop, surface.ClipBottom);
+  return clipped;
+}
+
 }  // namespace
 
-// A text field drawn with its embedded font (device fonts are the platform's and are not drawn
-// here): its initial text in lines, aligned within the field's bounds and margins.
+// A text field: its border, then its text in the movie's font or a device font, clipped to
+// the field's bounds.
 void Renderer::DrawEditText(const EditText& text, const Matrix& m, const ColorTransform& cx,
                             const Surface& surface) {
   if (text.Border) {
@@ -478,53 +467,24 @@ void Renderer::DrawEditText(const EditText& text, const Matrix& m, const ColorTr
               surface, false);
   }
   auto found = movie_.Characters.find(text.FontId);
-  if (found == movie_.Characters.end() || found->second->Kind != CharacterKind::Font) {
-    return;
+  const Font* font = found != movie_.Characters.end() && found->second->Kind == CharacterKind::Font
+                         ? static_cast<const Font*>(found->second.get())
+                         : nullptr;
+  std::unique_ptr<FieldFont> face;
+  if (UsesDeviceFont(text, font)) {
+    face = std::make_unique<DeviceFieldFont>(deviceGlyphs_, DeviceFaceFor(font), text.Height);
+  } else {
+    face = std::make_unique<EmbeddedFieldFont>(*font, text.Height);
   }
-  const auto& font = static_cast<const Font&>(*found->second);
-  const std::string content = text.Html ? PlainText(text.InitialText) : text.InitialText;
-  const double size = text.Height;
-  const double gutter = 40;  // two pixels inside the field
-  const double left = text.Bounds.XMin + gutter + text.LeftMargin;
-  const double right = text.Bounds.XMax - gutter - text.RightMargin;
-  double baseline = text.Bounds.YMin + gutter + font.Ascent * size;
+  const std::vector<PlacedCharacter> placed = LayOutField(text, FieldCharacters(text), *face);
+  const Surface clipped = ClippedToBox(surface, text.Bounds, m);
   const std::vector<Paint> paints = {Paint(text.HasTextColor ? text.TextColor : Color{}, cx)};
-  std::size_t start = 0;
-  while (start <= content.size()) {
-    std::size_t end = content.find_first_of("\r\n", start);
-    if (end == std::string::npos) {
-      end = content.size();
+  const double scale = face->OutlineScale();
+  for (const PlacedCharacter& c : placed) {
+    if (const std::vector<ShapeEdge>* outline = face->Outline(c.Code)) {
+      FillEdges(*outline, paints, m * Matrix{scale, 0, 0, scale, c.X, c.Baseline}, clipped,
+                face->NonZero());
     }
-    std::vector<std::pair<int, double>> glyphs;  // glyph, x from the line's start
-    double width = 0;
-    for (std::size_t i = start; i < end; ++i) {
-      const auto code = std::uint16_t(static_cast<unsigned char>(content[i]));
-      const auto at = std::find(font.Codes.begin(), font.Codes.end(), code);
-      if (at == font.Codes.end()) {
-        width += size / 3;  // a character the font lacks leaves a gap
-        continue;
-      }
-      const int index = int(at - font.Codes.begin());
-      glyphs.push_back({index, width});
-      width += font.Glyphs[std::size_t(index)].Advance * size;
-    }
-    double x = left;
-    if (text.Align == 1) {
-      x = right - width;
-    } else if (text.Align == 2) {
-      x = (left + right - width) / 2;
-    }
-    for (const auto& [index, offset] : glyphs) {
-      const double scale = size * font.EmScale;
-      const Matrix gm = m * Matrix{scale, 0, 0, scale, x + offset, baseline};
-      FillEdges(font.Glyphs[std::size_t(index)].Outline.Edges, paints, gm, surface, false);
-    }
-    baseline += (font.Ascent + font.Descent) * size + text.Leading;
-    if (end < content.size() && content[end] == '\r' && end + 1 < content.size() &&
-        content[end + 1] == '\n') {
-      ++end;
-    }
-    start = end + 1;
   }
 }
 

@@ -10,6 +10,7 @@
 #include "components/swf/Movie.h"
 #include "components/swf/Raster.h"
 #include "components/swf/SwfPlayer.h"
+#include "components/swf/TextFields.h"
 #include "components/swf/Timeline.h"
 
 namespace lumavant::swf::core {
@@ -22,7 +23,9 @@ class Renderer {
   static constexpr std::size_t kMaxMasks = 16;
   static constexpr std::size_t kMaxLayers = 8;
 
-  explicit Renderer(const Movie& movie) : movie_(movie) {}
+  // Device text is drawn with fonts, or the built-in font when there are none.
+  Renderer(const Movie& movie, std::shared_ptr<DeviceFonts> fonts)
+      : movie_(movie), deviceGlyphs_(std::move(fonts)) {}
   void Render(const Timeline& root, Color background, Bitmap& target, Quality quality);
 
  private:
@@ -50,6 +53,7 @@ class Renderer {
 
   const Movie& movie_;
   ShapeRaster raster_;
+  DeviceGlyphCache deviceGlyphs_;
   std::vector<std::unique_ptr<std::vector<std::uint8_t>>> masks_;
   std::size_t masksInUse_ = 0;
   std::vector<std::unique_ptr<Bitmap>> layers_;  // transparent whenever not in use

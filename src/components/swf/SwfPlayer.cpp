@@ -19,10 +19,10 @@ constexpr int kMaxCatchUpFrames = 60;
 
 class MoviePlayer final : public Player {
  public:
-  explicit MoviePlayer(Movie movie)
+  MoviePlayer(Movie movie, std::shared_ptr<DeviceFonts> fonts)
       : movie_(std::move(movie)),
         root_(movie_.Characters, movie_.Main, 0, &background_, budget_),
-        renderer_(movie_) {
+        renderer_(movie_, std::move(fonts)) {
     Restart();
   }
 
@@ -89,8 +89,10 @@ class MoviePlayer final : public Player {
 
 }  // namespace
 
-std::unique_ptr<Player> Player::Load(std::vector<std::uint8_t> bytes, ImageDecoder& decoder) {
-  return std::make_unique<MoviePlayer>(core::LoadMovie(std::move(bytes), decoder));
+std::unique_ptr<Player> Player::Load(std::vector<std::uint8_t> bytes, ImageDecoder& decoder,
+                                     std::shared_ptr<DeviceFonts> fonts) {
+  return std::make_unique<MoviePlayer>(core::LoadMovie(std::move(bytes), decoder),
+                                       std::move(fonts));
 }
 
 }  // namespace lumavant::swf

@@ -11,6 +11,7 @@
 
 #include "components/Bitmap.h"
 #include "components/Geometry.h"
+#include "components/swf/DeviceFonts.h"
 
 namespace lumavant::swf {
 
@@ -38,8 +39,10 @@ class ImageDecoder {
 class Player {
  public:
   // Reads the whole movie; throws SwfError when it cannot be played. The decoder is used while
-  // loading only.
-  static std::unique_ptr<Player> Load(std::vector<std::uint8_t> bytes, ImageDecoder& decoder);
+  // loading only; the fonts draw text fields without glyphs of their own for as long as the
+  // player lives (the built-in font when none are given).
+  static std::unique_ptr<Player> Load(std::vector<std::uint8_t> bytes, ImageDecoder& decoder,
+                                      std::shared_ptr<DeviceFonts> fonts = nullptr);
 
   virtual ~Player() = default;
 
