@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "GdiDeviceFonts.h"
 #include "WicPictureLoader.h"
 #include "package/FileSystem.h"
 #include "DrawBitmap.h"
@@ -114,7 +115,7 @@ void FlashWindow::SetMovie(const std::string& path) {
   std::unique_ptr<swf::Player> movie;
   try {
     WicMovieImages images(*pictures_);
-    movie = swf::Player::Load(ReadMovieFile(path), images);
+    movie = swf::Player::Load(ReadMovieFile(path), images, std::make_shared<GdiDeviceFonts>());
   } catch (const FlashError&) {
     throw;
   } catch (const std::exception& error) {

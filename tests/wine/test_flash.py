@@ -1,10 +1,10 @@
 """Flash movies in the show under Wine: the panel's place and size, the movie's colours on the
-screen, the end of a movie and the next item, movies that cannot be played, and the mouse over
-the panel. The movies are written by our swf-movie command."""
+screen, the end of a movie and the next item, movies that cannot be played, text fields drawn with
+the system's fonts, and the mouse over the panel. The movies are written by our swf-movie command."""
 import subprocess
 import time
 
-from bench import ROOT, SCREEN, close_enough
+from bench import ROOT, SCREEN, Screenshot, close_enough
 from savers import make_picture
 from test_show import ShowCase
 
@@ -130,3 +130,47 @@ class MouseOverMovies(FlashCase):
         self.assertRuns(show, "clicks on the movie are the movie's")
         self.bench.key("space")
         self.assertEnds(show, "a key still ends the show")
+
+
+YELLOW = (255, 220, 0)
+
+
+def ink(shot, left, top, width, height, color, tolerance=40):
+    """The pixels of a rectangle of the shot that are close to a colour, relative to its corner."""
+    return {(x, y) for y in range(height) for x in range(width)
+            if close_enough(shot.pixel(left + x, top + y), color, tolerance)}
+
+
+class FlashText(FlashCase):
+    """The text movie of swf-movie: 320 x 240, a yellow title in _sans in the field (20, 20) to
+    (300, 90), white centred text in _serif that wraps in (20, 110) to (300, 230)."""
+
+    def test_device_text_is_drawn_with_the_system_fonts(self):
+        movie = self.media / "text.swf"
+        subprocess.run([str(SWF_MOVIE), "text", str(movie)], check=True, timeout=30)
+        self.movie_show({"DisplaySize": "0"}, [movie], ["text.swf"])
+        left, top = (W - 320) // 2, (H - 240) // 2
+        deadline = time.time() + 10
+        while True:
+            shot = self.shot("text")
+            title = ink(shot, left, top, 320, 240, YELLOW)
+            if len(title) > 300 or time.time() > deadline:
+                break
+            time.sleep(0.3)
+        self.assertGreater(len(title), 300, "the title is drawn in its colour")
+        outside = [(x, y) for x, y in title if not (20 <= x < 300 and 20 <= y < 90)]
+        self.assertEqual(outside, [], "the title stays inside its field")
+        body = ink(shot, left, top + 110, 320, 120, (255, 255, 255))
+        self.assertGreater(len(body), 300, "the wrapped text is drawn")
+        rows = sorted({y for _, y in body})
+        self.assertGreater(rows[-1] - rows[0], 40, "the text wraps onto several lines")
+        middle = sum(x for x, _ in body) / len(body)
+        self.assertLess(abs(middle - 160), 20, "centred lines")
+        # The system's fonts, not the player's built-in one that the native tools draw with.
+        builtin_png = self.media / "builtin.png"
+        subprocess.run([str(ROOT / "build" / "native" / "swf-render"), str(movie), str(builtin_png)],
+                       check=True, timeout=30)
+        ppm = subprocess.run(["convert", str(builtin_png), "ppm:-"], check=True, timeout=30,
+                             capture_output=True).stdout
+        builtin = ink(Screenshot.from_ppm(ppm), 0, 0, 320, 240, YELLOW)
+        self.assertGreater(len(title ^ builtin), len(title) // 3, "drawn with a font of the system")
