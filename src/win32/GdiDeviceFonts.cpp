@@ -39,7 +39,7 @@ void ReadOutline(const std::vector<char>& buffer, swf::DeviceGlyph& out) {
   std::size_t at = 0;
   while (at + sizeof(TTPOLYGONHEADER) <= buffer.size()) {
     const auto* header = reinterpret_cast<const TTPOLYGONHEADER*>(buffer.data() + at);
-    const std::size_t end = std::min(buffer.size(), at + header->cb);
+    const std::size_t end = std::min<std::size_t>(buffer.size(), at + header->cb);
     if (header->cb < sizeof(TTPOLYGONHEADER)) {
       return;
     }
