@@ -131,6 +131,10 @@ void Paint::BuildRamp(const FillStyle& style, const ColorTransform& cx) {
           !near(Premultiply(colorAt(i - 1, a, b)), ramp_[std::size_t(i - 1)]);
     }
   }
+  fine_.resize(kFineSteps);
+  for (int j = 0; j < kFineSteps; ++j) {
+    fine_[std::size_t(j)] = RampAt((j + 0.5) / kFineSteps);
+  }
 }
 
 void Paint::Generate(Rgba8* span, int x, int y, unsigned length) const {
@@ -170,7 +174,7 @@ void Paint::GenerateGradient(Rgba8* span, int x, int y, unsigned length) const {
         t = 2 - t;
       }
     }
-    span[i] = RampAt(t);
+    span[i] = fine_[std::size_t(std::clamp(int(t * kFineSteps), 0, kFineSteps - 1))];
   }
 }
 

@@ -40,6 +40,9 @@ class Paint {
   Matrix inverse_;  // target pixel to gradient square or bitmap pixels
   std::array<Rgba8, 256> ramp_{};
   std::array<bool, 256> jump_{};  // whether the step from entry i to i + 1 is a hard one
+  // The ramp read at 16 places per entry, so that a pixel's colour is one look-up.
+  static constexpr int kFineSteps = 4096;
+  std::vector<Rgba8> fine_;
   Spread spread_ = Spread::Pad;
   double focal_ = 0;
   const Bitmap* bitmap_ = nullptr;
