@@ -1,5 +1,7 @@
 #include "components/swf/Raster.h"
 
+#include "components/swf/CentreSampler.h"
+
 #include <agg_alpha_mask_u8.h>
 #include <agg_pixfmt_amask_adaptor.h>
 #include <agg_pixfmt_gray.h>
@@ -88,12 +90,50 @@ void DrawMasked(Rasterizer& ras, PixFmt& pixfmt, Styles& styles, const Surface& 
   stepped ? Draw(ras, masked, styles, steps) : Draw(ras, masked, styles, smooth);
 }
 
+// Spans of the centre sampler drawn in their styles: solid ones as lines, others through the
+// style's span generator.
+template <class PixFmt, class Styles>
+void DrawSampled(CentreSampler& sampler, PixFmt& pixfmt, Styles& styles, const Surface& s) {
+  agg::renderer_base<PixFmt> base(pixfmt);
+  std::vector<typename PixFmt::color_type> colors;
+  sampler.Sweep(
+      s.ClipLeft, s.ClipTop, s.ClipRight, s.ClipBottom,
+      [&](int y, const std::vector<SampledSpan>& spans) {
+        for (const SampledSpan& span : spans) {
+          const auto style = unsigned(span.Style);
+          if (styles.is_solid(style)) {
+            base.blend_hline(span.X0, y, span.X1 - 1, styles.color(style), agg::cover_full);
+          } else {
+            const auto length = unsigned(span.X1 - span.X0);
+            colors.resize(length);
+            styles.generate_span(colors.data(), span.X0, y, length, style);
+            base.blend_color_hspan(span.X0, y, length, colors.data(), nullptr, agg::cover_full);
+          }
+        }
+      });
+}
+
+template <class PixFmt, class Styles>
+void DrawSampledMasked(CentreSampler& sampler, PixFmt& pixfmt, Styles& styles, const Surface& s) {
+  if (!s.Mask) {
+    DrawSampled(sampler, pixfmt, styles, s);
+    return;
+  }
+  agg::rendering_buffer maskBuffer(const_cast<std::uint8_t*>(s.Mask), unsigned(s.Width),
+                                   unsigned(s.Height), s.Width);
+  agg::amask_no_clip_gray8 mask(maskBuffer);
+  agg::pixfmt_amask_adaptor<PixFmt, agg::amask_no_clip_gray8> masked(pixfmt, mask);
+  DrawSampled(sampler, masked, styles, s);
+}
+
 }  // namespace
 
 struct ShapeRaster::Impl {
   Rasterizer Ras;
+  CentreSampler Sampler;  // at low quality, in place of the rasteriser
   Surface Target;
-  double Shift = 0;
+  int Left = -1, Right = -1;
+  double X = 0, Y = 0;
 };
 
 ShapeRaster::ShapeRaster() : impl_(std::make_unique<Impl>()) {}
@@ -105,25 +145,40 @@ void ShapeRaster::Begin(const Surface& surface, bool nonZero) {
   impl_->Ras.clip_box(surface.ClipLeft, surface.ClipTop, surface.ClipRight, surface.ClipBottom);
   impl_->Ras.filling_rule(nonZero ? agg::fill_non_zero : agg::fill_even_odd);
   impl_->Ras.layer_order(agg::layer_direct);
-  // Aliased: edges on a pixel's centre line move up and left by one subpixel, so a pixel whose
-  // centre lies on a left or top edge is in and one on a right or bottom edge is out.
-  impl_->Shift = surface.Aliased ? 1.0 / 256 : 0;
+  impl_->Sampler.Reset(nonZero);
 }
 
 void ShapeRaster::Styles(int left, int right) {
   impl_->Ras.styles(left, right);
+  impl_->Left = left;
+  impl_->Right = right;
 }
 
 void ShapeRaster::MoveTo(double x, double y) {
-  impl_->Ras.move_to_d(x - impl_->Shift, y - impl_->Shift);
+  if (impl_->Target.Aliased) {
+    impl_->X = x;
+    impl_->Y = y;
+  } else {
+    impl_->Ras.move_to_d(x, y);
+  }
 }
 
 void ShapeRaster::LineTo(double x, double y) {
-  impl_->Ras.line_to_d(x - impl_->Shift, y - impl_->Shift);
+  if (impl_->Target.Aliased) {
+    impl_->Sampler.AddEdge(impl_->X, impl_->Y, x, y, impl_->Left, impl_->Right);
+    impl_->X = x;
+    impl_->Y = y;
+  } else {
+    impl_->Ras.line_to_d(x, y);
+  }
 }
 
 void ShapeRaster::Render(const std::vector<Paint>& paints) {
   const Surface& s = impl_->Target;
+  if (s.Aliased) {
+    RenderSampled(paints);
+    return;
+  }
   if (s.Drawn && impl_->Ras.rewind_scanlines()) {
     s.Drawn->Add({std::max(impl_->Ras.min_x(), s.ClipLeft), std::max(impl_->Ras.min_y(), s.ClipTop),
                   std::min(impl_->Ras.max_x() + 1, s.ClipRight),
@@ -142,6 +197,29 @@ void ShapeRaster::Render(const std::vector<Paint>& paints) {
     DrawMasked(impl_->Ras, pixfmt, styles, s);
   }
   impl_->Ras.reset();
+}
+
+void ShapeRaster::RenderSampled(const std::vector<Paint>& paints) {
+  const Surface& s = impl_->Target;
+  CentreSampler& sampler = impl_->Sampler;
+  if (s.Drawn && !sampler.Empty()) {
+    PixelRect r{s.ClipLeft, s.ClipTop, s.ClipRight, s.ClipBottom};
+    sampler.Bounds(r.Left, r.Top, r.Right, r.Bottom);
+    s.Drawn->Add(r);
+  }
+  if (s.Target) {
+    agg::rendering_buffer buffer(reinterpret_cast<std::uint8_t*>(s.Target->Pixels.data()),
+                                 unsigned(s.Width), unsigned(s.Height), s.Width * 4);
+    agg::pixfmt_bgra32_pre pixfmt(buffer);
+    ColorStyles styles(paints);
+    DrawSampledMasked(sampler, pixfmt, styles, s);
+  } else if (s.Coverage) {
+    agg::rendering_buffer buffer(s.Coverage, unsigned(s.Width), unsigned(s.Height), s.Width);
+    agg::pixfmt_gray8 pixfmt(buffer);
+    CoverageStyles styles;
+    DrawSampledMasked(sampler, pixfmt, styles, s);
+  }
+  sampler.Reset(false);
 }
 
 }  // namespace lumavant::swf::core

@@ -61,6 +61,7 @@ class ShapeRaster {
   void Render(const std::vector<Paint>& paints);
 
  private:
+  void RenderSampled(const std::vector<Paint>& paints);
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };

@@ -28,9 +28,6 @@ const std::map<std::string, std::string> kKnownDifferences = {
     {"color_transform__shumway_acid_color_0",
      "gradient levels and glyph edges within a few levels of the reference, more channels than the "
      "3 allowed"},
-    {"gradient_focal__ruffle_focal_radial",
-     "gradient colours: the reference renderer interpolates every pixel, our 256-colour ramp (as "
-     "the plugin's) is off by one or a few levels"},
     {"gradient_focal__shumway_acid_gradient",
      "gradient colours: the reference renderer interpolates every pixel, our 256-colour ramp (as "
      "the plugin's) is off by one or a few levels"},
@@ -39,18 +36,12 @@ const std::map<std::string, std::string> kKnownDifferences = {
      "reference draws at scale 1"},
     {"gradient_ratios__ruffle_radial_same_ratios",
      "the thin rings of stops that share one ratio lie a fraction of a pixel off the plugin's"},
-    {"line_styles__ruffle_layers",
-     "aliased edges: the reference is a one-sample render of its own curve tessellation; edge "
-     "pixels of curves and rotated glyphs differ"},
     {"mask__ruffle_masks",
      "aliased edges: the reference is a one-sample render of its own curve tessellation; edge "
      "pixels of curves and rotated glyphs differ"},
     {"mask__shumway_acid_clip",
      "anti-aliased edges of masks and wide strokes differ from the plugin's supersampling"},
     {"shape_curves__ruffle_heavy_tesselation",
-     "aliased edges: the reference is a one-sample render of its own curve tessellation; edge "
-     "pixels of curves and rotated glyphs differ"},
-    {"sprite_nested__shumway_acid_child",
      "aliased edges: the reference is a one-sample render of its own curve tessellation; edge "
      "pixels of curves and rotated glyphs differ"},
     {"text_static__shumway_acid_chars",

@@ -430,3 +430,42 @@ TEST(SwfGradients, TheRampIsSmoothBetweenStopsAndHardAtSharedRatios) {
 
 }  // namespace
 }  // namespace lumavant::swf
+
+namespace lumavant::swf {
+namespace {
+
+TEST(SwfRender, LowQualityTakesAPixelByItsCentreWithTheTopLeftRule) {
+  // A one-pixel outline along x = 5 and y = 6 (lines through pixel corners): it covers the row
+  // and the column whose centres lie on its top and left borders, and the pixel inside the
+  // corner, three quarters covered but with its centre on the outline's inner corner, stays out.
+  ShapeBuilder outline;
+  outline.MoveTo(5 * kPx, 26 * kPx).Line(outline.LineStyle(kPx, kBlue));
+  outline.LineTo(5 * kPx, 6 * kPx).LineTo(25 * kPx, 6 * kPx);
+  // Two squares sharing the edge x = 40.5, through the centres of column 40: the column goes
+  // to the square on its right, and no pixel of the row is left out or drawn twice.
+  ShapeBuilder halves;
+  halves.Rectangle({30 * kPx, 40 * kPx + kPx / 2, 10 * kPx, 20 * kPx}, halves.SolidFill(kRed));
+  halves.Rectangle({40 * kPx + kPx / 2, 50 * kPx, 10 * kPx, 20 * kPx}, halves.SolidFill(kGreen));
+  TagList tags;
+  tags.DefineShape(1, outline);
+  tags.DefineShape(2, halves);
+  PlaceAt(tags, 1, 1);
+  PlaceAt(tags, 2, 2);
+  tags.ShowFrame();
+  auto player = LoadBytes(MovieBytes(60, 30, 12, 1, tags));
+  const Bitmap b = Render(*player, 60, 30, Quality::Low);
+  EXPECT_EQ(Hex(b.At(10, 5)), Hex(kBluePixel));
+  EXPECT_EQ(Hex(b.At(4, 10)), Hex(kBluePixel));
+  EXPECT_EQ(Hex(b.At(10, 6)), Hex(kWhitePixel));
+  EXPECT_EQ(Hex(b.At(5, 10)), Hex(kWhitePixel));
+  EXPECT_EQ(Hex(b.At(5, 6)), Hex(kWhitePixel));
+  EXPECT_EQ(Hex(b.At(39, 15)), Hex(kRedPixel));
+  EXPECT_EQ(Hex(b.At(40, 15)), Hex(kGreenPixel));
+  EXPECT_EQ(Hex(b.At(49, 15)), Hex(kGreenPixel));
+  EXPECT_EQ(Hex(b.At(50, 15)), Hex(kWhitePixel));
+  EXPECT_EQ(Hex(b.At(30, 10)), Hex(kRedPixel));
+  EXPECT_EQ(Hex(b.At(30, 20)), Hex(kWhitePixel));
+}
+
+}  // namespace
+}  // namespace lumavant::swf
