@@ -454,17 +454,16 @@ TEST(SwfRender, LowQualityTakesAPixelByItsCentreWithTheTopLeftRule) {
   tags.ShowFrame();
   auto player = LoadBytes(MovieBytes(60, 30, 12, 1, tags));
   const Bitmap b = Render(*player, 60, 30, Quality::Low);
-  EXPECT_EQ(Hex(b.At(10, 5)), Hex(kBluePixel));
-  EXPECT_EQ(Hex(b.At(4, 10)), Hex(kBluePixel));
-  EXPECT_EQ(Hex(b.At(10, 6)), Hex(kWhitePixel));
-  EXPECT_EQ(Hex(b.At(5, 10)), Hex(kWhitePixel));
-  EXPECT_EQ(Hex(b.At(5, 6)), Hex(kWhitePixel));
-  EXPECT_EQ(Hex(b.At(39, 15)), Hex(kRedPixel));
-  EXPECT_EQ(Hex(b.At(40, 15)), Hex(kGreenPixel));
-  EXPECT_EQ(Hex(b.At(49, 15)), Hex(kGreenPixel));
-  EXPECT_EQ(Hex(b.At(50, 15)), Hex(kWhitePixel));
-  EXPECT_EQ(Hex(b.At(30, 10)), Hex(kRedPixel));
-  EXPECT_EQ(Hex(b.At(30, 20)), Hex(kWhitePixel));
+  const struct {
+    int X, Y;
+    Pixel Expected;
+  } probes[] = {{10, 5, kBluePixel},   {4, 10, kBluePixel},   {10, 6, kWhitePixel},
+                {5, 10, kWhitePixel},  {5, 6, kWhitePixel},   {39, 15, kRedPixel},
+                {40, 15, kGreenPixel}, {49, 15, kGreenPixel}, {50, 15, kWhitePixel},
+                {30, 10, kRedPixel},   {30, 20, kWhitePixel}};
+  for (const auto& probe : probes) {
+    EXPECT_EQ(Hex(b.At(probe.X, probe.Y)), Hex(probe.Expected)) << probe.X << "," << probe.Y;
+  }
 }
 
 }  // namespace
