@@ -11,8 +11,10 @@
 #include <mutex>
 #include <thread>
 
+#include "TransitionWindowTrace.h"
 #include "Window.h"
 #include "components/TransitionPlayer.h"
+#include "components/transitions/ChangedAreas.h"
 #include "components/transitions/PictureArea.h"
 
 namespace lumavant {
@@ -54,6 +56,7 @@ class TransitionWindow final : public Window, public TransitionPlayer {
   void Paint();
   void Run() noexcept;
   void ShowFrame(const Bitmap& frame);
+  std::vector<Rect> Present();
   void Blit(HDC dc, const RECT& area);
   void JoinWorker();
   void Place();
@@ -64,6 +67,7 @@ class TransitionWindow final : public Window, public TransitionPlayer {
   // The shown frame: the window thread paints from it, the worker draws steps into it.
   std::mutex frameMutex_;
   std::unique_ptr<Surface> surface_;
+  ChangedAreas shown_;  // what the window was last asked to paint, so a step sends only its changes
 
   std::unique_ptr<Transition> transition_;  // the worker's while it runs
   std::thread worker_;
@@ -72,6 +76,7 @@ class TransitionWindow final : public Window, public TransitionPlayer {
   std::condition_variable wake_;
   bool stopping_ = false;  // guarded by wakeMutex_
   std::uint32_t transitions_ = 0;
+  TransitionWindowTrace trace_;
 };
 
 }  // namespace lumavant

@@ -114,21 +114,22 @@ void TransitionWindow::BringToFront() {
 }
 
 void TransitionWindow::Clear() {
-  if (area_.Clear(Busy())) {
+  if (area_.Clear(Busy()))
     ShowFrame(area_.ShownFrame());
-    InvalidateRect(Handle(), nullptr, FALSE);
-  }
 }
 
 void TransitionWindow::Repaint() {
   RedrawWindow(Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
 }
 
-// Puts a whole frame on the surface, making a surface of the frame's size when needed.
+// Puts a whole frame on the surface, making a surface of the frame's size when needed, and has
+// the window paint what differs from what it shows.
 void TransitionWindow::ShowFrame(const Bitmap& frame) {
   std::lock_guard lock(frameMutex_);
   if (frame.Empty()) {
     surface_.reset();
+    shown_ = ChangedAreas();
+    InvalidateRect(Handle(), nullptr, FALSE);  // all of it is the area's colour now
     return;
   }
   if (!surface_ || surface_->Width() != frame.Width || surface_->Height() != frame.Height) {
@@ -138,6 +139,22 @@ void TransitionWindow::ShowFrame(const Bitmap& frame) {
   GdiFlush();
   const FrameView view = surface_->View();
   std::memcpy(view.Pixels, frame.Pixels.data(), frame.Pixels.size() * sizeof(Pixel));
+  Present();
+}
+
+// Has the window thread paint the parts of the surface that differ from what was last handed to
+// it. The worker never draws on the window itself: everything reaches the screen through
+// WM_PAINT, so a window that is shown, moved or uncovered at any moment paints the current frame,
+// and a display that copies windows to the screen only when their thread paints or waits for
+// messages (Wine) sees every step. Steps that come faster than the window thread paints merge in
+// its update region: the screen skips to the latest frame instead of falling behind.
+std::vector<Rect> TransitionWindow::Present() {
+  std::vector<Rect> changed = shown_.Update(surface_->View());
+  for (const Rect& r : changed) {
+    const RECT area{r.Left, r.Top, r.Right(), r.Bottom()};
+    InvalidateRect(Handle(), &area, FALSE);
+  }
+  return changed;
 }
 
 void TransitionWindow::Execute() {
@@ -148,6 +165,12 @@ void TransitionWindow::Execute() {
   const auto seed = std::uint32_t(now.time_since_epoch().count()) ^ (++transitions_ * 0x9E3779B9u);
   transition_ = area_.Begin(now, seed);
   ShowFrame(transition_->OldFrame());
+  if (trace_.On()) {
+    POINT origin{0, 0};
+    ClientToScreen(Handle(), &origin);
+    trace_.Begin(area_.Style(), origin, transition_->OldFrame().Width,
+                 transition_->OldFrame().Height);
+  }
   if (transition_->OldFrame().Empty()) {
     transition_.reset();  // an area of no size has nothing to draw
     return;
@@ -165,20 +188,20 @@ void TransitionWindow::Execute() {
   }
 }
 
-// The worker: draws each step when it is due, blits it, and sleeps until the next one.
+// The worker: draws each step into the surface when it is due, has the window paint what the
+// step changed, and sleeps until the next one.
 void TransitionWindow::Run() noexcept {
   try {
     while (transition_->Busy()) {
       {
         std::lock_guard lock(frameMutex_);
-        if (surface_ && transition_->Step(std::chrono::steady_clock::now(), surface_->View())) {
-          WindowDC dc(Handle());
-          RECT all{0, 0, surface_->Width(), surface_->Height()};
-          Blit(dc.Get(), all);
-          GdiFlush();
-          transition_->Drawn();
-        } else if (!surface_) {
+        if (!surface_)
           break;
+        if (const std::optional<int> progress =
+                transition_->Step(std::chrono::steady_clock::now(), surface_->View())) {
+          const std::vector<Rect> changed = Present();
+          trace_.Step(*progress, surface_->View(), changed);
+          transition_->Drawn();
         }
       }
       std::unique_lock wait(wakeMutex_);
@@ -188,6 +211,7 @@ void TransitionWindow::Run() noexcept {
   } catch (...) {
     // A step that cannot be drawn ends the transition; the window shows what it has.
   }
+  trace_.End();
   busy_ = false;
 }
 
@@ -209,10 +233,10 @@ void TransitionWindow::Stop() {
     if (surface_) {
       GdiFlush();
       transition_->Finish(surface_->View());
+      Present();
     }
   }
   busy_ = false;
-  InvalidateRect(Handle(), nullptr, FALSE);
 }
 
 void TransitionWindow::Blit(HDC dc, const RECT& area) {
@@ -230,8 +254,10 @@ void TransitionWindow::Paint() {
     if (surface_) {
       covered = {0, 0, surface_->Width(), surface_->Height()};
       RECT part{};
-      if (IntersectRect(&part, &covered, &paint.Area()))
+      if (IntersectRect(&part, &covered, &paint.Area())) {
         Blit(paint.Get(), part);
+        trace_.Paint(part);
+      }
       GdiFlush();
     }
   }
