@@ -1,6 +1,8 @@
 // Time of one transition step of every effect against one full-frame copy, measured side by side
 // at 1920 x 1080 and 3840 x 2160. A step must stay far inside the 35 ms step delay; the table at
-// the end gives each effect's step as a multiple of a memcpy of the frame.
+// the end gives each effect's step as a multiple of a memcpy of the frame, and so does the search
+// for what a step changed (ChangedAreas) for a frame that did not change and one that changed
+// everywhere.
 
 #include <benchmark/benchmark.h>
 
@@ -12,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "components/transitions/ChangedAreas.h"
 #include "components/transitions/Effects.h"
 
 namespace {
@@ -84,6 +87,20 @@ void EffectSteps(benchmark::State& state, int sizeIndex, int effect) {
   }
 }
 
+// One search for the parts of a frame that differ from what was last sent: of a frame equal to it
+// (a step that drew nothing) or, alternating two pictures, of a frame that differs everywhere.
+void FindChanges(benchmark::State& state, int sizeIndex, bool everywhere) {
+  Pictures& p = PicturesFor(sizeIndex);
+  lumavant::ChangedAreas areas;
+  areas.Reset(p.Old);
+  bool second = false;
+  for (auto _ : state) {
+    if (everywhere)
+      second = !second;
+    benchmark::DoNotOptimize(areas.Update(second ? p.New : p.Old));
+  }
+}
+
 // Collects the mean time per iteration of every run to print the ratio table at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
@@ -107,8 +124,15 @@ class RatioReporter : public benchmark::ConsoleReporter {
         continue;
       }
       std::vector<std::pair<double, int>> ratios;
-      std::printf("\n%s: one frame copy %.3f ms (CPU); step time / copy time per effect\n",
-                  size.Name, copy->second * 1e3);
+      std::printf("\n%s: one frame copy %.3f ms (CPU)\n", size.Name, copy->second * 1e3);
+      for (const char* kind : {"unchanged", "everywhere"}) {
+        const auto it = seconds_.find(std::string("FindChanges/") + kind + "/" + size.Name);
+        if (it != seconds_.end())
+          std::printf("  finding what a step changed, frame changed %-10s %6.2f copies\n",
+                      kind == std::string("unchanged") ? "nowhere:" : "everywhere:",
+                      it->second / copy->second);
+      }
+      std::printf("step time / copy time per effect\n");
       for (int effect = 0; effect < lumavant::kEffectCount; ++effect) {
         const auto it = seconds_.find("Effect/" + std::to_string(effect) + "/" + size.Name);
         if (it == seconds_.end()) {
@@ -143,6 +167,14 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark((std::string("FrameCopy/") + kSizes[s].Name).c_str(), FrameCopy, s)
         ->Unit(benchmark::kMillisecond)
         ->MinTime(0.3);
+    for (const bool everywhere : {false, true}) {
+      benchmark::RegisterBenchmark((std::string("FindChanges/") +
+                                    (everywhere ? "everywhere/" : "unchanged/") + kSizes[s].Name)
+                                       .c_str(),
+                                   FindChanges, s, everywhere)
+          ->Unit(benchmark::kMillisecond)
+          ->MinTime(0.2);
+    }
     for (int effect = 0; effect < lumavant::kEffectCount; ++effect) {
       benchmark::RegisterBenchmark(
           ("Effect/" + std::to_string(effect) + "/" + kSizes[s].Name).c_str(), EffectSteps, s,
