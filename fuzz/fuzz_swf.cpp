@@ -19,6 +19,10 @@ class TinyDecoder : public lumavant::swf::ImageDecoder {
   }
 };
 
+constexpr lumavant::swf::Quality kQualities[] = {
+    lumavant::swf::Quality::Low, lumavant::swf::Quality::Medium, lumavant::swf::Quality::High,
+    lumavant::swf::Quality::Best};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -30,8 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int frame = 0; frame < 20; ++frame) {
       player->StepFrame();
       if (frame % 7 == 0) {
-        player->Render(target,
-                       frame % 2 ? lumavant::swf::Quality::Low : lumavant::swf::Quality::High);
+        // Every quality in turn, starting at one the input picks.
+        player->Render(target, kQualities[(frame / 7 + size) % 4]);
       }
     }
     if (player->CurrentFrame() < 0 || player->CurrentFrame() >= player->FrameCount()) {

@@ -476,14 +476,14 @@ void Renderer::DrawEditText(const EditText& text, const Matrix& m, const ColorTr
   } else {
     face = std::make_unique<EmbeddedFieldFont>(*font, text.Height);
   }
-  const std::vector<PlacedCharacter> placed = LayOutField(text, FieldCharacters(text), *face);
+  const std::vector<PlacedCharacter> placed = LayOutField(text, ReadFieldText(text), *face);
   const Surface clipped = ClippedToBox(surface, text.Bounds, m);
-  const std::vector<Paint> paints = {Paint(text.HasTextColor ? text.TextColor : Color{}, cx)};
+  const Color fieldColor = text.HasTextColor ? text.TextColor : Color{};
   const double scale = face->OutlineScale();
   for (const PlacedCharacter& c : placed) {
     if (const std::vector<ShapeEdge>* outline = face->Outline(c.Code)) {
-      FillEdges(*outline, paints, m * Matrix{scale, 0, 0, scale, c.X, c.Baseline}, clipped,
-                face->NonZero());
+      FillEdges(*outline, {Paint(c.Paint.value_or(fieldColor), cx)},
+                m * Matrix{scale, 0, 0, scale, c.X, c.Baseline}, clipped, face->NonZero());
     }
   }
 }

@@ -11,97 +11,6 @@ constexpr double kGutter = 40;  // twips between a field's bounds and its text, 
 constexpr std::size_t kMaxCharacters = 20000;
 constexpr std::size_t kMaxGlyphEdges = 20000;
 
-// The next code point of UTF-8 text; a byte that starts no valid sequence stands for itself.
-char32_t NextCodePoint(const std::string& s, std::size_t& i) {
-  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-  const unsigned char lead = byte(i);
-  const int length = lead < 0x80           ? 1
-                     : (lead >> 5) == 0x6  ? 2
-                     : (lead >> 4) == 0xE  ? 3
-                     : (lead >> 3) == 0x1E ? 4
-                                           : 0;
-  if (length <= 1 || i + std::size_t(length) > s.size()) {
-    ++i;
-    return lead;
-  }
-  char32_t code = lead & (0x7F >> length);
-  for (int k = 1; k < length; ++k) {
-    if ((byte(i + std::size_t(k)) & 0xC0) != 0x80) {
-      ++i;
-      return lead;
-    }
-    code = (code << 6) | (byte(i + std::size_t(k)) & 0x3F);
-  }
-  i += std::size_t(length);
-  return code;
-}
-
-std::string TagName(const std::string& tag) {
-  std::string name;
-  for (std::size_t i = 1; i < tag.size() && (std::isalnum(static_cast<unsigned char>(tag[i])) ||
-                                             (i == 1 && tag[i] == '/'));
-       ++i) {
-    name += char(std::tolower(static_cast<unsigned char>(tag[i])));
-  }
-  return name;
-}
-
-// An entity at text[i] ('&' there); false when it is none we know.
-bool DecodeEntity(const std::string& text, std::size_t& i, std::u32string& out) {
-  static const std::pair<const char*, char32_t> names[] = {
-      {"&amp;", U'&'},  {"&lt;", U'<'},    {"&gt;", U'>'},
-      {"&quot;", U'"'}, {"&apos;", U'\''}, {"&nbsp;", U'\u00A0'}};
-  for (const auto& [name, c] : names) {
-    if (text.compare(i, std::strlen(name), name) == 0) {
-      out += c;
-      i += std::strlen(name);
-      return true;
-    }
-  }
-  if (text.compare(i, 2, "&#") == 0) {
-    const std::size_t end = text.find(';', i);
-    if (end != std::string::npos && end - i <= 9) {
-      const bool hex = i + 2 < end && (text[i + 2] == 'x' || text[i + 2] == 'X');
-      try {
-        const unsigned long code =
-            std::stoul(text.substr(i + (hex ? 3 : 2)), nullptr, hex ? 16 : 10);
-        if (code > 0 && code < 0x110000) {
-          out += char32_t(code);
-          i = end + 1;
-          return true;
-        }
-      } catch (const std::exception&) {
-      }
-    }
-  }
-  return false;
-}
-
-std::u32string DecodeHtml(const std::string& html) {
-  std::u32string out;
-  for (std::size_t i = 0; i < html.size();) {
-    if (html[i] == '<') {
-      const std::size_t end = html.find('>', i);
-      if (end == std::string::npos) {
-        break;
-      }
-      const std::string name = TagName(html.substr(i, end - i + 1));
-      if (name == "br" || name == "/p" || name == "/li") {
-        out += U'\n';
-      }
-      i = end + 1;
-    } else if (html[i] == '&' && DecodeEntity(html, i, out)) {
-    } else {
-      out += NextCodePoint(html, i);
-    }
-  }
-  // A closing paragraph at the very end starts no empty line.
-  if (!out.empty() && out.back() == U'\n') {
-    out.pop_back();
-  }
-  return out;
-}
-
 struct Line {
   std::size_t Start, End;  // characters of the paragraph
   bool First;              // the paragraph's first line, which is indented
@@ -136,48 +45,52 @@ std::vector<Line> BreakParagraph(const std::u32string& text, const std::vector<d
 
 }  // namespace
 
-std::u32string FieldCharacters(const EditText& field) {
-  if (field.Html) {
-    return DecodeHtml(field.InitialText);
+namespace {
+
+// Where a line starts: after the margin (and the indent on a paragraph's first line), or so
+// that its visible width ends at the right margin or is centred between the margins.
+double LineStart(int align, double left, double right, double indent, double width) {
+  if (align == 1) {
+    return right - width;
   }
-  std::u32string out;
-  for (std::size_t i = 0; i < field.InitialText.size();) {
-    out += NextCodePoint(field.InitialText, i);
+  if (align == 2) {
+    return (left + right - width) / 2;
   }
-  return out;
+  return left + indent;  // left, and justified text drawn as left
 }
 
-std::vector<PlacedCharacter> LayOutField(const EditText& field, const std::u32string& all,
+}  // namespace
+
+std::vector<PlacedCharacter> LayOutField(const EditText& field, const FieldText& all,
                                          FieldFont& font) {
-  const std::u32string text = all.substr(0, kMaxCharacters);
+  const std::u32string text = all.Chars.substr(0, kMaxCharacters);
   const double left = field.Bounds.XMin + kGutter + field.LeftMargin;
   const double right = field.Bounds.XMax - kGutter - field.RightMargin;
   const double step = font.Ascent() + font.Descent() + field.Leading;
   double baseline = field.Bounds.YMin + kGutter + font.Ascent();
   std::vector<PlacedCharacter> placed;
-  std::size_t start = 0;
-  while (start <= text.size() && baseline - font.Ascent() < field.Bounds.YMax) {
+  for (std::size_t start = 0;
+       start <= text.size() && baseline - font.Ascent() < field.Bounds.YMax;) {
     std::size_t end = std::min(text.find_first_of(U"\r\n", start), text.size());
     const std::u32string paragraph = text.substr(start, end - start);
     std::vector<double> prefix(paragraph.size() + 1, 0);
     for (std::size_t i = 0; i < paragraph.size(); ++i) {
       prefix[i + 1] = prefix[i] + font.Advance(paragraph[i]);
     }
+    const int align =
+        start < all.Aligns.size() && all.Aligns[start] >= 0 ? all.Aligns[start] : field.Align;
     const bool wrap = field.WordWrap && field.Multiline;
     for (const Line& line : BreakParagraph(paragraph, prefix, right - left, field.Indent, wrap)) {
       std::size_t visibleEnd = line.End;
       while (visibleEnd > line.Start && paragraph[visibleEnd - 1] == U' ') {
         --visibleEnd;
       }
-      const double width = prefix[visibleEnd] - prefix[line.Start];
-      double x = left + (line.First ? field.Indent : 0);
-      if (field.Align == 1) {
-        x = right - width;
-      } else if (field.Align == 2) {
-        x = (left + right - width) / 2;
-      }
+      const double x = LineStart(align, left, right, line.First ? field.Indent : 0,
+                                 prefix[visibleEnd] - prefix[line.Start]);
       for (std::size_t i = line.Start; i < visibleEnd; ++i) {
-        placed.push_back({paragraph[i], x + prefix[i] - prefix[line.Start], baseline});
+        const std::size_t at = start + i;
+        placed.push_back({paragraph[i], x + prefix[i] - prefix[line.Start], baseline,
+                          at < all.Colors.size() ? all.Colors[at] : std::nullopt});
       }
       baseline += step;
     }

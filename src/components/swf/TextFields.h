@@ -4,18 +4,16 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "components/swf/Characters.h"
 #include "components/swf/DeviceFonts.h"
+#include "components/swf/FieldText.h"
 
 namespace lumavant::swf::core {
-
-// The text a field shows: HTML tags dropped (paragraphs and breaks as new lines, the common
-// entities decoded), UTF-8 decoded (a byte that is not UTF-8 stands for itself, as in Latin-1).
-std::u32string FieldCharacters(const EditText& field);
 
 // What the layout and the drawing need of a font, at the field's text height, in twips.
 class FieldFont {
@@ -34,13 +32,15 @@ class FieldFont {
 struct PlacedCharacter {
   char32_t Code = 0;
   double X = 0, Baseline = 0;  // twips in the field's space
+  std::optional<Color> Paint;  // none: the field's colour
 };
 
 // Lines of the field's text: wrapped at spaces (a word longer than a line at any character)
 // when the field wraps, only the first line when it is not multiline, each line aligned within
-// the bounds less the margins (justified text as left) and moved down by the font's height and
+// the bounds less the margins (the field's alignment or its paragraph's, justified text as
+// left) and moved down by the font's height and
 // the field's leading.
-std::vector<PlacedCharacter> LayOutField(const EditText& field, const std::u32string& text,
+std::vector<PlacedCharacter> LayOutField(const EditText& field, const FieldText& text,
                                          FieldFont& font);
 
 // The glyphs of a font the movie embeds.

@@ -224,6 +224,7 @@ TEST(SwfTextField, HtmlTextShowsItsCharacters) {
       {"<p align=\"left\"><font face=\"_sans\" color=\"#ff0000\"><b>Hi</b></font></p>", U"Hi"},
       {"a<br>b<BR/>c", U"a\nb\nc"},
       {"<p>one</p><p>two</p>", U"one\ntwo"},
+      {"<font color=#00ff00 size=3>x</font><li>y</li>", U"xy"},
       {"&lt;&amp;&gt; &quot;&apos; &#65;&#x42; &bogus;", U"<&> \"' AB &bogus;"},
       {"caf\xC3\xA9 \xE2\x82\xAC", U"caf\u00E9 \u20AC"},
       {"bad \xE9 byte", U"bad \u00E9 byte"},
@@ -233,8 +234,31 @@ TEST(SwfTextField, HtmlTextShowsItsCharacters) {
     core::EditText field;
     field.Html = true;
     field.InitialText = c.Html;
-    EXPECT_TRUE(core::FieldCharacters(field) == c.Shown) << c.Html;
+    const core::FieldText text = core::ReadFieldText(field);
+    EXPECT_TRUE(text.Chars == c.Shown) << c.Html;
+    EXPECT_EQ(text.Colors.size(), text.Chars.size()) << c.Html;
+    EXPECT_EQ(text.Aligns.size(), text.Chars.size()) << c.Html;
   }
+}
+
+TEST(SwfTextField, HtmlFontColoursAndParagraphAlignment) {
+  // A right-aligned paragraph with a red H in a nested <font>, then the field's blue, then a
+  // paragraph with the field's own (left) alignment; "#bad" is no colour and keeps the red.
+  FieldMovie movie(
+      "<P ALIGN=\"RIGHT\"><font color='#FF0000'>H<font color=\"#bad\">H</font></font>H</P>"
+      "<p>H</p>",
+      Px(10, 110, 0, 80));
+  movie.Field.Html = movie.Field.Multiline = true;
+  const Bitmap b = movie.Render();
+  const Ink red = InkOf(b, MakePixel(255, 0, 0)), blue = InkOf(b, kBlue);
+  // Line one (36 px) ends at 108: the red Hs start at 72 and 84 (inked 73..82 and 85..94), the
+  // blue one at 96 (inked 97..106); line two starts at 12.
+  EXPECT_EQ(red.Left, 73);
+  EXPECT_EQ(red.Right, 94);
+  EXPECT_EQ(red.Bottom, 17);
+  EXPECT_EQ(blue.Left, 13);
+  EXPECT_EQ(blue.Right, 106);
+  EXPECT_EQ(blue.Bottom, 17 + 21);
 }
 
 TEST(SwfTextField, FieldsWithoutAFontOrWithABrokenOneStillDraw) {
