@@ -49,9 +49,14 @@ int StyleIndex(int oneBased, std::size_t count) {
 
 }  // namespace
 
+// The stage counts in whole pixels, as the plugin sized it (a stage of 101.3 pixels is shown
+// at scale 1 in 101), from its origin as the header gives it.
 Matrix ShowAllMatrix(const TwipRect& stage, int targetWidth, int targetHeight) {
-  const double stageWidth = double(stage.XMax) - stage.XMin;
-  const double stageHeight = double(stage.YMax) - stage.YMin;
+  const auto whole = [](double twips) {
+    return std::max(1.0, std::round(twips / kTwipsPerPixel)) * kTwipsPerPixel;
+  };
+  const double stageWidth = whole(double(stage.XMax) - stage.XMin);
+  const double stageHeight = whole(double(stage.YMax) - stage.YMin);
   const double scale = std::min(targetWidth / stageWidth, targetHeight / stageHeight);
   Matrix m;
   m.A = m.D = scale;

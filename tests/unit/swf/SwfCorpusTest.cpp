@@ -32,8 +32,8 @@ const std::map<std::string, std::string> kKnownDifferences = {
      "gradient colours: the reference renderer interpolates every pixel, our 256-colour ramp (as "
      "the plugin's) is off by one or a few levels"},
     {"gradient_line_fill__shumway_gradientTransform",
-     "fractional stage (101.3 x 25.3 at -0.65): shown all into 101 x 25 we scale by 0.99, the "
-     "reference draws at scale 1"},
+     "two pixels at the ends of the bottom gradient line, where it meets the side lines, are 6 and "
+     "10 levels off the plugin's (every other pixel within 1)"},
     {"gradient_ratios__ruffle_radial_same_ratios",
      "the thin rings of stops that share one ratio lie a fraction of a pixel off the plugin's"},
     {"mask__ruffle_masks",

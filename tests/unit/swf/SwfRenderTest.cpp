@@ -468,3 +468,33 @@ TEST(SwfRender, LowQualityTakesAPixelByItsCentreWithTheTopLeftRule) {
 
 }  // namespace
 }  // namespace lumavant::swf
+
+namespace lumavant::swf {
+namespace {
+
+TEST(SwfRender, AFractionalStageIsShownInWholePixelsFromItsOrigin) {
+  // A stage of 101.3 x 25.3 pixels whose origin is at (-0.65, -0.65), with a red rectangle
+  // from (0, 0) to (100, 24): in its 101 x 25 pixels at scale 1 the rectangle's centres run
+  // from 0.65 to 100.65, so column 0 stays white and column 100 is red (scaled to fit 101.3
+  // pixels into 101, it would end short of that column's centre).
+  TagList tags;
+  tags.DefineShape(1, Rectangles({{{0, 100 * kPx, 0, 24 * kPx}, kRed}}));
+  PlaceAt(tags, 1, 1);
+  tags.ShowFrame();
+  ByteWriter body;
+  body.Rect({-13, 2013, -13, 493}).Fixed8(12).U16(1).Raw(tags.Bytes());
+  ByteWriter movie;
+  movie.Raw("FWS").U8(8).U32(std::uint32_t(8 + body.Bytes().size())).Raw(body.Bytes());
+  auto player = LoadBytes(movie.Bytes());
+  EXPECT_EQ(player->StageSize().Width, 101);
+  EXPECT_EQ(player->StageSize().Height, 25);
+  const Bitmap b = Render(*player, 101, 25, Quality::Low);
+  EXPECT_EQ(Hex(b.At(0, 10)), Hex(kWhitePixel));
+  EXPECT_EQ(Hex(b.At(1, 10)), Hex(kRedPixel));
+  EXPECT_EQ(Hex(b.At(100, 10)), Hex(kRedPixel));
+  EXPECT_EQ(Hex(b.At(50, 24)), Hex(kRedPixel));
+  EXPECT_EQ(Hex(b.At(50, 0)), Hex(kWhitePixel));
+}
+
+}  // namespace
+}  // namespace lumavant::swf
