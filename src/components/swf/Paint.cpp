@@ -44,13 +44,19 @@ Rgba8 Transform(Rgba8 c, const ColorTransform& cx) {
 // Gradient space is the square -16384..16384 twips.
 constexpr double kGradientHalf = 16384.0;
 
+// A focal point on the circle's edge would pull the whole ramp into one point there; it is
+// kept this far inside, where the references draw it.
+constexpr double kMaxFocal = 0.98;
+
 }  // namespace
 
 Paint::Paint(Color color, const ColorTransform& cx) : solid_(Premultiply(cx.Apply(color))) {}
 
 Paint::Paint(const FillStyle& style, const Matrix& shapeToPixels, const ColorTransform& cx,
              const Bitmap* bitmap)
-    : kind_(style.Kind), spread_(style.SpreadMode), focal_(style.FocalPoint) {
+    : kind_(style.Kind),
+      spread_(style.SpreadMode),
+      focal_(std::clamp(style.FocalPoint, -kMaxFocal, kMaxFocal)) {
   switch (style.Kind) {
     case FillKind::Solid:
       solid_ = Premultiply(cx.Apply(style.Solid));

@@ -28,9 +28,6 @@ const std::map<std::string, std::string> kKnownDifferences = {
     {"color_transform__shumway_acid_color_0",
      "gradient levels and glyph edges within a few levels of the reference, more channels than the "
      "3 allowed"},
-    {"gradient_focal__shumway_acid_gradient",
-     "gradient colours: the reference renderer interpolates every pixel, our 256-colour ramp (as "
-     "the plugin's) is off by one or a few levels"},
     {"gradient_line_fill__shumway_gradientTransform",
      "two pixels at the ends of the bottom gradient line, where it meets the side lines, are 6 and "
      "10 levels off the plugin's (every other pixel within 1)"},
