@@ -185,7 +185,8 @@ void Paint::GenerateGradient(Rgba8* span, int x, int y, unsigned length) const {
 }
 
 // The ramp's 256 colours stand at the middles of 256 equal steps of the gradient; between two
-// middles the colour goes linearly from one to the next.
+// middles the colour goes linearly from one to the next, except across a hard step, which the
+// colour before it holds up to the next middle.
 Rgba8 Paint::RampAt(double t) const {
   const double u = t * 256 - 0.5;
   if (!(u > 0)) {
@@ -196,7 +197,7 @@ Rgba8 Paint::RampAt(double t) const {
   }
   const int index = int(u);
   if (jump_[std::size_t(index)]) {
-    return ramp_[std::size_t(u - index < 0.5 ? index : index + 1)];
+    return ramp_[std::size_t(index)];
   }
   const int w = int((u - index) * 256);
   const Rgba8 a = ramp_[std::size_t(index)], b = ramp_[std::size_t(index) + 1];

@@ -31,8 +31,6 @@ const std::map<std::string, std::string> kKnownDifferences = {
     {"gradient_line_fill__shumway_gradientTransform",
      "two pixels at the ends of the bottom gradient line, where it meets the side lines, are 6 and "
      "10 levels off the plugin's (every other pixel within 1)"},
-    {"gradient_ratios__ruffle_radial_same_ratios",
-     "the thin rings of stops that share one ratio lie a fraction of a pixel off the plugin's"},
     {"mask__ruffle_masks",
      "aliased edges: the reference is a one-sample render of its own curve tessellation; edge "
      "pixels of curves and rotated glyphs differ"},
