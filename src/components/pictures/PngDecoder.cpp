@@ -1,5 +1,6 @@
 #include "components/pictures/PngDecoder.h"
 
+#include <utility>
 #include <vector>
 
 #include "components/pictures/PngStream.h"
@@ -116,23 +117,46 @@ Bitmap DecodeRows(const PngInfo& info, PngDataStream& data, Size shown) {
   return picture;
 }
 
-Bitmap DecodeInterlaced(const PngInfo& info, PngDataStream& data) {
+// The passes of an interlaced picture each cover the whole picture, so each pass's pixels go
+// straight to where the shown picture takes them: the same pixels as decoding the picture whole
+// and shrinking it, with one row of a pass in memory.
+Bitmap DecodeInterlaced(const PngInfo& info, PngDataStream& data, Size shown) {
   const PngHeader& header = info.Header;
-  Bitmap picture(header.Width, header.Height);
+  const std::vector<int> xs = NearestSourceIndices(header.Width, shown.Width);
+  const std::vector<int> ys = NearestSourceIndices(header.Height, shown.Height);
+  // Shown no larger than the file, each file row is taken by one shown row at most.
+  std::vector<int> shownRow(std::size_t(header.Height), -1);
+  for (int t = 0; t < shown.Height; ++t) {
+    shownRow[std::size_t(ys[std::size_t(t)])] = t;
+  }
+  Bitmap picture(shown.Width, shown.Height);
   PngRowReader rows(header, data);
   std::vector<Pixel> line;
+  std::vector<std::pair<int, int>> columns;  // shown column, pass column
   for (const PngPass& pass : kAdam7) {
     const Size size = PassSize(header, pass);
     if (size.Width == 0 || size.Height == 0) {
       continue;
     }
+    columns.clear();
+    for (int c = 0; c < shown.Width; ++c) {
+      const int x = xs[std::size_t(c)] - pass.StartX;
+      if (x >= 0 && x % pass.StepX == 0) {
+        columns.emplace_back(c, x / pass.StepX);
+      }
+    }
     rows.StartPass(size.Width);
     line.resize(std::size_t(size.Width));
     for (int j = 0; j < size.Height; ++j) {
-      ConvertRow(info, rows.NextRow(), size.Width, line.data());
-      Pixel* out = picture.Row(pass.StartY + j * pass.StepY);
-      for (int i = 0; i < size.Width; ++i) {
-        out[pass.StartX + i * pass.StepX] = line[std::size_t(i)];
+      const std::uint8_t* row = rows.NextRow();
+      const int target = shownRow[std::size_t(pass.StartY + j * pass.StepY)];
+      if (target < 0 || columns.empty()) {
+        continue;
+      }
+      ConvertRow(info, row, size.Width, line.data());
+      Pixel* out = picture.Row(target);
+      for (const auto& [shownColumn, passColumn] : columns) {
+        out[shownColumn] = line[std::size_t(passColumn)];
       }
     }
   }
@@ -145,12 +169,9 @@ Bitmap DecodePng(ByteView bytes, std::optional<Size> screen) {
   const PngInfo info = ReadPngInfo(bytes);
   PngDataStream data(bytes, info.FirstDataChunk);
   const Size full{info.Header.Width, info.Header.Height};
-  if (info.Header.Interlaced) {
-    Bitmap picture = DecodeInterlaced(info, data);
-    data.Finish();
-    return screen ? ShrinkPictureToScreen(std::move(picture), *screen) : picture;
-  }
-  Bitmap picture = DecodeRows(info, data, screen ? ShrinkToScreen(full, *screen) : full);
+  const Size shown = screen ? ShrinkToScreen(full, *screen) : full;
+  Bitmap picture =
+      info.Header.Interlaced ? DecodeInterlaced(info, data, shown) : DecodeRows(info, data, shown);
   data.Finish();
   return picture;
 }

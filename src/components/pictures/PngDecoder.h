@@ -2,8 +2,8 @@
 // PNG pictures decoded by our own code, a row at a time: every colour type and bit depth, the
 // tRNS transparency, Adam7 interlacing. 16-bit samples keep their high byte; gamma and colour
 // space chunks are ignored, so the pixels are the file's own values. A picture larger than the
-// screen is decoded straight to its shrunk size, one row in memory, so a huge PNG never exists
-// at full size (an interlaced one, whose rows come in seven passes, is decoded whole first).
+// screen is decoded straight to its shrunk size, with a row or two of the file in memory, so a
+// huge PNG, interlaced or not, never exists at full size.
 
 #include <optional>
 

@@ -9,16 +9,6 @@
 namespace lumavant {
 namespace {
 
-// Source coordinate under the centre of each of count target cells spread over length.
-std::vector<int> NearestMap(int length, int count) {
-  std::vector<int> map(static_cast<std::size_t>(count));
-  for (int i = 0; i < count; ++i) {
-    const std::int64_t s = (2 * std::int64_t(i) + 1) * length / (2 * std::int64_t(count));
-    map[std::size_t(i)] = int(std::min<std::int64_t>(s, length - 1));
-  }
-  return map;
-}
-
 struct Tap {
   int Index0;
   int Index1;
@@ -59,6 +49,15 @@ int AtLeastOne(long long value) {
 
 }  // namespace
 
+std::vector<int> NearestSourceIndices(int length, int count) {
+  std::vector<int> map(static_cast<std::size_t>(std::max(count, 0)));
+  for (int i = 0; i < count; ++i) {
+    const std::int64_t s = (2 * std::int64_t(i) + 1) * length / (2 * std::int64_t(count));
+    map[std::size_t(i)] = int(std::min<std::int64_t>(s, length - 1));
+  }
+  return map;
+}
+
 long long RoundHalfEven(double value) {
   const double floor = std::floor(value);
   const double fraction = value - floor;
@@ -73,8 +72,8 @@ Bitmap ResampleNearest(const Bitmap& source, int width, int height) {
   if (width <= 0 || height <= 0 || source.Empty()) {
     return Bitmap();
   }
-  const std::vector<int> xs = NearestMap(source.Width, width);
-  const std::vector<int> ys = NearestMap(source.Height, height);
+  const std::vector<int> xs = NearestSourceIndices(source.Width, width);
+  const std::vector<int> ys = NearestSourceIndices(source.Height, height);
   Bitmap target(width, height);
   for (int y = 0; y < height; ++y) {
     const Pixel* in = source.Row(ys[std::size_t(y)]);
@@ -95,8 +94,8 @@ Bitmap ResampleNearestByRows(Size source, int width, int height,
   if (width <= 0 || height <= 0 || source.Width <= 0 || source.Height <= 0) {
     return Bitmap();
   }
-  const std::vector<int> xs = NearestMap(source.Width, width);
-  const std::vector<int> ys = NearestMap(source.Height, height);
+  const std::vector<int> xs = NearestSourceIndices(source.Width, width);
+  const std::vector<int> ys = NearestSourceIndices(source.Height, height);
   std::vector<Pixel> row(static_cast<std::size_t>(source.Width));
   Bitmap target(width, height);
   for (int y = 0; y < height; ++y) {

@@ -2,11 +2,16 @@
 // Resizing of decoded pictures, and the rule that fits a large picture to the screen.
 
 #include <functional>
+#include <vector>
 
 #include "components/Bitmap.h"
 #include "components/Geometry.h"
 
 namespace lumavant {
+
+// For each of count target cells spread over length source pixels, the source pixel under the
+// cell's centre: the choice of source rows and columns of every nearest-pixel resize here.
+std::vector<int> NearestSourceIndices(int length, int count);
 
 // Each target pixel takes the source pixel under its centre; no filtering. A target size with a
 // side of zero or less gives an empty bitmap.

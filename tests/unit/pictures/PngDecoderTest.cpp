@@ -210,29 +210,33 @@ PngPicture CoordinatePicture(int width, int height) {
   return p;
 }
 
+// Interlaced pictures too, whose passes are each spread over the shown picture.
 TEST(PngDecoder, DecodedForAScreenAsTheFullPictureShrunk) {
   struct Case {
     Size Picture;
     Size Screen;
-    bool Interlaced;
   };
   const Case cases[] = {
-      {{300, 40}, {64, 48}, false}, {{40, 300}, {64, 48}, false},   {{257, 129}, {64, 48}, false},
-      {{1, 500}, {10, 10}, false},  {{1000, 3}, {640, 480}, false}, {{64, 48}, {64, 48}, false},
-      {{63, 20}, {64, 48}, false},  {{300, 40}, {64, 48}, true},
+      {{300, 40}, {64, 48}}, {{40, 300}, {64, 48}}, {{257, 129}, {64, 48}},
+      {{1, 500}, {10, 10}},  {{500, 1}, {10, 10}},  {{1000, 3}, {640, 480}},
+      {{64, 48}, {64, 48}},  {{63, 20}, {64, 48}},  {{129, 97}, {7, 5}},
   };
   for (const Case& c : cases) {
-    const PngPicture p = CoordinatePicture(c.Picture.Width, c.Picture.Height);
-    PngLayout layout = WithFilter(kEachFilterInTurn);
-    layout.Interlaced = c.Interlaced;
-    const Bytes file = WritePng(p, layout);
-    const Bitmap shown = DecodePng(View(file), c.Screen);
-    const Bitmap expected = ShrinkPictureToScreen(DecodePng(View(file)), c.Screen);
-    const std::string what = std::to_string(c.Picture.Width) + "x" +
-                             std::to_string(c.Picture.Height) + " on " +
-                             std::to_string(c.Screen.Width) + "x" + std::to_string(c.Screen.Height);
-    EXPECT_EQ((Size{shown.Width, shown.Height}), ShrinkToScreen(c.Picture, c.Screen)) << what;
-    EXPECT_EQ(shown.Pixels, expected.Pixels) << what;
+    for (const bool interlaced : {false, true}) {
+      const PngPicture p = CoordinatePicture(c.Picture.Width, c.Picture.Height);
+      PngLayout layout = WithFilter(kEachFilterInTurn);
+      layout.Interlaced = interlaced;
+      const Bytes file = WritePng(p, layout);
+      const Bitmap shown = DecodePng(View(file), c.Screen);
+      const std::string what = std::to_string(c.Picture.Width) + "x" +
+                               std::to_string(c.Picture.Height) + " on " +
+                               std::to_string(c.Screen.Width) + "x" +
+                               std::to_string(c.Screen.Height) + (interlaced ? ", interlaced" : "");
+      ExpectPixels(p, DecodePng(View(file)), what + ", full size");
+      EXPECT_EQ((Size{shown.Width, shown.Height}), ShrinkToScreen(c.Picture, c.Screen)) << what;
+      EXPECT_EQ(shown.Pixels, ShrinkPictureToScreen(DecodePng(View(file)), c.Screen).Pixels)
+          << what;
+    }
   }
 }
 
