@@ -26,22 +26,26 @@ namespace fs = std::filesystem;
 // measures printed; a case in this table that passes is reported so that it leaves the table.
 const std::map<std::string, std::string> kKnownDifferences = {
     {"color_transform__shumway_acid_color_0",
-     "gradient levels and glyph edges within a few levels of the reference, more channels than the "
-     "3 allowed"},
+     "a reference drawn by another player with its own JPEG decoder: the DefineBitsJPEG3 pictures "
+     "differ by up to ~20 levels in scattered pixels (2448 channels), and its text fields' borders "
+     "lie one pixel right and down with their glyph edges (3124 channels); the rest is within 3"},
     {"gradient_line_fill__shumway_gradientTransform",
      "two pixels at the ends of the bottom gradient line, where it meets the side lines, are 6 and "
      "10 levels off the plugin's (every other pixel within 1)"},
     {"mask__ruffle_masks",
-     "aliased edges: the reference is a one-sample render of its own curve tessellation; edge "
-     "pixels of curves and rotated glyphs differ"},
+     "a reference drawn by another player with its own curve tessellation: its chords lie up to 2 "
+     "pixels inside our curves (the ellipse's top row starts 2 pixels further in), 561 edge "
+     "pixels"},
     {"mask__shumway_acid_clip",
-     "anti-aliased edges of masks and wide strokes differ from the plugin's supersampling"},
+     "the plugin shades the edge of a masked red disc (x 170..171, y 35) that ours ends a pixel "
+     "short and unshaded: 7029 channels off where 7000 are allowed, 182 by more than 64 where 140 "
+     "are"},
     {"shape_curves__ruffle_heavy_tesselation",
-     "aliased edges: the reference is a one-sample render of its own curve tessellation; edge "
-     "pixels of curves and rotated glyphs differ"},
+     "a reference drawn by another player with its own curve tessellation: 661 edge pixels of the "
+     "traced picture's 13 500 curves fall on the other side of its chords"},
     {"text_static__shumway_acid_chars",
-     "aliased edges: the reference is a one-sample render of its own curve tessellation; edge "
-     "pixels of curves and rotated glyphs differ"},
+     "a reference drawn by another player with its own curve tessellation: 4 edge pixels of "
+     "diagonal hairlines in the glyph shapes"},
 };
 
 fs::path CorpusFolder() {
