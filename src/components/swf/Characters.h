@@ -143,7 +143,28 @@ struct EditText : Character {
   bool UseOutlines = false;
   bool Html = false;
   std::string InitialText;
+  std::string VariableName;  // the script variable whose value the field shows
 };
+
+// An action block as a movie carries it (frame actions, clip events, button actions).
+using ActionCode = std::shared_ptr<const std::vector<std::uint8_t>>;
+
+// The clip events of PlaceObject2/3, as flags of one 32-bit word.
+namespace clip_events {
+constexpr std::uint32_t Load = 0x01, EnterFrame = 0x02, Unload = 0x04, MouseMove = 0x08,
+                        MouseDown = 0x10, MouseUp = 0x20, KeyDown = 0x40, KeyUp = 0x80,
+                        Data = 0x100, Initialize = 0x200, Press = 0x400, Release = 0x800,
+                        ReleaseOutside = 0x1000, RollOver = 0x2000, RollOut = 0x4000,
+                        DragOver = 0x8000, DragOut = 0x10000, KeyPress = 0x20000,
+                        Construct = 0x40000;
+}  // namespace clip_events
+
+struct ClipEventHandler {
+  std::uint32_t Events = 0;
+  int KeyCode = 0;  // KeyPress only
+  ActionCode Code;
+};
+using ClipEventList = std::shared_ptr<const std::vector<ClipEventHandler>>;
 
 // What a timeline does on a frame, in file order.
 struct PlaceCommand {
@@ -163,16 +184,19 @@ struct PlaceCommand {
   int Blend = -1;          // -1: none given, else a BlendMode
   int CacheAsBitmap = -1;  // -1: none given
   int Visible = -1;        // -1: none given
+  ClipEventList Events;    // null when none
 };
 
-enum class CommandKind { Place, Remove, Background, Stop, Play, GotoFrame, NextFrame, PrevFrame };
+// Actions run after the frame's display list is built; InitActions (a sprite's one-time set-up)
+// run before the frame's other actions, once per sprite.
+enum class CommandKind { Place, Remove, Background, Actions, InitActions };
 
 struct FrameCommand {
   CommandKind Kind = CommandKind::Place;
-  PlaceCommand Place;      // Place; Remove uses Place.Depth
-  Color Background;        // Background
-  int Frame = 0;           // GotoFrame (0-based)
-  bool PlayAfter = false;  // GotoFrame: start playing there
+  PlaceCommand Place;  // Place; Remove uses Place.Depth
+  Color Background;    // Background
+  ActionCode Code;     // Actions, InitActions
+  int SpriteId = 0;    // InitActions
 };
 
 struct TimelineDef {
@@ -185,10 +209,27 @@ struct Sprite : Character {
   TimelineDef Timeline;
 };
 
-// A button in its up state: the characters it places, as a one-frame timeline.
+// The mouse's moves over a button that run its actions, as flags of one word (key presses are
+// the KeyCode of the action instead).
+namespace button_conditions {
+constexpr std::uint32_t IdleToOverUp = 0x01, OverUpToIdle = 0x02, OverUpToOverDown = 0x04,
+                        OverDownToOverUp = 0x08, OverDownToOutDown = 0x10, OutDownToOverDown = 0x20,
+                        OutDownToIdle = 0x40, IdleToOverDown = 0x80, OverDownToIdle = 0x100;
+}  // namespace button_conditions
+
+struct ButtonAction {
+  std::uint32_t Conditions = 0;
+  int KeyCode = 0;  // 0: none
+  ActionCode Code;
+};
+
+// A button: the characters each state shows (each as a one-frame list in depth order), the
+// area that takes the mouse, and its actions.
 struct Button : Character {
   Button() : Character(CharacterKind::Button) {}
-  std::vector<PlaceCommand> UpState;
+  std::vector<PlaceCommand> UpState, OverState, DownState, HitState;
+  std::vector<ButtonAction> Actions;
+  bool TrackAsMenu = false;
 };
 
 using Dictionary = std::map<int, std::shared_ptr<const Character>>;

@@ -195,87 +195,11 @@ Defined ParseEditTextTag(const Tag& tag) {
     text->Indent = r.U16();
     text->Leading = r.S16();
   }
-  r.String();  // variable name
+  text->VariableName = r.String();
   if (flags & 0x80) {
     text->InitialText = r.String();
   }
   return {id, text};
-}
-
-namespace {
-
-// Skips a filter list (drawn by a later version of the player).
-void SkipFilters(SwfReader& r) {
-  const int count = r.U8();
-  for (int i = 0; i < count; ++i) {
-    const int type = r.U8();
-    switch (type) {
-      case 0:
-        r.Skip(23);
-        break;
-      case 1:
-        r.Skip(9);
-        break;
-      case 2:
-        r.Skip(15);
-        break;
-      case 3:
-        r.Skip(27);
-        break;
-      case 4:
-      case 7:
-        r.Skip(std::size_t(r.U8()) * 5 + 19);
-        break;
-      case 5: {
-        const std::size_t w = r.U8(), h = r.U8();
-        r.Skip(8 + 4 * w * h + 5);
-        break;
-      }
-      case 6:
-        r.Skip(80);
-        break;
-      default:
-        throw SwfError("A button of the movie has an unknown filter.");
-    }
-  }
-}
-
-}  // namespace
-
-Defined ParseButtonTag(const Tag& tag) {
-  SwfReader r(tag.Data, tag.Size);
-  const bool second = tag.Code == tags::DefineButton2;
-  const int id = r.U16();
-  if (second) {
-    r.U8();
-    r.U16();
-  }
-  auto button = std::make_shared<Button>();
-  while (!r.AtEnd()) {
-    const int flags = r.U8();
-    if (flags == 0) {
-      break;
-    }
-    PlaceCommand part;
-    part.CharacterId = r.U16();
-    part.Depth = r.U16();
-    part.Transform = r.ReadMatrix();
-    if (second) {
-      part.ColorXform = r.ReadColorTransform(true);
-      if (flags & 0x10) {
-        SkipFilters(r);
-      }
-      if (flags & 0x20) {
-        r.U8();
-      }
-    }
-    if (flags & 0x01) {
-      button->UpState.push_back(part);
-    }
-  }
-  std::stable_sort(button->UpState.begin(), button->UpState.end(),
-                   [](const PlaceCommand& a, const PlaceCommand& b) { return a.Depth < b.Depth; });
-  return {id, button};
 }
 
 }  // namespace lumavant::swf::core

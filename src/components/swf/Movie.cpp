@@ -22,8 +22,9 @@ PlaceCommand ReadPlaceObject1(SwfReader& r) {
 }
 
 // The effects of a PlaceObject3 after its clip depth. A record we cannot read (an unknown
-// filter, a list cut short) leaves the rest of the effects out and the placement as it is.
-void ReadEffects(SwfReader& r, int flags2, PlaceCommand& p) {
+// filter, a list cut short) leaves the rest of the effects out and the placement as it is;
+// false then, as what follows cannot be found.
+bool ReadEffects(SwfReader& r, int flags2, PlaceCommand& p) {
   try {
     if (flags2 & 0x01) {
       p.Filters = ReadFilterList(r);
@@ -41,10 +42,43 @@ void ReadEffects(SwfReader& r, int flags2, PlaceCommand& p) {
   } catch (const SwfError&) {
     p.HasFilters = false;
     p.Filters.clear();
+    return false;
   }
+  return true;
 }
 
-PlaceCommand ReadPlaceObject23(SwfReader& r, bool third) {
+ActionCode ReadCode(SwfReader& r, std::size_t size) {
+  size = std::min(size, r.Remaining());
+  auto code = std::make_shared<std::vector<std::uint8_t>>(r.Here(), r.Here() + size);
+  r.Skip(size);
+  return code;
+}
+
+// The clip events that follow a placement: a handler per set of events, up to a zero word.
+ClipEventList ReadClipEvents(SwfReader& r, int version) {
+  const bool wide = version >= 6;
+  r.U16();                   // reserved
+  wide ? r.U32() : r.U16();  // all the events together
+  auto handlers = std::make_shared<std::vector<ClipEventHandler>>();
+  while (!r.AtEnd()) {
+    const std::uint32_t events = wide ? r.U32() : r.U16();
+    if (events == 0) {
+      break;
+    }
+    std::size_t size = r.U32();
+    ClipEventHandler handler;
+    handler.Events = events;
+    if ((events & clip_events::KeyPress) && size > 0) {
+      handler.KeyCode = r.U8();
+      --size;
+    }
+    handler.Code = ReadCode(r, size);
+    handlers->push_back(std::move(handler));
+  }
+  return handlers;
+}
+
+PlaceCommand ReadPlaceObject23(SwfReader& r, bool third, int version) {
   PlaceCommand p;
   const int flags = r.U8();
   const int flags2 = third ? r.U8() : 0;
@@ -76,50 +110,23 @@ PlaceCommand ReadPlaceObject23(SwfReader& r, bool third) {
   if (flags & 0x40) {
     p.ClipDepth = r.U16();
   }
-  if (third) {
-    ReadEffects(r, flags2, p);
+  const bool effectsRead = !third || ReadEffects(r, flags2, p);
+  if ((flags & 0x80) && effectsRead) {
+    if (flags2 & 0x40) {
+      r.Skip(std::min<std::size_t>(4, r.Remaining()));  // the opaque background
+    }
+    try {
+      p.Events = ReadClipEvents(r, version);
+    } catch (const SwfError&) {
+      // cut-off events are left out; the placement itself still stands
+    }
   }
   return p;
 }
 
-// The few frame actions of early movies; anything else in the block is left to the script
-// machine of a later version and ignored here.
-void ReadActions(SwfReader& r, std::vector<FrameCommand>& frame) {
-  while (!r.AtEnd()) {
-    const int code = r.U8();
-    if (code == 0) {
-      return;
-    }
-    std::size_t length = 0;
-    if (code >= 0x80) {
-      length = r.U16();
-    }
-    FrameCommand c;
-    if (code == 0x07) {
-      c.Kind = CommandKind::Stop;
-      frame.push_back(c);
-    } else if (code == 0x06) {
-      c.Kind = CommandKind::Play;
-      frame.push_back(c);
-    } else if (code == 0x04) {
-      c.Kind = CommandKind::NextFrame;
-      frame.push_back(c);
-    } else if (code == 0x05) {
-      c.Kind = CommandKind::PrevFrame;
-      frame.push_back(c);
-    } else if (code == 0x81 && length >= 2) {
-      c.Kind = CommandKind::GotoFrame;
-      c.Frame = r.U16();
-      frame.push_back(c);
-      length -= 2;
-    }
-    r.Skip(std::min(length, r.Remaining()));
-  }
-}
-
 }  // namespace
 
-bool ReadControlTag(const Tag& tag, int /*version*/, std::vector<FrameCommand>& frame) {
+bool ReadControlTag(const Tag& tag, int version, std::vector<FrameCommand>& frame) {
   SwfReader r(tag.Data, tag.Size);
   FrameCommand c;
   switch (tag.Code) {
@@ -127,10 +134,10 @@ bool ReadControlTag(const Tag& tag, int /*version*/, std::vector<FrameCommand>& 
       c.Place = ReadPlaceObject1(r);
       break;
     case tags::PlaceObject2:
-      c.Place = ReadPlaceObject23(r, false);
+      c.Place = ReadPlaceObject23(r, false, version);
       break;
     case tags::PlaceObject3:
-      c.Place = ReadPlaceObject23(r, true);
+      c.Place = ReadPlaceObject23(r, true, version);
       break;
     case tags::RemoveObject:
       r.U16();
@@ -146,8 +153,14 @@ bool ReadControlTag(const Tag& tag, int /*version*/, std::vector<FrameCommand>& 
       c.Background = r.Rgb();
       break;
     case tags::DoAction:
-      ReadActions(r, frame);
-      return true;
+      c.Kind = CommandKind::Actions;
+      c.Code = ReadCode(r, r.Remaining());
+      break;
+    case tags::DoInitAction:
+      c.Kind = CommandKind::InitActions;
+      c.SpriteId = r.U16();
+      c.Code = ReadCode(r, r.Remaining());
+      break;
     default:
       return false;
   }
@@ -252,6 +265,41 @@ Defined ParseDefinition(const Tag& tag, int version, DefinitionContext& context)
   }
 }
 
+// Tags about the movie as a whole: its exported names and the kind of scripts it carries.
+bool ReadMovieInfo(const Tag& tag, Movie& movie) {
+  SwfReader r(tag.Data, tag.Size);
+  switch (tag.Code) {
+    case tags::ExportAssets: {
+      const int count = r.U16();
+      for (int i = 0; i < count && !r.AtEnd(); ++i) {
+        const int id = r.U16();
+        movie.Exports.emplace(r.String(), id);
+      }
+      return true;
+    }
+    case tags::FileAttributes:
+      movie.ActionScript3 = !r.AtEnd() && (r.U8() & 0x08);
+      return true;
+    case tags::DoAbc:
+    case tags::DoAbcDefine:
+      movie.ActionScript3 = true;
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool PlacesAnything(const TimelineDef& timeline) {
+  for (const auto& frame : timeline.Frames) {
+    for (const FrameCommand& command : frame) {
+      if (command.Kind == CommandKind::Place && command.Place.CharacterId >= 0) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 Movie LoadMovie(std::vector<std::uint8_t> bytes, ImageDecoder& decoder) {
@@ -273,6 +321,9 @@ Movie LoadMovie(std::vector<std::uint8_t> bytes, ImageDecoder& decoder) {
       context.JpegTables.assign(tag.Data, tag.Data + tag.Size);
       continue;
     }
+    if (ReadMovieInfo(tag, movie)) {
+      continue;
+    }
     if (builder.Add(tag, movie.Header.Version)) {
       continue;
     }
@@ -287,6 +338,9 @@ Movie LoadMovie(std::vector<std::uint8_t> bytes, ImageDecoder& decoder) {
     }
   }
   builder.Finish();
+  if (movie.ActionScript3 && !PlacesAnything(movie.Main)) {
+    throw SwfError("The movie is made of ActionScript 3 code and shows nothing without it.");
+  }
   return movie;
 }
 

@@ -2,6 +2,8 @@
 // A loaded movie: its header, its dictionary of characters and its main timeline.
 
 #include <cstdint>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "components/swf/Characters.h"
@@ -19,6 +21,8 @@ struct Movie {
   SwfHeader Header;
   Dictionary Characters;
   TimelineDef Main;
+  std::map<std::string, int> Exports;  // export name to character id (attachMovie)
+  bool ActionScript3 = false;          // its scripts are of a kind we do not run
 };
 
 // Parses every tag of the movie; throws SwfError when it cannot be played.

@@ -7,6 +7,7 @@
 
 #include "components/swf/Compositor.h"
 #include "components/swf/Filters.h"
+#include "components/swf/DynamicShape.h"
 #include "components/swf/Stroker.h"
 #include "components/swf/TextFields.h"
 
@@ -236,6 +237,11 @@ void Renderer::DrawCharacter(const Character& character, const DisplayObject* ob
           m, cx, surface, false);
       break;
     case CharacterKind::Sprite:
+      if (object && object->Drawing) {
+        for (const ShapeGroup& group : object->Drawing->Groups) {
+          DrawGroup(group, m, cx, surface, false);
+        }
+      }
       if (object && object->Child && nesting < kMaxNesting) {
         DrawList(*object->Child, m, cx, surface, nesting + 1);
       }
@@ -244,11 +250,16 @@ void Renderer::DrawCharacter(const Character& character, const DisplayObject* ob
       DrawText(static_cast<const Text&>(character), m, cx, surface);
       break;
     case CharacterKind::EditText:
-      DrawEditText(static_cast<const EditText&>(character), m, cx, surface);
+      DrawEditText(static_cast<const EditText&>(character), object ? object->Text : std::nullopt, m,
+                   cx, surface);
       break;
     case CharacterKind::Button:
       if (nesting < kMaxNesting) {
-        for (const PlaceCommand& part : static_cast<const Button&>(character).UpState) {
+        const auto& button = static_cast<const Button&>(character);
+        const ButtonState state = object ? object->Button : ButtonState::Up;
+        for (const PlaceCommand& part : state == ButtonState::Down   ? button.DownState
+                                        : state == ButtonState::Over ? button.OverState
+                                                                     : button.UpState) {
           auto found = movie_.Characters.find(part.CharacterId);
           if (found != movie_.Characters.end()) {
             DrawCharacter(*found->second, nullptr, m * part.Transform, cx * part.ColorXform,
@@ -463,10 +474,10 @@ Surface ClippedToBox(const Surface& surface, const TwipRect& r, const Matrix& m)
 
 }  // namespace
 
-// A text field: its border, then its text in the movie's font or a device font, clipped to
-// the field's bounds.
-void Renderer::DrawEditText(const EditText& text, const Matrix& m, const ColorTransform& cx,
-                            const Surface& surface) {
+// A text field: its border, then its text (the one a script gave it, else its initial text) in
+// the movie's font or a device font, clipped to the field's bounds.
+void Renderer::DrawEditText(const EditText& text, const std::optional<std::string>& scripted,
+                            const Matrix& m, const ColorTransform& cx, const Surface& surface) {
   if (text.Border) {
     DrawGroup(RectangleGroup(text.Bounds, Color{255, 255, 255, 255}, Color{0, 0, 0, 255}), m, cx,
               surface, false);
@@ -481,7 +492,15 @@ void Renderer::DrawEditText(const EditText& text, const Matrix& m, const ColorTr
   } else {
     face = std::make_unique<EmbeddedFieldFont>(*font, text.Height);
   }
-  const std::vector<PlacedCharacter> placed = LayOutField(text, ReadFieldText(text), *face);
+  FieldText characters;
+  if (scripted) {
+    EditText shown = text;
+    shown.InitialText = *scripted;
+    characters = ReadFieldText(shown);
+  } else {
+    characters = ReadFieldText(text);
+  }
+  const std::vector<PlacedCharacter> placed = LayOutField(text, characters, *face);
   const Surface clipped = ClippedToBox(surface, text.Bounds, m);
   const Color fieldColor = text.HasTextColor ? text.TextColor : Color{};
   const double scale = face->OutlineScale();

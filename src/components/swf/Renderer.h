@@ -4,6 +4,8 @@
 // object in depth order, clip layers limiting the objects above them up to their clip depth.
 
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "components/Bitmap.h"
@@ -43,8 +45,9 @@ class Renderer {
                    const Surface& surface);
   void DrawText(const Text& text, const Matrix& m, const ColorTransform& cx,
                 const Surface& surface);
-  void DrawEditText(const EditText& text, const Matrix& m, const ColorTransform& cx,
-                    const Surface& surface);
+  // scripted: the text a script gave the field, in place of its initial text.
+  void DrawEditText(const EditText& text, const std::optional<std::string>& scripted,
+                    const Matrix& m, const ColorTransform& cx, const Surface& surface);
   const Bitmap* BitmapFor(const FillStyle& fill) const;
   Paint FillPaint(const FillStyle& fill, const Matrix& m, const ColorTransform& cx) const;
   std::uint8_t* AcquireMask();

@@ -5,7 +5,9 @@
 
 #include "components/swf/Movie.h"
 #include "components/swf/Renderer.h"
+#include "components/swf/ScriptHost.h"
 #include "components/swf/Timeline.h"
+#include "components/swf/avm1/Machine.h"
 
 namespace lumavant::swf {
 namespace {
@@ -23,8 +25,15 @@ class MoviePlayer final : public Player {
       : movie_(std::move(movie)),
         root_(movie_.Characters, movie_.Main, 0, &background_, budget_),
         renderer_(movie_, std::move(fonts)) {
+    // Movies of ActionScript 3 play their timeline without scripts.
+    if (!movie_.ActionScript3) {
+      scripts_ = std::make_unique<ScriptHost>(movie_, root_);
+      budget_.Listener = scripts_.get();
+    }
     Restart();
   }
+
+  ~MoviePlayer() override { budget_.Listener = nullptr; }
 
   Size StageSize() const override {
     const TwipRect& stage = movie_.Header.Stage;
@@ -45,9 +54,23 @@ class MoviePlayer final : public Player {
 
   void Restart() override {
     background_ = Color{255, 255, 255, 255};
-    root_.Start();
     clockMs_ = 0;
     framesShown_ = 0;
+    framesStepped_ = 0;
+    if (!scripts_) {
+      root_.Start();
+      return;
+    }
+    // The old list leaves quietly with the old machine; a fresh machine starts the movie.
+    scripts_->SetMachine(nullptr);
+    root_.Clear();
+    scripts_->Reset();
+    machine_ = std::make_unique<avm1::Machine>(*scripts_, movie_.Header.Version);
+    scripts_->SetMachine(machine_.get());
+    scripts_->SetClock(0);
+    scripts_->BeginFrame();
+    root_.Start();
+    scripts_->EndFrame();
   }
 
   void AdvanceTo(std::uint64_t elapsedMs) override {
@@ -67,7 +90,18 @@ class MoviePlayer final : public Player {
     framesShown_ = due;
   }
 
-  void StepFrame() override { root_.Tick(); }
+  void StepFrame() override {
+    ++framesStepped_;
+    if (!scripts_) {
+      root_.Tick();
+      return;
+    }
+    // The scripts' clock is the movie's: the clock the host drives, or the frames stepped.
+    scripts_->SetClock(std::max(double(clockMs_), double(framesStepped_) * 1000.0 / FrameRate()));
+    scripts_->BeginFrame();
+    root_.Tick();
+    scripts_->EndFrame();
+  }
   int CurrentFrame() const override { return root_.CurrentFrame(); }
   bool Playing() const override { return root_.Playing(); }
   void Play() override { root_.SetPlaying(true); }
@@ -83,8 +117,11 @@ class MoviePlayer final : public Player {
   TimelineBudget budget_;
   Timeline root_;
   Renderer renderer_;
+  std::unique_ptr<ScriptHost> scripts_;  // null: scripts are not run
+  std::unique_ptr<avm1::Machine> machine_;
   std::uint64_t clockMs_ = 0;
   std::uint64_t framesShown_ = 0;
+  std::uint64_t framesStepped_ = 0;
 };
 
 }  // namespace

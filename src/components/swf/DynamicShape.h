@@ -1,0 +1,36 @@
+#pragma once
+// The shape a script draws into a clip with the drawing API: fills and lines in the order the
+// calls came, kept as shape groups the renderer draws like any other shape.
+
+#include <cstddef>
+#include <vector>
+
+#include "components/swf/Characters.h"
+#include "components/swf/avm1/DisplayHost.h"
+
+namespace lumavant::swf::core {
+
+struct DynamicShape {
+  // A script that draws without end stops adding edges here.
+  static constexpr std::size_t kMaxEdges = 1 << 18;
+
+  std::vector<ShapeGroup> Groups;
+
+  void Apply(const avm1::DrawCommand& command);
+  // The edges' box in twips, line widths included; false when nothing is drawn.
+  bool Bounds(TwipRect& bounds) const;
+
+ private:
+  void CloseOutline();
+  void CloseFill();
+  void AddEdge(double cx, double cy, double x, double y, bool curve);
+  void StartStroke();
+
+  double penX_ = 0, penY_ = 0, startX_ = 0, startY_ = 0;  // twips
+  int fillGroup_ = -1;                                    // -1: not filling
+  int strokeGroup_ = -1;                                  // -1: no line
+  LineStyle line_;
+  std::size_t edges_ = 0;
+};
+
+}  // namespace lumavant::swf::core
