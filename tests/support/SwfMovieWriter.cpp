@@ -477,6 +477,7 @@ namespace {
 // PlaceObject2's fields, or PlaceObject3's when its second flag byte is given.
 ByteWriter PlacementFields(const Placement& p, std::optional<std::uint8_t> flags2) {
   std::uint8_t flags = 0;
+  flags |= p.Events.empty() ? 0 : 0x80;
   flags |= p.ClipDepth ? 0x40 : 0;
   flags |= p.Name ? 0x20 : 0;
   flags |= p.Ratio ? 0x10 : 0;
@@ -504,10 +505,25 @@ ByteWriter PlacementFields(const Placement& p, std::optional<std::uint8_t> flags
   return out;
 }
 
+// The clip events, last in a placement (32-bit event flags).
+void AppendClipEvents(ByteWriter& out, const Placement& p) {
+  if (p.Events.empty())
+    return;
+  std::uint32_t all = 0;
+  for (const ClipAction& event : p.Events)
+    all |= event.Events;
+  out.U16(0).U32(all);
+  for (const ClipAction& event : p.Events)
+    out.U32(event.Events).U32(std::uint32_t(event.Actions.size() + 1)).Raw(event.Actions).U8(0);
+  out.U32(0);
+}
+
 }  // namespace
 
 TagList& TagList::Place(const Placement& p) {
-  return Tag(kTagPlaceObject2, PlacementFields(p, std::nullopt).Bytes());
+  ByteWriter out = PlacementFields(p, std::nullopt);
+  AppendClipEvents(out, p);
+  return Tag(kTagPlaceObject2, out.Bytes());
 }
 
 TagList& TagList::Place3(const Placement& p, const PlacementEffects& effects) {
@@ -528,6 +544,7 @@ TagList& TagList::Place3(const Placement& p, const PlacementEffects& effects) {
     out.U8(*effects.CacheAsBitmap);
   if (effects.Visible)
     out.U8(*effects.Visible);
+  AppendClipEvents(out, p);
   return Tag(kTagPlaceObject3, out.Bytes());
 }
 
@@ -606,6 +623,36 @@ TagList& TagList::BackgroundColor(Rgba color) {
 
 TagList& TagList::DoAction(std::string_view actions) {
   return Tag(kTagDoAction, ByteWriter().Raw(actions).U8(0).Bytes());
+}
+
+TagList& TagList::DoInitAction(std::uint16_t spriteId, std::string_view actions) {
+  return Tag(kTagDoInitAction, ByteWriter().U16(spriteId).Raw(actions).U8(0).Bytes());
+}
+
+TagList& TagList::Export(std::uint16_t id, std::string_view name) {
+  return Tag(kTagExportAssets, ByteWriter().U16(1).U16(id).String(name).Bytes());
+}
+
+TagList& TagList::DefineButton2(std::uint16_t id, const std::vector<ButtonPart>& parts,
+                                const std::vector<ButtonCondition>& actions) {
+  ByteWriter records;
+  for (const ButtonPart& part : parts)
+    records.U8(part.States)
+        .U16(part.CharacterId)
+        .U16(part.Depth)
+        .MatrixRecord(part.Transform)
+        .ColorTransformRecord({}, true);
+  records.U8(0);
+  ByteWriter out;
+  // The action offset counts from its own field to the first action.
+  out.U16(id).U8(0).U16(actions.empty() ? 0 : std::uint16_t(records.Bytes().size() + 2));
+  out.Raw(records.Bytes());
+  for (std::size_t i = 0; i < actions.size(); ++i) {
+    const std::string& code = actions[i].Actions;
+    const bool last = i + 1 == actions.size();
+    out.U16(last ? 0 : std::uint16_t(code.size() + 5)).U16(actions[i].Conditions).Raw(code).U8(0);
+  }
+  return Tag(kTagDefineButton2, out.Bytes());
 }
 
 TagList& TagList::DefineShape(std::uint16_t id, const ShapeBuilder& shape, int version) {

@@ -202,6 +202,13 @@ struct EditTextField {
 std::string ActionStop();
 std::string ActionGotoFrame(std::uint16_t frame);
 
+// A clip event's handler on a placement: the event flags (the 32-bit form of SWF 6 and later)
+// and the actions (the end action is added).
+struct ClipAction {
+  std::uint32_t Events = 0;
+  std::string Actions;
+};
+
 // What PlaceObject2 sets; an empty field is left as it is on the display list.
 struct Placement {
   std::uint16_t Depth = 1;
@@ -211,7 +218,8 @@ struct Placement {
   std::optional<std::uint16_t> Ratio;
   std::optional<std::string> Name;
   std::optional<std::uint16_t> ClipDepth;
-  bool Move = false;  // modifies the object already at the depth
+  bool Move = false;               // modifies the object already at the depth
+  std::vector<ClipAction> Events;  // clip events (movies of version 6 and later)
 
   // A new object at a depth, and a move of the one there.
   static Placement New(std::uint16_t depth, std::uint16_t id,
@@ -263,6 +271,10 @@ class TagList {
   TagList& BackgroundColor(Rgba color);
   // An action block: the actions given, then the end action.
   TagList& DoAction(std::string_view actions);
+  // A sprite's one-time actions (DoInitAction), the end action added.
+  TagList& DoInitAction(std::uint16_t spriteId, std::string_view actions);
+  // ExportAssets of one character under a name.
+  TagList& Export(std::uint16_t id, std::string_view name);
 
   // Definitions with the character id given.
   TagList& DefineShape(std::uint16_t id, const ShapeBuilder& shape, int version = 3);
@@ -273,6 +285,21 @@ class TagList {
   TagList& DefineSprite(std::uint16_t id, const TagList& sprite);
   TagList& DefineFont2(std::uint16_t id, const FontDefinition& font);
   TagList& DefineEditText(std::uint16_t id, const EditTextField& field);
+  // DefineButton2: its records (States: 1 up, 2 over, 4 down, 8 hit) and its actions, each with
+  // the 16-bit condition word (bit 0 IdleToOverUp ... bit 7 IdleToOverDown, bit 8
+  // OverDownToIdle, bits 9-15 a key code); the end action is added to each.
+  struct ButtonPart {
+    std::uint8_t States = 0x0F;
+    std::uint16_t CharacterId = 0;
+    std::uint16_t Depth = 1;
+    Matrix Transform;
+  };
+  struct ButtonCondition {
+    std::uint16_t Conditions = 0;
+    std::string Actions;
+  };
+  TagList& DefineButton2(std::uint16_t id, const std::vector<ButtonPart>& parts,
+                         const std::vector<ButtonCondition>& actions);
   // DefineBitsLossless2 from 0xAARRGGBB pixels (stored uncompressed through zlib's stored
   // blocks, so no compressor is needed).
   TagList& DefineBitmap(std::uint16_t id, std::int32_t width, std::int32_t height,
@@ -322,6 +349,9 @@ enum TagCode : std::uint16_t {
   kTagDefineShape = 2,
   kTagSetBackgroundColor = 9,
   kTagDoAction = 12,
+  kTagDefineButton2 = 34,
+  kTagExportAssets = 56,
+  kTagDoInitAction = 59,
   kTagDefineShape2 = 22,
   kTagPlaceObject2 = 26,
   kTagRemoveObject2 = 28,

@@ -61,15 +61,18 @@ void ScriptHost::SetPointer(double x, double y) {
   pointerY_ = y;
 }
 
-void ScriptHost::BeginFrame() {
-  if (machine_) {
-    machine_->BeginFrame();
+void ScriptHost::BeginFrame(bool enterFrame) {
+  if (!machine_) {
+    return;
+  }
+  machine_->BeginFrame();
+  if (enterFrame) {
+    QueueClipEvent(clip_events::EnterFrame, "onEnterFrame");
+    RunPending();
   }
 }
 
 void ScriptHost::EndFrame() {
-  RunPending();
-  QueueClipEvent(clip_events::EnterFrame, "onEnterFrame");
   RunPending();
   if (machine_) {
     machine_->RunIntervals();

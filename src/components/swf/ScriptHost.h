@@ -39,10 +39,11 @@ class ScriptHost final : public avm1::DisplayHost, public TimelineListener {
   // The pointer on the stage, in twips of the stage.
   void SetPointer(double x, double y);
 
-  // One frame: the machine's bounds renewed before the timelines step; after they have, the
-  // queued frame scripts and clip events, then enterFrame handlers, then intervals, then a
-  // garbage collection.
-  void BeginFrame();
+  // One frame: before the timelines step, the machine's bounds are renewed and the enterFrame
+  // handlers of the clips on the list run (the first frame has none); after they have stepped,
+  // the queued frame scripts and clip events run, then the intervals that are due, and the
+  // garbage is collected.
+  void BeginFrame(bool enterFrame);
   void EndFrame();
   // Runs what is queued until nothing is (scripts may queue more by their gotos).
   void RunPending();

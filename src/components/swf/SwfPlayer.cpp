@@ -68,7 +68,7 @@ class MoviePlayer final : public Player {
     machine_ = std::make_unique<avm1::Machine>(*scripts_, movie_.Header.Version);
     scripts_->SetMachine(machine_.get());
     scripts_->SetClock(0);
-    scripts_->BeginFrame();
+    scripts_->BeginFrame(false);
     root_.Start();
     scripts_->EndFrame();
   }
@@ -98,7 +98,7 @@ class MoviePlayer final : public Player {
     }
     // The scripts' clock is the movie's: the clock the host drives, or the frames stepped.
     scripts_->SetClock(std::max(double(clockMs_), double(framesStepped_) * 1000.0 / FrameRate()));
-    scripts_->BeginFrame();
+    scripts_->BeginFrame(true);
     root_.Tick();
     scripts_->EndFrame();
   }
@@ -106,6 +106,14 @@ class MoviePlayer final : public Player {
   bool Playing() const override { return root_.Playing(); }
   void Play() override { root_.SetPlaying(true); }
   void Stop() override { root_.SetPlaying(false); }
+
+  std::string Variable(std::string_view path) override {
+    if (!machine_) {
+      return {};
+    }
+    const avm1::Value value = machine_->GetVariable(ScriptHost::kRoot, path);
+    return value.IsUndefined() ? std::string() : machine_->ToString(value);
+  }
 
   void Render(Bitmap& target, Quality quality) override {
     renderer_.Render(root_, background_, target, quality);

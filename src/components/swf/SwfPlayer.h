@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "components/Bitmap.h"
@@ -67,6 +69,10 @@ class Player {
   virtual bool Playing() const = 0;
   virtual void Play() = 0;
   virtual void Stop() = 0;
+
+  // A script variable or clip property as the main timeline's scripts see it ("score",
+  // "_root.ball._x"), as text; empty when undefined or when the movie runs no scripts.
+  virtual std::string Variable(std::string_view path) = 0;
 
   // Draws the current frame into target at target's own size, showing the whole stage with its
   // proportions kept and centred; the bands outside the stage get the background colour.

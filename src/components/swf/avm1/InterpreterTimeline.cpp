@@ -137,8 +137,9 @@ bool Machine::StepClips(Context& ctx, std::uint8_t code) {
       const double depth = ToNumber(Pop(ctx));
       const std::string name = ToString(Pop(ctx));
       const ClipId source = TargetOf(ctx, Pop(ctx));
+      // The authoring tool adds 16384 to the depth a script gives duplicateMovieClip.
       if (source != kNoClip && std::isfinite(depth))
-        host_.Duplicate(source, name, int(std::clamp(depth, -1e9, 1e9)));
+        host_.Duplicate(source, name, int(std::clamp(depth, -1e9, 1e9)) - 16384);
       return true;
     }
     case Op::RemoveSprite: {

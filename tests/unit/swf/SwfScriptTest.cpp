@@ -1,0 +1,235 @@
+// Scripted movies written by the tests, played by the player with its script machine: frame
+// actions and their order, gotos, clips duplicated and moved by onEnterFrame, clip events,
+// init actions, attachMovie, the drawing API, and movies of ActionScript 3.
+
+#include <gtest/gtest.h>
+
+#include "SwfTestSupport.h"
+#include "avm1/ActionAssembler.h"
+
+namespace lumavant::swf {
+namespace {
+
+using avm1::Op;
+using avm1::test::Asm;
+using testing::LoadBytes;
+
+constexpr Rgba kRed{255, 0, 0};
+constexpr Pixel kRedPixel = MakePixel(255, 0, 0);
+constexpr Pixel kWhitePixel = MakePixel(255, 255, 255);
+
+std::string Code(Asm a) {
+  const Asm::Bytes bytes = a.Body();
+  return std::string(bytes.begin(), bytes.end());
+}
+
+// Appends text to the main timeline's variable "log": log += text.
+Asm& Note(Asm& a, const std::string& text) {
+  return a.S("_root.log").Get("_root.log").S(text).A(Op::Add2).A(Op::SetVariable);
+}
+std::string Noting(const std::string& text) {
+  Asm a;
+  return Code(Note(a, text));
+}
+
+// A 1 x 1 pixel red square at the origin.
+ShapeBuilder Dot() {
+  ShapeBuilder dot;
+  dot.Rectangle({0, 20, 0, 20}, dot.SolidFill(kRed));
+  return dot;
+}
+
+// Version 6: an undefined variable reads as "" in text, which keeps the notes short.
+std::unique_ptr<Player> Load(const TagList& tags, int width = 100, int height = 100) {
+  MovieWriter movie(6, width, height, 10);
+  movie.Timeline() = tags;
+  return LoadBytes(movie.Bytes(std::max<int>(tags.Frames(), 1)));
+}
+
+TEST(SwfScript, StopOnTheLastFrameRestsThere) {
+  TagList tags;
+  tags.ShowFrame().ShowFrame().DoAction(Code(Asm().A(Op::Stop))).ShowFrame();
+  auto player = Load(tags);
+  for (int i = 0; i < 10; ++i) {
+    player->StepFrame();
+  }
+  EXPECT_EQ(player->CurrentFrame(), 2);
+  EXPECT_FALSE(player->Playing());
+  // The clock moves on; the movie stays.
+  player->AdvanceTo(5000);
+  EXPECT_EQ(player->CurrentFrame(), 2);
+}
+
+TEST(SwfScript, GotoAndPlayLoopsOverPartOfTheTimeline) {
+  // Five frames; the fourth sends the movie back to the second (gotoAndPlay(2)) before it is
+  // shown, so the fourth and fifth never are.
+  TagList tags;
+  tags.ShowFrame().ShowFrame().ShowFrame();
+  tags.DoAction(ActionGotoFrame(1) + Code(Asm().A(Op::Play))).ShowFrame().ShowFrame();
+  auto player = Load(tags);
+  std::vector<int> seen = {player->CurrentFrame()};
+  for (int i = 0; i < 7; ++i) {
+    player->StepFrame();
+    seen.push_back(player->CurrentFrame());
+  }
+  EXPECT_EQ(seen, (std::vector<int>{0, 1, 2, 1, 2, 1, 2, 1}));
+  EXPECT_TRUE(player->Playing());
+}
+
+TEST(SwfScript, FrameActionsRunInOrderAfterTheListIsBuilt) {
+  // Frame 1: a sprite whose own first frame notes "s", then the root's actions note "r" and
+  // read the sprite's name (so the list is built when they run); the init actions of the
+  // sprite, written after the frame's other actions, still run first.
+  TagList sprite;
+  sprite.DoAction(Noting("s")).ShowFrame();
+  TagList tags;
+  tags.DefineSprite(1, sprite);
+  Placement place = Placement::New(1, 1);
+  place.Name = "kid";
+  tags.Place(place);
+  Asm root;
+  Note(root, "r");
+  root.S("_root.log").Get("_root.log").Get("kid").Member("_name").A(Op::Add2).A(Op::SetVariable);
+  tags.DoAction(Code(root));
+  tags.DoInitAction(1, Noting("i"));
+  tags.ShowFrame();
+  tags.DoAction(Noting("2")).ShowFrame();
+  auto player = Load(tags);
+  EXPECT_EQ(player->Variable("log"), "irkids");
+  player->StepFrame();
+  EXPECT_EQ(player->Variable("log"), "irkids2");
+  // The movie loops: frame 1's actions run again; the init actions do not, nor does the
+  // sprite's frame, as the sprite stays on the list.
+  player->StepFrame();
+  EXPECT_EQ(player->Variable("log"), "irkids2rkid");
+}
+
+TEST(SwfScript, DuplicatedClipsMoveByTheirOnEnterFrame) {
+  // for (i = 0; i < 100; i++) { c = ball.duplicateMovieClip("b" + i, i);
+  //   c._x = 2 * i; c._y = i; c.onEnterFrame = function () { this._x += 1; } } stop();
+  Asm a;
+  a.S("i").I(0).A(Op::SetVariable);
+  a.Label("loop").Get("i").I(100).A(Op::Less2).A(Op::Not).If("done");
+  a.Get("i").S("b").Get("i").A(Op::Add2).I(2).Get("ball").S("duplicateMovieClip");
+  a.A(Op::CallMethod).Store(1);
+  a.R(1).S("_x").Get("i").I(2).A(Op::Multiply).A(Op::SetMember);
+  a.R(1).S("_y").Get("i").A(Op::SetMember);
+  a.R(1).S("onEnterFrame");
+  a.Function("", {},
+             Asm().Get("this").S("_x").Get("this").Member("_x").I(1).A(Op::Add2).A(Op::SetMember));
+  a.A(Op::SetMember);
+  a.S("i").Get("i").A(Op::Increment).A(Op::SetVariable).Jump("loop").Label("done");
+  a.A(Op::Stop);
+  TagList tags;
+  tags.DefineShape(1, Dot());
+  TagList ball;
+  ball.Place(Placement::New(1, 1)).ShowFrame();
+  tags.DefineSprite(2, ball);
+  Placement place = Placement::New(1, 2, Matrix::Translate(-400, -400));
+  place.Name = "ball";
+  tags.Place(place).DoAction(Code(a)).ShowFrame();
+  auto player = Load(tags, 220, 100);
+  constexpr int kFrames = 10;
+  for (int i = 0; i < kFrames; ++i) {
+    player->StepFrame();
+  }
+  for (int i : {0, 1, 57, 99}) {
+    EXPECT_EQ(player->Variable("b" + std::to_string(i) + "._x"), std::to_string(2 * i + kFrames));
+  }
+  Bitmap frame(220, 100);
+  player->Render(frame, Quality::Low);
+  for (int i = 0; i < 100; ++i) {
+    EXPECT_EQ(frame.At(2 * i + kFrames, i), kRedPixel) << "clip " << i;
+    EXPECT_EQ(frame.At(2 * i + kFrames - 1, i), kWhitePixel) << "clip " << i;
+  }
+}
+
+TEST(SwfScript, ClipEventsLoadEnterFrameAndUnload) {
+  // A sprite placed on frame 1 with load, enterFrame and unload handlers, removed on frame 3.
+  TagList sprite;
+  sprite.ShowFrame();
+  TagList tags;
+  tags.DefineSprite(1, sprite);
+  Placement place = Placement::New(1, 1);
+  place.Events = {{0x01, Noting("L")}, {0x02, Noting("E")}, {0x04, Noting("U")}};
+  tags.Place(place).ShowFrame().ShowFrame().Remove(1).ShowFrame();
+  tags.DoAction(Code(Asm().A(Op::Stop))).ShowFrame();
+  auto player = Load(tags);
+  EXPECT_EQ(player->Variable("log"), "L");
+  player->StepFrame();
+  EXPECT_EQ(player->Variable("log"), "LE");
+  player->StepFrame();  // its enterFrame, then the frame that removes it
+  EXPECT_EQ(player->Variable("log"), "LEEU");
+  player->StepFrame();
+  EXPECT_EQ(player->Variable("log"), "LEEU");
+}
+
+TEST(SwfScript, AttachMovieByExportNameAndRemoveIt) {
+  // attachMovie("dot", "d", 5) places the exported sprite; its _x is set; removeMovieClip on a
+  // timeline clip is refused, on the attached one it works.
+  TagList dot;
+  dot.Place(Placement::New(1, 1)).ShowFrame();
+  TagList tags;
+  tags.DefineShape(1, Dot()).DefineSprite(2, dot).Export(2, "Dot");
+  Placement fixed = Placement::New(1, 2);
+  fixed.Name = "fixed";
+  tags.Place(fixed);
+  Asm a;
+  a.I(5).S("d").S("Dot").I(3).Get("_root").S("attachMovie").A(Op::CallMethod).Store(1);
+  a.R(1).S("_x").I(30).A(Op::SetMember);
+  a.I(0).Get("fixed").S("removeMovieClip").A(Op::CallMethod).A(Op::Pop);
+  a.S("depth").I(0).Get("d").S("getDepth").A(Op::CallMethod).A(Op::SetVariable);
+  a.S("fixedDepth").I(0).Get("fixed").S("getDepth").A(Op::CallMethod).A(Op::SetVariable);
+  a.A(Op::Stop);
+  tags.DoAction(Code(a)).ShowFrame();
+  auto player = Load(tags);
+  EXPECT_EQ(player->Variable("d._x"), "30");
+  EXPECT_EQ(player->Variable("depth"), "5");
+  EXPECT_EQ(player->Variable("fixedDepth"), "-16383");
+  EXPECT_EQ(player->Variable("fixed._name"), "fixed");
+  Bitmap frame(100, 100);
+  player->Render(frame, Quality::Low);
+  EXPECT_EQ(frame.At(30, 0), kRedPixel);
+  EXPECT_EQ(frame.At(0, 0), kRedPixel);
+}
+
+TEST(SwfScript, DrawingApiFillsAClip) {
+  // createEmptyMovieClip("pad", 1); pad.beginFill(0xFF0000); a square from (10,10) to (30,30).
+  Asm a;
+  a.I(1).S("pad").I(2).Get("_root").S("createEmptyMovieClip").A(Op::CallMethod).Store(1);
+  a.I(0xFF0000).I(1).R(1).S("beginFill").A(Op::CallMethod).A(Op::Pop);
+  a.I(10).I(10).I(2).R(1).S("moveTo").A(Op::CallMethod).A(Op::Pop);
+  for (auto [x, y] : {std::pair{30, 10}, {30, 30}, {10, 30}}) {
+    a.I(y).I(x).I(2).R(1).S("lineTo").A(Op::CallMethod).A(Op::Pop);
+  }
+  a.I(0).R(1).S("endFill").A(Op::CallMethod).A(Op::Pop);
+  a.S("w").R(1).Member("_width").A(Op::SetVariable);
+  TagList tags;
+  tags.DoAction(Code(a)).ShowFrame();
+  auto player = Load(tags);
+  EXPECT_EQ(player->Variable("w"), "20");
+  Bitmap frame(100, 100);
+  player->Render(frame, Quality::Low);
+  EXPECT_EQ(frame.At(20, 20), kRedPixel);
+  EXPECT_EQ(frame.At(5, 20), kWhitePixel);
+  EXPECT_EQ(frame.At(35, 20), kWhitePixel);
+}
+
+TEST(SwfScript, ActionScript3MoviesPlayTheirTimelineOrAreRefused) {
+  const std::string abc = std::string("\x01\x00\x00\x00", 4) + "x" + std::string(1, '\0');
+  TagList shows;
+  shows.Tag(69, std::string("\x08\x00\x00\x00", 4)).DefineShape(1, Dot());
+  shows.Tag(82, abc).Place(Placement::New(1, 1)).ShowFrame();
+  auto player = Load(shows);
+  EXPECT_EQ(player->Variable("anything"), "");
+  Bitmap frame(100, 100);
+  player->Render(frame, Quality::Low);
+  EXPECT_EQ(frame.At(0, 0), kRedPixel);
+
+  TagList codeOnly;
+  codeOnly.Tag(69, std::string("\x08\x00\x00\x00", 4)).Tag(82, abc).ShowFrame();
+  EXPECT_THROW(Load(codeOnly), SwfError);
+}
+
+}  // namespace
+}  // namespace lumavant::swf
