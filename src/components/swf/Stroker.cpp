@@ -100,6 +100,72 @@ void JoinAt(PolygonOut& out, PointD a, PointD b, PointD c, const StrokeShape& sh
   out.Emit(bevel);
 }
 
+// Turns sharper than this go through the segment-and-join polygons.
+constexpr double kGentleTurnCos = 0.7071;  // 45 degrees
+
+// A run of gentle turns (a flattened curve) as one outline: its two sides offset by half the
+// width at every point. Segment quadrilaterals overlap on the inside of a bend, and a non-zero
+// fill of them counts an edge pixel's share once for each, painting it full; the outline covers
+// every pixel once, so the edges keep their shades. False where a turn is too sharp for it (or
+// so tight that the inner side would fold over itself).
+bool StrokeOutline(std::vector<PointD> points, bool closed, const StrokeShape& shape,
+                   const PolygonSink& sink) {
+  const std::size_t n = points.size();
+  const double hw = shape.HalfWidth;
+  const std::size_t segments = closed ? n : n - 1;
+  if (n < 2 || (closed && n < 3)) {
+    return false;
+  }
+  std::vector<PointD> normal(segments);
+  std::vector<double> length(segments);
+  for (std::size_t i = 0; i < segments; ++i) {
+    const PointD a = points[i], b = points[(i + 1) % n];
+    length[i] = std::hypot(b.X - a.X, b.Y - a.Y);
+    normal[i] = {-(b.Y - a.Y) / length[i], (b.X - a.X) / length[i]};
+  }
+  if (!closed) {
+    // Square caps reach half the width beyond the ends.
+    const double start = shape.StartCap == Cap::Square ? hw : 0;
+    const double end = shape.EndCap == Cap::Square ? hw : 0;
+    points.front() = {points.front().X - normal.front().Y * start,
+                      points.front().Y + normal.front().X * start};
+    points.back() = {points.back().X + normal.back().Y * end,
+                     points.back().Y - normal.back().X * end};
+  }
+  std::vector<PointD> left(n), right(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    PointD offset;
+    if (!closed && (i == 0 || i == n - 1)) {
+      const PointD m = normal[i == 0 ? 0 : segments - 1];
+      offset = {m.X * hw, m.Y * hw};
+    } else {
+      const std::size_t before = (i + segments - 1) % segments, after = i % segments;
+      const PointD a = normal[before], b = normal[after];
+      const double c = a.X * b.X + a.Y * b.Y;
+      if (c < kGentleTurnCos ||
+          hw * std::sqrt((1 - c) / (1 + c)) > 0.5 * std::min(length[before], length[after])) {
+        return false;
+      }
+      const PointD m{a.X + b.X, a.Y + b.Y};
+      const double scale = hw / (m.X * a.X + m.Y * a.Y) * std::hypot(m.X, m.Y);
+      const double ml = std::hypot(m.X, m.Y);
+      offset = {m.X / ml * scale, m.Y / ml * scale};
+    }
+    left[i] = {points[i].X + offset.X, points[i].Y + offset.Y};
+    right[i] = {points[i].X - offset.X, points[i].Y - offset.Y};
+  }
+  // One side forward and the other back; a closed run returns to each side's start, and the
+  // two crossings between the sides at the start cancel.
+  std::vector<PointD> polygon(left);
+  if (closed) {
+    polygon.push_back(left[0]);
+    polygon.push_back(right[0]);
+  }
+  polygon.insert(polygon.end(), right.rbegin(), right.rend());
+  sink(polygon);
+  return true;
+}
+
 }  // namespace
 
 void StrokePolyline(const std::vector<PointD>& input, bool closed, const StrokeShape& shape,
@@ -134,6 +200,15 @@ void StrokePolyline(const std::vector<PointD>& input, bool closed, const StrokeS
   }
   const std::size_t n = points.size();
   const std::size_t segments = closed ? n : n - 1;
+  if (StrokeOutline(points, closed, shape, sink)) {
+    if (!closed && shape.StartCap == Cap::Round) {
+      out.Circle(points.front(), shape.HalfWidth);
+    }
+    if (!closed && shape.EndCap == Cap::Round) {
+      out.Circle(points.back(), shape.HalfWidth);
+    }
+    return;
+  }
   for (std::size_t i = 0; i < segments; ++i) {
     const bool first = !closed && i == 0;
     const bool last = !closed && i == segments - 1;

@@ -1,7 +1,9 @@
 #pragma once
-// Turns a polyline into the polygons that cover its stroke: a quadrilateral per segment, and
-// caps and joins as small polygons of their own. All polygons wind the same way, so a non-zero
-// fill of their union draws the stroke once however they overlap.
+// Turns a polyline into the polygons that cover its stroke. A run of gentle turns (a flattened
+// curve) becomes one outline, its two sides offset by half the width; other runs become a
+// quadrilateral per segment and joins as small polygons of their own. Caps are polygons of their
+// own. All polygons wind the same way, so a non-zero fill of their union draws the stroke once
+// however they overlap.
 
 #include <functional>
 #include <vector>

@@ -37,9 +37,8 @@ const std::map<std::string, std::string> kKnownDifferences = {
      "pixels inside our curves (the ellipse's top row starts 2 pixels further in), 561 edge "
      "pixels"},
     {"mask__shumway_acid_clip",
-     "the plugin shades the edge of a masked red disc (x 170..171, y 35) that ours ends a pixel "
-     "short and unshaded: 7029 channels off where 7000 are allowed, 182 by more than 64 where 140 "
-     "are"},
+     "anti-aliased edges of wide strokes and masks about a quarter pixel inside the plugin's: "
+     "7012 channels off where 7000 are allowed, 146 by more than 64 where 140 are"},
     {"shape_curves__ruffle_heavy_tesselation",
      "a reference drawn by another player with its own curve tessellation: 661 edge pixels of the "
      "traced picture's 13 500 curves fall on the other side of its chords"},

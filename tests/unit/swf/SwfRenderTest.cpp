@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <set>
 
@@ -494,6 +495,46 @@ TEST(SwfRender, AFractionalStageIsShownInWholePixelsFromItsOrigin) {
   EXPECT_EQ(Hex(b.At(100, 10)), Hex(kRedPixel));
   EXPECT_EQ(Hex(b.At(50, 24)), Hex(kRedPixel));
   EXPECT_EQ(Hex(b.At(50, 0)), Hex(kWhitePixel));
+}
+
+}  // namespace
+}  // namespace lumavant::swf
+
+namespace lumavant::swf {
+namespace {
+
+TEST(SwfRender, AWideCurvedStrokeKeepsShadesOnBothEdges) {
+  // A circle of radius 20 pixels (eight curves) stroked 10 pixels wide: its inner edge (radius
+  // 15) must be shaded like its outer edge (radius 25), not painted full where the pieces of
+  // the stroke overlap on the inside of the bend.
+  ShapeBuilder ring;
+  const int r = 20 * kPx, c = 30 * kPx;
+  ring.MoveTo(c + r, c).Line(ring.LineStyle(10 * kPx, kBlue));
+  for (int i = 1; i <= 8; ++i) {
+    const double a0 = (i - 1) * 3.14159265358979 / 4, a1 = i * 3.14159265358979 / 4;
+    const double am = (a0 + a1) / 2, rc = r / std::cos(3.14159265358979 / 8);
+    ring.CurveTo(c + int(std::lround(rc * std::cos(am))), c + int(std::lround(rc * std::sin(am))),
+                 c + int(std::lround(r * std::cos(a1))), c + int(std::lround(r * std::sin(a1))));
+  }
+  TagList tags;
+  tags.DefineShape(1, ring);
+  PlaceAt(tags, 1, 1);
+  tags.ShowFrame();
+  auto player = LoadBytes(MovieBytes(60, 60, 12, 1, tags));
+  const Bitmap b = Render(*player, 60, 60, Quality::High);
+  // The stroke's area on each side of the path, from each pixel's share of blue: a ring from
+  // radius 15 to 20 (550 square pixels) and one from 20 to 25 (707), the curves a little off
+  // the circle.
+  double inner = 0, outer = 0;
+  for (int y = 0; y < 60; ++y) {
+    for (int x = 0; x < 60; ++x) {
+      const double share = 1 - PixelGreen(b.At(x, y)) / 255.0;
+      (std::hypot(x + 0.5 - 30, y + 0.5 - 30) < 20 ? inner : outer) += share;
+    }
+  }
+  // Overlapping pieces painted full on the inside add some 20 square pixels there.
+  EXPECT_NEAR(inner, 550, 15);
+  EXPECT_NEAR(inner + outer, 1257, 8);
 }
 
 }  // namespace
