@@ -56,11 +56,6 @@ void ScriptHost::Reset() {
   initialized_.clear();
 }
 
-void ScriptHost::SetPointer(double x, double y) {
-  pointerX_ = x;
-  pointerY_ = y;
-}
-
 void ScriptHost::BeginFrame(bool enterFrame) {
   if (!machine_) {
     return;

@@ -36,8 +36,11 @@ class ScriptHost final : public avm1::DisplayHost, public TimelineListener {
   void Reset();
   // The movie's clock in milliseconds (getTimer, intervals).
   void SetClock(double ms) { clockMs_ = ms; }
-  // The pointer on the stage, in twips of the stage.
-  void SetPointer(double x, double y);
+  // The pointer on the stage, in twips of the stage, and its button; a key pressed. Buttons
+  // change state and queue their actions, clips their mouse events; what is queued runs now.
+  void PointerMoved(double x, double y);
+  void PointerButton(bool down);
+  void KeyPressed(int code);
 
   // One frame: before the timelines step, the machine's bounds are renewed and the enterFrame
   // handlers of the clips on the list run (the first frame has none); after they have stepped,
@@ -108,6 +111,8 @@ class ScriptHost final : public avm1::DisplayHost, public TimelineListener {
   };
 
   avm1::ClipId IdOf(const Timeline& timeline) const;
+  avm1::ClipId ButtonUnderPointer();
+  void SetButtonState(avm1::ClipId button, ButtonState state, std::uint32_t condition);
   avm1::ClipId Place(avm1::ClipId parent, int depth, int characterId, const Character* definition,
                      std::string_view name);
   void QueueEvents(const DisplayObject& object, std::uint32_t event, avm1::ClipId as);
@@ -123,7 +128,10 @@ class ScriptHost final : public avm1::DisplayHost, public TimelineListener {
   std::set<int> initialized_;  // sprites whose init actions ran
   double clockMs_ = 0;
   double pointerX_ = 0, pointerY_ = 0;
-  Sprite emptySprite_;  // what createEmptyMovieClip places
+  bool pointerDown_ = false;
+  avm1::ClipId overButton_ = 0;     // the button under the pointer
+  avm1::ClipId pressedButton_ = 0;  // the button the pointer went down on
+  Sprite emptySprite_;              // what createEmptyMovieClip places
 };
 
 }  // namespace lumavant::swf::core

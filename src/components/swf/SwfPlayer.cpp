@@ -107,6 +107,27 @@ class MoviePlayer final : public Player {
   void Play() override { root_.SetPlaying(true); }
   void Stop() override { root_.SetPlaying(false); }
 
+  void PointerMoved(double x, double y, Size target) override {
+    if (!scripts_ || target.Width <= 0 || target.Height <= 0) {
+      return;
+    }
+    const Matrix toStage =
+        ShowAllMatrix(movie_.Header.Stage, target.Width, target.Height).Inverse();
+    scripts_->PointerMoved(toStage.X(x, y), toStage.Y(x, y));
+  }
+
+  void PointerButton(bool down) override {
+    if (scripts_) {
+      scripts_->PointerButton(down);
+    }
+  }
+
+  void KeyPressed(int code) override {
+    if (scripts_) {
+      scripts_->KeyPressed(code);
+    }
+  }
+
   std::string Variable(std::string_view path) override {
     if (!machine_) {
       return {};

@@ -70,6 +70,15 @@ class Player {
   virtual void Play() = 0;
   virtual void Stop() = 0;
 
+  // The pointer at (x, y) in a target of the given size (the stage fitted into it as Render
+  // shows it), and its button: the movie's buttons and mouse handlers react at once.
+  virtual void PointerMoved(double x, double y, Size target) = 0;
+  virtual void PointerButton(bool down) = 0;
+  // A key pressed, by the code a button's key action names (letters and digits as their
+  // characters, 1 left, 2 right, 3 home, 4 end, 5 insert, 6 delete, 8 backspace, 13 enter,
+  // 14 up, 15 down, 16 page up, 17 page down, 18 tab, 19 escape).
+  virtual void KeyPressed(int code) = 0;
+
   // A script variable or clip property as the main timeline's scripts see it ("score",
   // "_root.ball._x"), as text; empty when undefined or when the movie runs no scripts.
   virtual std::string Variable(std::string_view path) = 0;

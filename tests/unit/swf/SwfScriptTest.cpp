@@ -215,6 +215,57 @@ TEST(SwfScript, DrawingApiFillsAClip) {
   EXPECT_EQ(frame.At(35, 20), kWhitePixel);
 }
 
+TEST(SwfScript, ButtonPressesReachTheirActions) {
+  // A 10 x 10 pixel button at (20, 20): red when up or over, blue while pressed; actions on
+  // press ("D"), release ("R"), release outside ("O") and the key "a" ("K"). A sprite hears
+  // mouseDown ("M").
+  ShapeBuilder blue;
+  blue.Rectangle({0, 200, 0, 200}, blue.SolidFill(Rgba{0, 0, 255}));
+  ShapeBuilder red;
+  red.Rectangle({0, 200, 0, 200}, red.SolidFill(kRed));
+  TagList tags;
+  tags.DefineShape(1, red).DefineShape(3, blue);
+  tags.DefineButton2(2, {{0x0B, 1, 1, {}}, {0x04, 3, 2, {}}},
+                     {{0x04, Noting("D")},
+                      {0x08, Noting("R")},
+                      {0x40, Noting("O")},
+                      {std::uint16_t('a' << 9), Noting("K")}});
+  tags.Place(Placement::New(1, 2, Matrix::Translate(400, 400)));
+  TagList listener;
+  listener.ShowFrame();
+  tags.DefineSprite(4, listener);
+  Placement hears = Placement::New(2, 4);
+  hears.Events = {{0x10, Noting("M")}};
+  tags.Place(hears).DoAction(Code(Asm().A(Op::Stop))).ShowFrame();
+  auto player = Load(tags);
+  // The panel shows the 100 x 100 stage at twice its size.
+  const Size panel{200, 200};
+  const auto shown = [&] {
+    Bitmap frame(100, 100);
+    player->Render(frame, Quality::Low);
+    return frame.At(25, 25);
+  };
+  player->PointerMoved(10, 10, panel);
+  player->PointerButton(true);
+  player->PointerButton(false);
+  EXPECT_EQ(player->Variable("log"), "M");
+  player->PointerMoved(50, 50, panel);
+  player->PointerButton(true);
+  EXPECT_EQ(player->Variable("log"), "MMD");
+  EXPECT_EQ(shown(), MakePixel(0, 0, 255));
+  player->PointerButton(false);
+  EXPECT_EQ(player->Variable("log"), "MMDR");
+  EXPECT_EQ(shown(), kRedPixel);
+  // Pressed, dragged away and released outside: no release action.
+  player->PointerButton(true);
+  player->PointerMoved(190, 190, panel);
+  player->PointerButton(false);
+  EXPECT_EQ(player->Variable("log"), "MMDRMDO");
+  player->KeyPressed('a');
+  player->KeyPressed('b');
+  EXPECT_EQ(player->Variable("log"), "MMDRMDOK");
+}
+
 TEST(SwfScript, ActionScript3MoviesPlayTheirTimelineOrAreRefused) {
   const std::string abc = std::string("\x01\x00\x00\x00", 4) + "x" + std::string(1, '\0');
   TagList shows;
