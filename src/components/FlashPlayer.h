@@ -31,6 +31,9 @@ class FlashPlayer {
   virtual std::int32_t CurrentFrame() = 0;
   // The control shows itself again in its panel (sent after the panel's size changed).
   virtual void DoVerbShow() = 0;
+  // Whether the pointer's moves and its clicks over the panel reach the movie (its buttons and
+  // mouse handlers); the show allows what its exit rules let through. Neither until told.
+  virtual void PassMouse(bool moves, bool clicks) = 0;
 };
 
 // The panel that the player fills. Its visibility is the show window's (ShowSurface).

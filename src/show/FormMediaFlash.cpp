@@ -45,6 +45,7 @@ bool TFormMedia::PresentFlash(const std::string& file) {
       flashPointerShown_ = true;
     }
     c_.Flash.SetMovie(file);
+    c_.Flash.PassMouse(state_.FlashMouseMoveAllowed, state_.FlashMouseClickAllowed);
     c_.Flash.Play();
   });
   if (!started) {

@@ -1,5 +1,7 @@
 #include "FlashWindow.h"
 
+#include <windowsx.h>
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -17,6 +19,8 @@ namespace {
 constexpr std::int64_t kMaxMovieBytes = std::int64_t(256) * 1024 * 1024;
 // The shortest time between two frames, whatever rate a movie asks for.
 constexpr double kMinFrameMs = 8.0;
+// Pointer input held for the worker between two frames; more is dropped.
+constexpr std::size_t kMaxPointerInputs = 64;
 
 // The pictures a movie embeds, decoded by the Windows Imaging Component.
 class WicMovieImages : public swf::ImageDecoder {
@@ -127,6 +131,7 @@ void FlashWindow::SetMovie(const std::string& path) {
     background_ = movie->BackgroundColor();
     movie_ = std::move(movie);
     frame_ = Bitmap();
+    pointer_.clear();
     currentFrame_ = 0;
   }
   InvalidateRect(Handle(), nullptr, FALSE);
@@ -147,6 +152,34 @@ void FlashWindow::Play() {
 void FlashWindow::DoVerbShow() {
   Wake();
   InvalidateRect(Handle(), nullptr, FALSE);
+}
+
+void FlashWindow::PassMouse(bool moves, bool clicks) {
+  std::lock_guard lock(mutex_);
+  passMoves_ = moves;
+  passClicks_ = clicks;
+}
+
+void FlashWindow::QueuePointer(LPARAM position, int button) {
+  std::lock_guard lock(mutex_);
+  if (!(button < 0 ? passMoves_ : passClicks_))
+    return;
+  // A burst of moves between two frames keeps only its last position.
+  if (button < 0 && !pointer_.empty() && pointer_.back().Button < 0)
+    pointer_.pop_back();
+  if (pointer_.size() < kMaxPointerInputs)
+    pointer_.push_back({GET_X_LPARAM(position), GET_Y_LPARAM(position), button});
+}
+
+// On the worker, under the lock: what the pointer did since the last frame, in order.
+void FlashWindow::DeliverPointer() {
+  const Size panel{width_.load(), height_.load()};
+  for (const PointerInput& input : pointer_) {
+    movie_->PointerMoved(input.X, input.Y, panel);
+    if (input.Button >= 0)
+      movie_->PointerButton(input.Button == 1);
+  }
+  pointer_.clear();
 }
 
 void FlashWindow::Wake() {
@@ -184,6 +217,7 @@ void FlashWindow::AdvanceAndDraw() {
   if (!movie_)
     return;
   try {
+    DeliverPointer();
     if (playing_) {
       const auto elapsed =
           std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started_);
@@ -231,6 +265,16 @@ LRESULT FlashWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_PAINT:
       Paint();
       return 0;
+    // The pointer goes on to the show's message hook as before; the movie sees it as well.
+    case WM_MOUSEMOVE:
+      QueuePointer(lParam, -1);
+      return Default(message, wParam, lParam);
+    case WM_LBUTTONDOWN:
+      QueuePointer(lParam, 1);
+      return Default(message, wParam, lParam);
+    case WM_LBUTTONUP:
+      QueuePointer(lParam, 0);
+      return Default(message, wParam, lParam);
     case WM_SIZE: {
       const int width = LOWORD(lParam), height = HIWORD(lParam);
       if (width == width_.load() && height == height_.load())

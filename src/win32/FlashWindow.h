@@ -14,6 +14,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "Window.h"
 #include "components/Bitmap.h"
@@ -49,6 +50,7 @@ class FlashWindow final : public Window, public FlashPanel, public FlashPlayer {
   void Play() override;
   std::int32_t CurrentFrame() override { return currentFrame_.load(); }
   void DoVerbShow() override;
+  void PassMouse(bool moves, bool clicks) override;
 
  private:
   using Clock = std::chrono::steady_clock;
@@ -60,6 +62,8 @@ class FlashWindow final : public Window, public FlashPanel, public FlashPlayer {
   void Blit(HDC dc);
   void Wake();
   void Halt();
+  void QueuePointer(LPARAM position, int button);
+  void DeliverPointer();
 
   HWND parent_;
   std::function<void()> onResize_;
@@ -74,7 +78,14 @@ class FlashWindow final : public Window, public FlashPanel, public FlashPlayer {
   bool redraw_ = false;  // draw now, even when no frame is due
   bool quit_ = false;
   Clock::time_point started_;
-  Bitmap frame_;          // the last frame drawn; the window thread paints from it
+  Bitmap frame_;  // the last frame drawn; the window thread paints from it
+  // The pointer's moves (button -1) and presses (1) and releases (0) for the movie, in the
+  // panel's pixels, as far as the show lets them through; the worker hands them on.
+  struct PointerInput {
+    int X = 0, Y = 0, Button = -1;
+  };
+  std::vector<PointerInput> pointer_;
+  bool passMoves_ = false, passClicks_ = false;
   Pixel background_ = 0;  // the movie's background, shown until its first frame is drawn
 
   std::atomic<std::int32_t> currentFrame_{0};

@@ -237,6 +237,8 @@ TEST_F(FlashEndTest, PointerIsShownWhileMoviesPlayAndHiddenAgainAfter) {
   ASSERT_EQ(platform_.cursorCount_, -1);
   for (int movie = 0; movie < 2; ++movie) {
     Form().Timer_MediaTimer();
+    EXPECT_TRUE(flash_.mouseMoves_);
+    EXPECT_FALSE(flash_.mouseClicks_);
     EXPECT_EQ(platform_.cursorCount_, 0) << "visible while the movie plays";
     EXPECT_FALSE(Form().CursorHidden());
     ASSERT_EQ(TicksUntilTheEnd(100), 20);
@@ -246,7 +248,9 @@ TEST_F(FlashEndTest, PointerIsShownWhileMoviesPlayAndHiddenAgainAfter) {
 }
 
 TEST_F(FlashEndTest, PointerStaysHiddenWithoutAllowMouseMove) {
-  StartMovie("AllowMouseMove=0\r\n");
+  StartMovie("AllowMouseMove=0\r\nAllowMouseClick=1\r\n");
+  EXPECT_FALSE(flash_.mouseMoves_) << "moves end the show, the movie never sees them";
+  EXPECT_TRUE(flash_.mouseClicks_) << "clicks reach the movie where the show lets them";
   EXPECT_EQ(platform_.cursorCount_, -1);
   EXPECT_TRUE(Form().CursorHidden());
   TicksUntilTheEnd(100);

@@ -312,6 +312,10 @@ class FakeFlash : public FlashPanel, public FlashPlayer {
     return frames_ ? frames_() : frame_;
   }
   void DoVerbShow() override { calls_.push_back("Show"); }
+  void PassMouse(bool moves, bool clicks) override {
+    mouseMoves_ = moves;
+    mouseClicks_ = clicks;
+  }
 
   const Size* client_ = nullptr;
   std::function<void()> onResize_;  // the panel's resize event
@@ -325,6 +329,7 @@ class FakeFlash : public FlashPanel, public FlashPlayer {
   std::int32_t frame_ = 0;
   std::function<std::int32_t()> frames_;
   int frameQueries_ = 0;
+  bool mouseMoves_ = false, mouseClicks_ = false;
 
  private:
   void Resize(const Rect& bounds) {
