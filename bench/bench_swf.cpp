@@ -1,7 +1,8 @@
 // Renders every movie of the outside SWF corpus (../shared/testdata/swf or
 // $LUMAVANT_TESTDATA/swf) at 1920 x 1080 for 60 frames, beside a memcpy of one full frame, and
 // prints each movie's mean frame time as a multiple of that memcpy, with the median and the
-// slowest.
+// slowest. A scripted movie of ours runs beside them: 100 clips duplicated by a frame script and
+// moved by their onEnterFrame (scripts and drawing together, and the scripts' frame alone).
 
 #include <benchmark/benchmark.h>
 
@@ -16,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "../tests/unit/swf/avm1/ActionAssembler.h"
+#include "SwfMovieWriter.h"
 #include "components/swf/SwfPlayer.h"
 #include "components/swf/SystemImageDecoder.h"
 
@@ -66,6 +69,61 @@ void RenderMovie(benchmark::State& state, const fs::path& file) {
   }
 }
 
+// for (i = 0; i < 100; i++) { c = ball.duplicateMovieClip("b" + i, i); c._x = 5 * i;
+//   c._y = 4 * i; c.onEnterFrame = function () { this._x = (this._x + 3) % 550;
+//   this._rotation += 2; } } stop();
+std::vector<std::uint8_t> HundredMovingClips() {
+  using avm1::Op;
+  using avm1::test::Asm;
+  Asm a;
+  a.S("i").I(0).A(Op::SetVariable);
+  a.Label("loop").Get("i").I(100).A(Op::Less2).A(Op::Not).If("done");
+  a.Get("i").S("b").Get("i").A(Op::Add2).I(2).Get("ball").S("duplicateMovieClip");
+  a.A(Op::CallMethod).Store(1);
+  a.R(1).S("_x").Get("i").I(5).A(Op::Multiply).A(Op::SetMember);
+  a.R(1).S("_y").Get("i").I(4).A(Op::Multiply).A(Op::SetMember);
+  a.R(1).S("onEnterFrame");
+  Asm move;
+  move.Get("this").S("_x").Get("this").Member("_x").I(3).A(Op::Add2).I(550).A(Op::Modulo);
+  move.A(Op::SetMember);
+  move.Get("this").S("_rotation").Get("this").Member("_rotation").I(2).A(Op::Add2);
+  move.A(Op::SetMember);
+  a.Function("", {}, move);
+  a.A(Op::SetMember);
+  a.S("i").Get("i").A(Op::Increment).A(Op::SetVariable).Jump("loop").Label("done");
+  a.A(Op::Stop);
+  const Asm::Bytes code = a.Body();
+
+  swf::MovieWriter movie(6, 550, 400, 30);
+  swf::ShapeBuilder ball;
+  ball.Rectangle({-200, 200, -200, 200}, ball.SolidFill(swf::Rgba{230, 40, 40}));
+  const std::uint16_t shape = movie.DefineShape(ball);
+  swf::TagList sprite;
+  sprite.Place(swf::Placement::New(1, shape)).ShowFrame();
+  const std::uint16_t spriteId = movie.DefineSprite(sprite);
+  swf::Placement place = swf::Placement::New(1, spriteId, swf::Matrix::Translate(-2000, -2000));
+  place.Name = "ball";
+  movie.Timeline().Place(place).DoAction(std::string(code.begin(), code.end())).ShowFrame();
+  const std::string bytes = movie.Bytes();
+  return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
+}
+
+void ScriptedMovie(benchmark::State& state, bool render) {
+  swf::SystemImageDecoder decoder;
+  auto player = swf::Player::Load(HundredMovingClips(), decoder);
+  Bitmap target(kWidth, kHeight);
+  for (auto _ : state) {
+    player->StepFrame();
+    if (render) {
+      player->Render(target, swf::Quality::High);
+    }
+    benchmark::DoNotOptimize(target.Pixels.data());
+  }
+  if (player->Variable("b99._x").empty()) {
+    state.SkipWithError("the clips were not made");
+  }
+}
+
 class CollectingReporter : public benchmark::ConsoleReporter {
  public:
   std::map<std::string, double> Micros;
@@ -96,6 +154,14 @@ int main(int argc, char** argv) {
   if (names.empty()) {
     std::fprintf(stderr, "the SWF corpus is not at %s\n", corpus.string().c_str());
   }
+  benchmark::RegisterBenchmark("scripted_100_clips",
+                               [](benchmark::State& state) { ScriptedMovie(state, true); })
+      ->Iterations(kFrames)
+      ->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("scripted_100_clips_scripts_only",
+                               [](benchmark::State& state) { ScriptedMovie(state, false); })
+      ->Iterations(kFrames * 10)
+      ->Unit(benchmark::kMicrosecond);
   for (const std::string& name : names) {
     const fs::path file = corpus / name / "test.swf";
     benchmark::RegisterBenchmark(name.c_str(),
@@ -112,7 +178,10 @@ int main(int argc, char** argv) {
   }
   std::vector<std::pair<double, std::string>> ratios;
   for (const auto& [name, micros] : reporter.Micros) {
-    if (name.rfind("memcpy", 0) != 0) {
+    if (name.rfind("scripted", 0) == 0) {
+      std::printf("%s: %.2f x memcpy per frame\n", name.substr(0, name.find('/')).c_str(),
+                  micros / memcpy->second);
+    } else if (name.rfind("memcpy", 0) != 0) {
       ratios.push_back({micros / memcpy->second, name.substr(0, name.find('/'))});
     }
   }
