@@ -204,9 +204,11 @@ void Timeline::RewindTo(int frame) {
     while (objects_.count(at)) {
       --at.second;
     }
-    auto kept = std::find_if(old.begin(), old.end(), [&](const auto& entry) {
-      return entry.first.first == key.first && entry.second.CharacterId == place.CharacterId;
-    });
+    // Copies for the lambda: clang 14 cannot capture structured bindings.
+    auto kept = std::find_if(old.begin(), old.end(),
+                             [depth = key.first, id = place.CharacterId](const auto& entry) {
+                               return entry.first.first == depth && entry.second.CharacterId == id;
+                             });
     if (kept != old.end()) {
       auto node = old.extract(kept);
       node.key() = at;
