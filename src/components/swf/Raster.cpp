@@ -13,6 +13,9 @@
 #include <agg_scanline_u.h>
 #include <agg_span_allocator.h>
 
+#include <algorithm>
+#include <array>
+
 namespace lumavant::swf::core {
 namespace {
 
@@ -21,20 +24,29 @@ namespace {
 // `steps` equal parts, as that many samples in the pixel would measure it.
 class SteppedScanline : public agg::scanline_u8 {
  public:
-  explicit SteppedScanline(int steps) {
-    for (unsigned c = 0; c < 256; ++c) {
-      cut_[c] = steps <= 1
-                    ? (c >= 128 ? 255 : 0)
-                    : std::uint8_t((c * unsigned(steps) + 127) / 255 * 255 / unsigned(steps));
-    }
-  }
+  static constexpr int kMaxSteps = 16;
+  explicit SteppedScanline(int steps) : cut_(Table(steps)) {}
   void add_cell(int x, unsigned cover) { agg::scanline_u8::add_cell(x, cut_[cover & 0xFF]); }
   void add_span(int x, unsigned len, unsigned cover) {
     agg::scanline_u8::add_span(x, len, cut_[cover & 0xFF]);
   }
 
  private:
-  std::uint8_t cut_[256];
+  using Cuts = std::array<std::uint8_t, 256>;
+  // One table for each number of steps, made once.
+  static const std::uint8_t* Table(int steps) {
+    static const std::array<Cuts, kMaxSteps + 1> tables = [] {
+      std::array<Cuts, kMaxSteps + 1> t{};
+      for (unsigned n = 1; n <= kMaxSteps; ++n) {
+        for (unsigned c = 0; c < 256; ++c) {
+          t[n][c] = n == 1 ? (c >= 128 ? 255 : 0) : std::uint8_t((c * n + 127) / 255 * 255 / n);
+        }
+      }
+      return t;
+    }();
+    return tables[std::size_t(std::clamp(steps, 1, kMaxSteps))].data();
+  }
+  const std::uint8_t* cut_;
 };
 
 class ColorStyles {

@@ -40,7 +40,7 @@ struct Surface {
   int Width = 0, Height = 0;
   const std::uint8_t* Mask = nullptr;  // everything drawn is limited to this coverage
   bool Aliased = false;                // a pixel is in when its centre is
-  int CoverageSteps = 0;  // coverage rounded to this many steps (samples a pixel); 0: exact
+  int CoverageSteps = 0;  // coverage rounded to this many steps (1 to 16 samples); 0: exact
   int ClipLeft = 0, ClipTop = 0, ClipRight = 0, ClipBottom = 0;  // nothing is drawn outside
   PixelRect* Drawn = nullptr;  // when set, grows to hold every pixel drawn
 };
