@@ -14,9 +14,11 @@ MAGENTA, RED, GREEN = (200, 40, 160), (224, 32, 32), (32, 192, 64)
 BLUE = (30, 30, 200)
 
 
-def make_movie(path, width, height, frames=1):
-    """A stage in magenta with a red top-left and a green top-right quarter."""
-    subprocess.run([str(SWF_MOVIE), "panes", str(width), str(height), str(frames), str(path)],
+def make_movie(path, width, height, frames=1, kind="panes"):
+    """A stage in magenta with a red top-left and a green top-right quarter (with more than one
+    frame, a white square moving 10 px a frame along the bottom); "stopping" movies stop on their
+    last frame by a script."""
+    subprocess.run([str(SWF_MOVIE), kind, str(width), str(height), str(frames), str(path)],
                    check=True, timeout=30)
     return path
 
@@ -95,6 +97,34 @@ class FlashTiming(FlashCase):
         self.assertTrue(show.running())
 
 
+    def test_movie_its_script_stops_gives_way_after_two_seconds_at_rest(self):
+        # 12 frames at 12 frames/s, the last one with stop(): the white square comes to rest at
+        # x = 110 after a second and stays there; the show goes on 2 s later, then one interval.
+        movie = make_movie(self.media / "stops.swf", 400, 300, frames=12, kind="stopping")
+        picture = make_picture(self.media / "blue.png", 300, 200, "#1e1ec8")
+        show = self.movie_show({"DisplaySize": "0"}, [movie, picture], ["stops.swf", "blue.png"],
+                               wait=0.3, interval="1")
+        left, top = (W - 400) // 2, (H - 300) // 2
+        rest_seen = picture_seen = None
+        deadline = time.time() + 15
+        while time.time() < deadline and picture_seen is None:
+            shot = self.bench.screenshot()
+            now = time.time()
+            if rest_seen is None and close_enough(shot.pixel(left + 115, top + 295), (255, 255, 255), 12):
+                rest_seen = now
+                resting = self.shot("resting")
+            if close_enough(shot.pixel(W // 2, H // 2), BLUE):
+                picture_seen = now
+            time.sleep(0.1)
+        self.assertIsNotNone(rest_seen, "the movie came to rest on its last frame")
+        self.assertPixel(resting, left + 5, top + 295, MAGENTA, tolerance=12)
+        self.assertIsNotNone(picture_seen, "the picture came after the movie")
+        self.shot("picture")
+        self.assertGreater(picture_seen - rest_seen, 2.0)
+        self.assertLess(picture_seen - rest_seen, 6.0)
+        self.assertTrue(show.running())
+
+
 class BrokenMovies(FlashCase):
     def check_skipped(self, size, label):
         bad = self.media / "bad.swf"
@@ -130,6 +160,20 @@ class MouseOverMovies(FlashCase):
         self.assertRuns(show, "clicks on the movie are the movie's")
         self.bench.key("space")
         self.assertEnds(show, "a key still ends the show")
+
+    def test_click_allowed_presses_the_movies_button(self):
+        movie = self.media / "button.swf"
+        subprocess.run([str(SWF_MOVIE), "button", "400", "300", str(movie)], check=True, timeout=30)
+        show = self.movie_show({"DisplaySize": "0", "AllowMouseClick": "1", "AllowMouseMove": "1"},
+                               [movie], ["button.swf"])
+        left, top = (W - 400) // 2, (H - 300) // 2
+        self.assertPixel(self.shot("before"), left + 300, top + 250, MAGENTA, tolerance=12)
+        self.bench.mouse_move(left + 100, top + 75)
+        self.bench.click(1)
+        # The button's release sends the movie to its blue frame.
+        pressed = self.shot_when("pressed", left + 300, top + 250, BLUE)
+        self.assertPixel(pressed, left + 300, top + 250, BLUE, tolerance=12)
+        self.assertRuns(show, "the click was the movie's")
 
 
 YELLOW = (255, 220, 0)

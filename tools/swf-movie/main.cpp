@@ -2,6 +2,11 @@
 //   swf-movie demo OUT.swf                     an animated dusk scene, 640 x 480 at 24 frames/s
 //   swf-movie panes W H FRAMES OUT.swf         a W x H stage in magenta (200, 40, 160) with a
 //                                             red top-left and a green top-right quarter
+//   swf-movie stopping W H FRAMES OUT.swf      the panes whose script stops them on their last
+//                                             frame (stop())
+//   swf-movie button W H OUT.swf               the panes at rest (stop()), the red quarter a
+//                                             button whose release shows the second frame: the
+//                                             whole stage in blue (30, 30, 200)
 //   swf-movie text OUT.swf                     320 x 240, black, with device-font text fields:
 //                                             yellow (255, 220, 0) "Lumavant" 48 px high in
 //                                             _sans at (20, 20)-(300, 90), and white text that
@@ -16,6 +21,7 @@
 #include <numbers>
 #include <string>
 
+#include "../../tests/unit/swf/avm1/ActionAssembler.h"
 #include "SwfMovieWriter.h"
 
 using namespace lumavant::swf;
@@ -38,7 +44,12 @@ void Circle(ShapeBuilder& shape, std::int32_t x, std::int32_t y, std::int32_t r,
   }
 }
 
-std::string Panes(int width, int height, int frames) {
+std::string Code(lumavant::avm1::test::Asm actions) {
+  const auto bytes = actions.Body();
+  return std::string(bytes.begin(), bytes.end());
+}
+
+std::string Panes(int width, int height, int frames, bool stopAtTheEnd = false) {
   MovieWriter movie(8, width, height, 12);
   movie.BackgroundColor({200, 40, 160});
   const std::int32_t w = width * kTwips, h = height * kTwips;
@@ -59,8 +70,35 @@ std::string Panes(int width, int height, int frames) {
     if (frame > 0)
       movie.Timeline().Place(
           Placement::Moved(2, Matrix::Translate(frame * 10 * kTwips, h - 10 * kTwips)));
+    if (stopAtTheEnd && frame == frames - 1)
+      movie.Timeline().DoAction(Code(lumavant::avm1::test::Asm().A(lumavant::avm1::Op::Stop)));
     movie.Timeline().ShowFrame();
   }
+  return movie.Bytes();
+}
+
+std::string ButtonMovie(int width, int height) {
+  using lumavant::avm1::Op;
+  using lumavant::avm1::test::Asm;
+  MovieWriter movie(8, width, height, 12);
+  movie.BackgroundColor({200, 40, 160});
+  const std::int32_t w = width * kTwips, h = height * kTwips;
+  ShapeBuilder panes;
+  panes.Rectangle({w / 2, w, 0, h / 2}, panes.SolidFill({32, 192, 64}));
+  ShapeBuilder quarter;
+  quarter.Rectangle({0, w / 2, 0, h / 2}, quarter.SolidFill({224, 32, 32}));
+  ShapeBuilder blue;
+  blue.Rectangle({0, w, 0, h}, blue.SolidFill({30, 30, 200}));
+  const std::uint16_t panesId = movie.DefineShape(panes);
+  const std::uint16_t quarterId = movie.DefineShape(quarter);
+  const std::uint16_t blueId = movie.DefineShape(blue);
+  const std::uint16_t button = movie.NextId();
+  TagList& t = movie.Timeline();
+  // The quarter in every state and as the hit area; on release (OverDownToOverUp): frame 2.
+  t.DefineButton2(button, {{0x0F, quarterId, 1, {}}}, {{0x08, ActionGotoFrame(1)}});
+  t.Place(Placement::New(1, panesId)).Place(Placement::New(2, button));
+  t.DoAction(Code(Asm().A(Op::Stop))).ShowFrame();
+  t.Place(Placement::New(3, blueId)).ShowFrame();
   return movie.Bytes();
 }
 
@@ -100,7 +138,8 @@ std::string Text() {
   return movie.Bytes();
 }
 
-std::uint16_t SpinningTile(MovieWriter& movie) {
+// A tile that a script turns: onClipEvent(enterFrame) { _rotation += 4; }
+Placement SpinningTile(MovieWriter& movie, std::uint16_t depth, const Matrix& at) {
   ShapeBuilder tile;
   const int gradient =
       tile.LinearGradient(Matrix::Scale(60.0 * kTwips / 32768, 60.0 * kTwips / 32768),
@@ -108,14 +147,13 @@ std::uint16_t SpinningTile(MovieWriter& movie) {
   tile.Rectangle({-30 * kTwips, 30 * kTwips, -30 * kTwips, 30 * kTwips}, gradient);
   const std::uint16_t shape = movie.DefineShape(tile);
   TagList sprite;
-  constexpr int kSteps = 24;
-  sprite.Place(Placement::New(1, shape, Matrix{}));
-  for (int i = 0; i < kSteps; ++i) {
-    if (i > 0)
-      sprite.Place(Placement::Moved(1, Matrix::Rotate(i * std::numbers::pi / 2 / kSteps)));
-    sprite.ShowFrame();
-  }
-  return movie.DefineSprite(sprite);
+  sprite.Place(Placement::New(1, shape, Matrix{})).ShowFrame();
+  Placement placement = Placement::New(depth, movie.DefineSprite(sprite), at);
+  using lumavant::avm1::Op;
+  lumavant::avm1::test::Asm turn;
+  turn.S("_rotation").S("_rotation").A(Op::GetVariable).I(4).A(Op::Add2).A(Op::SetVariable);
+  placement.Events = {{0x02, Code(turn)}};
+  return placement;
 }
 
 std::string Demo() {
@@ -141,7 +179,7 @@ std::string Demo() {
   ShapeBuilder bar;
   bar.Rectangle({0, 36 * kTwips, -100 * kTwips, 0}, bar.SolidFill({40, 220, 200, 200}));
   const std::uint16_t barId = movie.DefineShape(bar);
-  const std::uint16_t tileId = SpinningTile(movie);
+
   EditTextField caption;
   caption.Bounds = {0, kWidth * kTwips, 14 * kTwips, 60 * kTwips};
   caption.Height = 32 * kTwips;
@@ -181,7 +219,7 @@ std::string Demo() {
   t.Place(Placement::New(1, skyId));
   t.Place(Placement::New(2, sunPathId, Matrix::Translate(100 * kTwips, 300 * kTwips)));
   t.Place(Placement::New(3, barsId, Matrix::Translate(40 * kTwips, kHeight * kTwips)));
-  t.Place(Placement::New(4, tileId, Matrix::Translate(kWidth * kTwips / 2, 140 * kTwips)));
+  t.Place(SpinningTile(movie, 4, Matrix::Translate(kWidth * kTwips / 2, 140 * kTwips)));
   t.Place(Placement::New(5, captionId));
   t.ShowFrame();
   return movie.Bytes();
@@ -190,6 +228,8 @@ std::string Demo() {
 int Usage() {
   std::cerr << "usage: swf-movie demo OUT.swf\n"
                "       swf-movie panes WIDTH HEIGHT FRAMES OUT.swf\n"
+               "       swf-movie stopping WIDTH HEIGHT FRAMES OUT.swf\n"
+               "       swf-movie button WIDTH HEIGHT OUT.swf\n"
                "       swf-movie text OUT.swf\n";
   return 2;
 }
@@ -205,11 +245,17 @@ int main(int argc, char** argv) {
   } else if (what == "text" && argc == 3) {
     movie = Text();
     out = argv[2];
-  } else if (what == "panes" && argc == 6) {
+  } else if (what == "button" && argc == 5) {
+    const int width = std::atoi(argv[2]), height = std::atoi(argv[3]);
+    if (width < 2 || height < 2 || width > 4000 || height > 4000)
+      return Usage();
+    movie = ButtonMovie(width, height);
+    out = argv[4];
+  } else if ((what == "panes" || what == "stopping") && argc == 6) {
     const int width = std::atoi(argv[2]), height = std::atoi(argv[3]), frames = std::atoi(argv[4]);
     if (width < 2 || height < 2 || width > 4000 || height > 4000 || frames < 1 || frames > 1000)
       return Usage();
-    movie = Panes(width, height, frames);
+    movie = Panes(width, height, frames, what == "stopping");
     out = argv[5];
   } else {
     return Usage();
