@@ -265,6 +265,23 @@ Defined ParseDefinition(const Tag& tag, int version, DefinitionContext& context)
   }
 }
 
+// DefineButtonCxform: the colour transform of every record of a DefineButton (1) defined before.
+void ApplyButtonColors(SwfReader& r, Dictionary& characters) {
+  const int id = r.U16();
+  const ColorTransform colors = r.ReadColorTransform(false);
+  auto found = characters.find(id);
+  if (found == characters.end() || found->second->Kind != CharacterKind::Button) {
+    return;
+  }
+  auto button = std::make_shared<Button>(static_cast<const Button&>(*found->second));
+  for (auto* state : {&button->UpState, &button->OverState, &button->DownState}) {
+    for (PlaceCommand& part : *state) {
+      part.ColorXform = colors;
+    }
+  }
+  found->second = std::move(button);
+}
+
 // Tags about the movie as a whole: its exported names and the kind of scripts it carries.
 bool ReadMovieInfo(const Tag& tag, Movie& movie) {
   SwfReader r(tag.Data, tag.Size);
@@ -283,6 +300,9 @@ bool ReadMovieInfo(const Tag& tag, Movie& movie) {
     case tags::DoAbc:
     case tags::DoAbcDefine:
       movie.ActionScript3 = true;
+      return true;
+    case tags::DefineButtonCxform:
+      ApplyButtonColors(r, movie.Characters);
       return true;
     default:
       return false;
@@ -321,7 +341,13 @@ Movie LoadMovie(std::vector<std::uint8_t> bytes, ImageDecoder& decoder) {
       context.JpegTables.assign(tag.Data, tag.Data + tag.Size);
       continue;
     }
-    if (ReadMovieInfo(tag, movie)) {
+    bool info = false;
+    try {
+      info = ReadMovieInfo(tag, movie);
+    } catch (const SwfError&) {
+      info = true;  // a cut-off tag of this kind changes nothing
+    }
+    if (info) {
       continue;
     }
     if (builder.Add(tag, movie.Header.Version)) {

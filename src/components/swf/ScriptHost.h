@@ -4,6 +4,7 @@
 // built, and one frame of a scripted movie from start to end.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -53,6 +54,10 @@ class ScriptHost final : public avm1::DisplayHost, public TimelineListener {
   // Queues a clip event's handlers of the clips that have them, and the named handler of every
   // clip (onMouseDown ...), in display order.
   void QueueClipEvent(std::uint32_t event, const char* handler);
+  // Hears each change of a button's state: the button's character id and the change (one of
+  // button_conditions). A button's sounds (DefineButtonSound) start from here.
+  std::function<void(int buttonId, std::uint32_t change)> ButtonChanged;
+
   // Queues the code to run with clip as its timeline.
   void Queue(avm1::ClipId clip, ActionCode code);
 

@@ -48,6 +48,9 @@ void ScriptHost::SetButtonState(ClipId button, ButtonState state, std::uint32_t 
   }
   DisplayObject& object = *found->second.Object;
   object.Button = state;
+  if (ButtonChanged) {
+    ButtonChanged(object.CharacterId, condition);
+  }
   const auto& definition = static_cast<const Button&>(*object.Definition);
   for (const ButtonAction& action : definition.Actions) {
     if (action.Conditions & condition) {

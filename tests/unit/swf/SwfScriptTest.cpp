@@ -266,6 +266,31 @@ TEST(SwfScript, ButtonPressesReachTheirActions) {
   EXPECT_EQ(player->Variable("log"), "MMDRMDOK");
 }
 
+TEST(SwfScript, FirstButtonsRunTheirActionsOnReleaseInTheirColours) {
+  // DefineButton (1): the red square in every state, its actions run on release; then
+  // DefineButtonCxform turns its red into green (red times 0, green plus 255).
+  TagList tags;
+  tags.DefineShape(1, Dot());
+  ByteWriter button;
+  button.U16(2).U8(0x0F).U16(1).U16(1).MatrixRecord(Matrix::Scale(10, 10)).U8(0);
+  button.Raw(Noting("R")).U8(0);
+  tags.Tag(7, button.Bytes());
+  ColorTransform green;
+  green.MulR = 0;
+  green.AddG = 255;
+  tags.Tag(23, ByteWriter().U16(2).ColorTransformRecord(green, false).Bytes());
+  tags.Place(Placement::New(1, 2)).DoAction(Code(Asm().A(Op::Stop))).ShowFrame();
+  auto player = Load(tags);
+  player->PointerMoved(5, 5, {100, 100});
+  player->PointerButton(true);
+  EXPECT_EQ(player->Variable("log"), "");
+  player->PointerButton(false);
+  EXPECT_EQ(player->Variable("log"), "R");
+  Bitmap frame(100, 100);
+  player->Render(frame, Quality::Low);
+  EXPECT_EQ(frame.At(5, 5), MakePixel(0, 255, 0));
+}
+
 TEST(SwfScript, ActionScript3MoviesPlayTheirTimelineOrAreRefused) {
   const std::string abc = std::string("\x01\x00\x00\x00", 4) + "x" + std::string(1, '\0');
   TagList shows;
