@@ -11,10 +11,11 @@
 #include "components/Bitmap.h"
 #include "components/swf/Effects.h"
 #include "components/swf/SwfTypes.h"
+#include "components/swf/sound/SoundData.h"
 
 namespace lumavant::swf::core {
 
-enum class CharacterKind { Shape, Morph, Bitmap, Font, Text, EditText, Sprite, Button };
+enum class CharacterKind { Shape, Morph, Bitmap, Font, Text, EditText, Sprite, Button, Sound };
 
 struct Character {
   explicit Character(CharacterKind kind) : Kind(kind) {}
@@ -188,15 +189,25 @@ struct PlaceCommand {
 };
 
 // Actions run after the frame's display list is built; InitActions (a sprite's one-time set-up)
-// run before the frame's other actions, once per sprite.
-enum class CommandKind { Place, Remove, Background, Actions, InitActions };
+// run before the frame's other actions, once per sprite. StartSound and StreamBlock play as the
+// frame is shown.
+enum class CommandKind { Place, Remove, Background, Actions, InitActions, StartSound, StreamBlock };
+
+// A sound a frame starts (StartSound, StartSound2) or the frame's block of its timeline's
+// streaming sound.
+struct SoundCommand {
+  int SoundId = 0;
+  sound::SoundInfo Info;
+  std::shared_ptr<const sound::PcmSound> Block;  // StreamBlock; null when it holds nothing
+};
 
 struct FrameCommand {
   CommandKind Kind = CommandKind::Place;
-  PlaceCommand Place;  // Place; Remove uses Place.Depth
-  Color Background;    // Background
-  ActionCode Code;     // Actions, InitActions
-  int SpriteId = 0;    // InitActions
+  PlaceCommand Place;                         // Place; Remove uses Place.Depth
+  Color Background;                           // Background
+  ActionCode Code;                            // Actions, InitActions
+  int SpriteId = 0;                           // InitActions
+  std::shared_ptr<const SoundCommand> Sound;  // StartSound, StreamBlock
 };
 
 struct TimelineDef {
@@ -230,6 +241,12 @@ struct Button : Character {
   std::vector<PlaceCommand> UpState, OverState, DownState, HitState;
   std::vector<ButtonAction> Actions;
   bool TrackAsMenu = false;
+};
+
+// A sound of DefineSound, decoded once at load.
+struct SoundCharacter : Character {
+  SoundCharacter() : Character(CharacterKind::Sound) {}
+  std::shared_ptr<const sound::PcmSound> Pcm;
 };
 
 using Dictionary = std::map<int, std::shared_ptr<const Character>>;

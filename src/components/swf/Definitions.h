@@ -18,10 +18,13 @@ struct Defined {
 
 // Per-movie state that some definitions read: the shared JPEG tables and the fonts defined so
 // far (texts need their glyph counts).
+class SoundLoader;
+
 struct DefinitionContext {
   ImageDecoder& Decoder;
   std::vector<std::uint8_t> JpegTables;
   const Dictionary& Characters;
+  SoundLoader& Sounds;
 };
 
 Defined ParseShapeTag(const Tag& tag, int movieVersion);

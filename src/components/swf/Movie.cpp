@@ -172,7 +172,9 @@ namespace {
 
 class TimelineBuilder {
  public:
-  explicit TimelineBuilder(TimelineDef& def) : def_(def) { def_.Frames.emplace_back(); }
+  TimelineBuilder(TimelineDef& def, SoundLoader& sounds) : def_(def), sounds_(sounds) {
+    def_.Frames.emplace_back();
+  }
 
   // Returns false for tags that are not part of a timeline.
   bool Add(const Tag& tag, int version) {
@@ -188,7 +190,8 @@ class TimelineBuilder {
       def_.Labels.emplace(r.String(), int(def_.Frames.size()) - 1);
       return true;
     }
-    if (!ReadControlTag(tag, version, def_.Frames.back())) {
+    if (!sounds_.Add(tag, def_.Frames.back()) &&
+        !ReadControlTag(tag, version, def_.Frames.back())) {
       return false;
     }
     if (++commands_ > kMaxCommandsPerTimeline) {
@@ -199,6 +202,7 @@ class TimelineBuilder {
 
   // The frame open after the last ShowFrame is dropped unless it holds commands.
   void Finish() {
+    sounds_.Finish();
     if (def_.Frames.size() > 1 && def_.Frames.back().empty()) {
       def_.Frames.pop_back();
     }
@@ -206,15 +210,16 @@ class TimelineBuilder {
 
  private:
   TimelineDef& def_;
+  TimelineSoundBuilder sounds_;
   std::size_t commands_ = 0;
 };
 
-std::shared_ptr<Sprite> ParseSprite(const Tag& tag, int version) {
+std::shared_ptr<Sprite> ParseSprite(const Tag& tag, int version, SoundLoader& sounds) {
   SwfReader r(tag.Data, tag.Size);
   r.U16();  // id, read by the caller
   r.U16();  // frame count: the ShowFrame tags decide
   auto sprite = std::make_shared<Sprite>();
-  TimelineBuilder builder(sprite->Timeline);
+  TimelineBuilder builder(sprite->Timeline, sounds);
   TagWalker walker(r.Here(), r.Remaining());
   Tag inner;
   while (walker.Next(inner)) {
@@ -258,8 +263,10 @@ Defined ParseDefinition(const Tag& tag, int version, DefinitionContext& context)
     case tags::DefineSprite: {
       SwfReader r(tag.Data, tag.Size);
       const int id = r.U16();
-      return {id, ParseSprite(tag, version)};
+      return {id, ParseSprite(tag, version, context.Sounds)};
     }
+    case tags::DefineSound:
+      return context.Sounds.DefineSound(tag);
     default:
       return {};
   }
@@ -282,11 +289,13 @@ void ApplyButtonColors(SwfReader& r, Dictionary& characters) {
   found->second = std::move(button);
 }
 
-// Tags about the movie as a whole: its exported names and the kind of scripts it carries.
+// Tags about the movie as a whole: its exported names, the sounds of its buttons and the kind
+// of scripts it carries.
 bool ReadMovieInfo(const Tag& tag, Movie& movie) {
   SwfReader r(tag.Data, tag.Size);
   switch (tag.Code) {
-    case tags::ExportAssets: {
+    case tags::ExportAssets:
+    case tags::SymbolClass: {
       const int count = r.U16();
       for (int i = 0; i < count && !r.AtEnd(); ++i) {
         const int id = r.U16();
@@ -294,6 +303,9 @@ bool ReadMovieInfo(const Tag& tag, Movie& movie) {
       }
       return true;
     }
+    case tags::DefineButtonSound:
+      movie.ButtonSoundsById.insert(SoundLoader::ReadButtonSounds(tag));
+      return true;
     case tags::FileAttributes:
       movie.ActionScript3 = !r.AtEnd() && (r.U8() & 0x08);
       return true;
@@ -322,7 +334,7 @@ bool PlacesAnything(const TimelineDef& timeline) {
 
 }  // namespace
 
-Movie LoadMovie(std::vector<std::uint8_t> bytes, ImageDecoder& decoder) {
+Movie LoadMovie(std::vector<std::uint8_t> bytes, ImageDecoder& decoder, sound::Mp3Decoder* mp3) {
   SwfFile file = OpenSwf(std::move(bytes));
   Movie movie;
   movie.Header = file.Header;
@@ -332,8 +344,9 @@ Movie LoadMovie(std::vector<std::uint8_t> bytes, ImageDecoder& decoder) {
   if (!(width > 0 && height > 0) || width > kMaxStagePixels || height > kMaxStagePixels) {
     throw SwfError("The movie's stage size is not playable.");
   }
-  TimelineBuilder builder(movie.Main);
-  DefinitionContext context{decoder, {}, movie.Characters};
+  SoundLoader sounds(mp3);
+  TimelineBuilder builder(movie.Main, sounds);
+  DefinitionContext context{decoder, {}, movie.Characters, sounds};
   TagWalker walker(file.Body.data() + file.TagsOffset, file.Body.size() - file.TagsOffset);
   Tag tag;
   while (walker.Next(tag)) {

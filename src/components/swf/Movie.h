@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "components/swf/Characters.h"
+#include "components/swf/SoundTags.h"
 #include "components/swf/SwfFile.h"
 #include "components/swf/SwfPlayer.h"
 
@@ -21,12 +22,16 @@ struct Movie {
   SwfHeader Header;
   Dictionary Characters;
   TimelineDef Main;
-  std::map<std::string, int> Exports;  // export name to character id (attachMovie)
-  bool ActionScript3 = false;          // its scripts are of a kind we do not run
+  std::map<std::string, int> Exports;  // export name to character id (attachMovie, sounds)
+  std::map<int, ButtonSounds> ButtonSoundsById;
+  bool ActionScript3 = false;  // its scripts are of a kind we do not run
+  bool HasSound = false;       // a sound or a stream block with samples
 };
 
-// Parses every tag of the movie; throws SwfError when it cannot be played.
-Movie LoadMovie(std::vector<std::uint8_t> bytes, ImageDecoder& decoder);
+// Parses every tag of the movie; throws SwfError when it cannot be played. Without an MP3
+// decoder, MP3 sounds are silent.
+Movie LoadMovie(std::vector<std::uint8_t> bytes, ImageDecoder& decoder,
+                sound::Mp3Decoder* mp3 = nullptr);
 
 // The frame commands of one control tag appended to frame (used by the main timeline and by
 // sprites). Returns false when the tag is not a control tag.

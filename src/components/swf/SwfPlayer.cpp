@@ -25,6 +25,7 @@ class MoviePlayer final : public Player {
       : movie_(std::move(movie)),
         root_(movie_.Characters, movie_.Main, 0, &background_, budget_),
         renderer_(movie_, std::move(fonts)) {
+    budget_.Mixer = &mixer_;
     // Movies of ActionScript 3 play their timeline without scripts.
     if (!movie_.ActionScript3) {
       scripts_ = std::make_unique<ScriptHost>(movie_, root_);
@@ -53,6 +54,7 @@ class MoviePlayer final : public Player {
   }
 
   void Restart() override {
+    mixer_.StopAll();
     background_ = Color{255, 255, 255, 255};
     clockMs_ = 0;
     framesShown_ = 0;
@@ -105,7 +107,13 @@ class MoviePlayer final : public Player {
   int CurrentFrame() const override { return root_.CurrentFrame(); }
   bool Playing() const override { return root_.Playing(); }
   void Play() override { root_.SetPlaying(true); }
-  void Stop() override { root_.SetPlaying(false); }
+  void Stop() override {
+    root_.SetPlaying(false);
+    mixer_.StopAll();
+  }
+
+  bool HasSound() const override { return movie_.HasSound; }
+  sound::SampleSource& Sound() override { return mixer_; }
 
   void PointerMoved(double x, double y, Size target) override {
     if (!scripts_ || target.Width <= 0 || target.Height <= 0) {
@@ -143,6 +151,7 @@ class MoviePlayer final : public Player {
  private:
   Movie movie_;
   Color background_;
+  sound::Mixer mixer_;  // before the timelines, which stop their streams in it as they go
   TimelineBudget budget_;
   Timeline root_;
   Renderer renderer_;
@@ -156,8 +165,8 @@ class MoviePlayer final : public Player {
 }  // namespace
 
 std::unique_ptr<Player> Player::Load(std::vector<std::uint8_t> bytes, ImageDecoder& decoder,
-                                     std::shared_ptr<DeviceFonts> fonts) {
-  return std::make_unique<MoviePlayer>(core::LoadMovie(std::move(bytes), decoder),
+                                     std::shared_ptr<DeviceFonts> fonts, sound::Mp3Decoder* mp3) {
+  return std::make_unique<MoviePlayer>(core::LoadMovie(std::move(bytes), decoder, mp3),
                                        std::move(fonts));
 }
 

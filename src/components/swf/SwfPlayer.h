@@ -14,6 +14,8 @@
 #include "components/Bitmap.h"
 #include "components/Geometry.h"
 #include "components/swf/DeviceFonts.h"
+#include "components/swf/sound/SampleSource.h"
+#include "components/swf/sound/SoundDecoding.h"
 
 namespace lumavant::swf {
 
@@ -40,11 +42,13 @@ class ImageDecoder {
 
 class Player {
  public:
-  // Reads the whole movie; throws SwfError when it cannot be played. The decoder is used while
-  // loading only; the fonts draw text fields without glyphs of their own for as long as the
-  // player lives (the built-in font when none are given).
+  // Reads the whole movie; throws SwfError when it cannot be played. The decoders are used
+  // while loading only (without an MP3 decoder the movie's MP3 sound is silent); the fonts draw
+  // text fields without glyphs of their own for as long as the player lives (the built-in font
+  // when none are given).
   static std::unique_ptr<Player> Load(std::vector<std::uint8_t> bytes, ImageDecoder& decoder,
-                                      std::shared_ptr<DeviceFonts> fonts = nullptr);
+                                      std::shared_ptr<DeviceFonts> fonts = nullptr,
+                                      sound::Mp3Decoder* mp3 = nullptr);
 
   virtual ~Player() = default;
 
@@ -55,11 +59,14 @@ class Player {
   virtual int FrameCount() const = 0;  // frames of the main timeline, at least 1
   virtual Pixel BackgroundColor() const = 0;
 
-  // Back to frame 0 with the clock at 0 and playing.
+  // Back to frame 0 with the clock at 0 and playing, every sound stopped.
   virtual void Restart() = 0;
   // Advances the timeline to the frame the clock gives for elapsedMs since Restart (or Load);
   // the main timeline starts again after its last frame. Time only moves forward: an earlier
-  // value than the last one is ignored.
+  // value than the last one is ignored. Every frame passed plays its sounds and its block of a
+  // streaming sound, also those of frames that are not drawn, so a host that draws late drops
+  // frames but never sound. The clock, not the sound device, paces the frames: a device that
+  // takes samples faster or slower than real time, or none at all, cannot stall the movie.
   virtual void AdvanceTo(std::uint64_t elapsedMs) = 0;
   // Steps the main timeline (and every sprite) by one frame, regardless of the clock.
   virtual void StepFrame() = 0;
@@ -68,6 +75,7 @@ class Player {
   // Whether the main timeline advances (a movie's stop action pauses it).
   virtual bool Playing() const = 0;
   virtual void Play() = 0;
+  // Pauses the main timeline and silences every sound.
   virtual void Stop() = 0;
 
   // The pointer at (x, y) in a target of the given size (the stage fitted into it as Render
@@ -82,6 +90,11 @@ class Player {
   // A script variable or clip property as the main timeline's scripts see it ("score",
   // "_root.ball._x"), as text; empty when undefined or when the movie runs no scripts.
   virtual std::string Variable(std::string_view path) = 0;
+
+  // The movie's sound, mixed at 44.1 kHz in stereo, for the host's output to pull on a thread
+  // of its own. A movie without sound (HasSound false) needs no output at all.
+  virtual bool HasSound() const = 0;
+  virtual sound::SampleSource& Sound() = 0;
 
   // Draws the current frame into target at target's own size, showing the whole stage with its
   // proportions kept and centred; the bands outside the stage get the background colour.

@@ -133,6 +133,8 @@ Timeline::Timeline(const Dictionary& dictionary, const TimelineDef& def, int nes
 
 Timeline::~Timeline() {
   --budget_.Live;
+  if (stream_ != 0 && budget_.Mixer)
+    budget_.Mixer->StopStream(stream_);
 }
 
 void Timeline::Start() {
@@ -143,6 +145,7 @@ void Timeline::Start() {
     budget_.Listener->FrameEntered(*this, 0);
   }
   EnterFrame(0);
+  PlaySounds(0);
 }
 
 void Timeline::Tick() {
@@ -174,6 +177,7 @@ void Timeline::GotoFrame(int frame) {
     }
   }
   current_ = frame;
+  PlaySounds(frame);
 }
 
 // Going back rebuilds the list that frames 0..frame give. An object that the rebuilt list has
@@ -249,6 +253,24 @@ void Timeline::EnterFrame(int frame) {
         break;
       default:
         break;
+    }
+  }
+}
+
+void Timeline::PlaySounds(int frame) {
+  if (!budget_.Mixer)
+    return;
+  for (const FrameCommand& command : def_.Frames[std::size_t(frame)]) {
+    if (command.Kind == CommandKind::StartSound) {
+      const auto found = dictionary_.find(command.Sound->SoundId);
+      if (found != dictionary_.end() && found->second->Kind == CharacterKind::Sound) {
+        const auto& sound = static_cast<const SoundCharacter&>(*found->second);
+        budget_.Mixer->StartSound(command.Sound->SoundId, sound.Pcm, command.Sound->Info);
+      }
+    } else if (command.Kind == CommandKind::StreamBlock && command.Sound->Block) {
+      if (stream_ == 0)
+        stream_ = ++budget_.Streams;
+      budget_.Mixer->AppendStream(stream_, *command.Sound->Block);
     }
   }
 }

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "components/swf/Characters.h"
+#include "components/swf/sound/Mixer.h"
 
 namespace lumavant::swf::core {
 
@@ -65,11 +66,13 @@ class TimelineListener {
   virtual void FrameEntered(Timeline& timeline, int frame) = 0;
 };
 
-// The count of timelines alive in one movie, and who hears of their changes (none: nothing
-// scripted plays).
+// The count of timelines alive in one movie, who hears of their changes (none: nothing
+// scripted plays), and the mixer their sounds go to (none: silent).
 struct TimelineBudget {
   int Live = 0;
   TimelineListener* Listener = nullptr;
+  sound::Mixer* Mixer = nullptr;
+  int Streams = 0;  // streams numbered so far; each timeline with a stream takes the next
 };
 
 // The display list's order: depth, then the order of objects that share a depth (a new
@@ -125,6 +128,8 @@ class Timeline {
   void Place(const PlaceCommand& place);
   void Replace(DisplayObject& object, int characterId, const Character* definition);
   void Loaded(DisplayObject& object);
+  // The frame's sounds: those it starts, and its block of the timeline's stream.
+  void PlaySounds(int frame);
   void RewindTo(int frame);
   void Discard(DisplayObject& object);
   void DiscardAll();
@@ -142,6 +147,7 @@ class Timeline {
   DisplayList objects_;
   int current_ = 0;
   bool playing_ = true;
+  int stream_ = 0;  // this timeline's stream in the mixer; 0 until it has one
 };
 
 }  // namespace lumavant::swf::core

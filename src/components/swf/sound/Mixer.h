@@ -12,11 +12,12 @@
 #include <mutex>
 #include <vector>
 
+#include "components/swf/sound/SampleSource.h"
 #include "components/swf/sound/SoundData.h"
 
 namespace lumavant::swf::sound {
 
-class Mixer {
+class Mixer final : public SampleSource {
  public:
   // Starts sound id as info says: SyncStop stops every instance instead, NoMultiple starts
   // nothing while one plays. At most kMaxVoices play at once; a start beyond that is dropped.
@@ -35,7 +36,7 @@ class Mixer {
   void SetVolume(int percent);
 
   // Writes frames stereo frames (left, right) at 44.1 kHz; silence where nothing plays.
-  void Mix(std::int16_t* out, std::size_t frames);
+  void Mix(std::int16_t* out, std::size_t frames) override;
 
   static constexpr std::size_t kMaxVoices = 64;
   // A stream may run this far ahead before older blocks are dropped (4 s).
