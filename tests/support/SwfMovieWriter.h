@@ -202,6 +202,36 @@ struct EditTextField {
 std::string ActionStop();
 std::string ActionGotoFrame(std::uint16_t frame);
 
+// A sound's packed format byte and its bytes: 16-bit little-endian PCM (format 3) or 4-bit
+// ADPCM (format 1) at 5.5, 11, 22 or 44 kHz.
+struct SoundClip {
+  std::uint8_t Format = 3;
+  std::uint8_t RateCode = 3;  // 0: 5.5 kHz, 1: 11 kHz, 2: 22 kHz, 3: 44 kHz
+  bool Stereo = false;
+  std::uint32_t Frames = 0;  // sample frames
+  std::string Data;
+
+  std::uint8_t PackedFormat() const;
+  // Mono samples as 16-bit PCM, and as the format's 4-bit ADPCM (each 4096 samples a packet).
+  static SoundClip Pcm(const std::vector<std::int16_t>& samples, std::uint8_t rateCode = 3);
+  static SoundClip Adpcm(const std::vector<std::int16_t>& samples, std::uint8_t rateCode = 3);
+};
+
+// SOUNDINFO: how StartSound plays a sound.
+struct SoundStart {
+  bool SyncStop = false;
+  bool NoMultiple = false;
+  std::optional<std::uint32_t> InPoint, OutPoint;  // 44.1 kHz samples
+  std::optional<std::uint16_t> Loops;
+  struct Level {
+    std::uint32_t Position = 0;  // 44.1 kHz samples
+    std::uint16_t Left = 32768, Right = 32768;
+  };
+  std::vector<Level> Envelope;
+
+  std::string Bytes() const;
+};
+
 // A clip event's handler on a placement: the event flags (the 32-bit form of SWF 6 and later)
 // and the actions (the end action is added).
 struct ClipAction {
@@ -304,6 +334,14 @@ class TagList {
   // blocks, so no compressor is needed).
   TagList& DefineBitmap(std::uint16_t id, std::int32_t width, std::int32_t height,
                         const std::vector<std::uint32_t>& argb);
+  TagList& DefineSound(std::uint16_t id, const SoundClip& sound);
+
+  // Sounds: started by id or by exported name, and a timeline's stream (a head with the
+  // stream's format, then one block of sound data per frame).
+  TagList& StartSound(std::uint16_t id, const SoundStart& start = {});
+  TagList& StartSound2(std::string_view exportName, const SoundStart& start = {});
+  TagList& SoundStreamHead(const SoundClip& format, std::uint16_t samplesPerBlock);
+  TagList& SoundStreamBlock(std::string_view data);
 
   // The frames written so far (ShowFrame tags).
   std::uint16_t Frames() const { return frames_; }
@@ -328,6 +366,7 @@ class MovieWriter {
   std::uint16_t DefineSprite(const TagList& sprite);
   std::uint16_t DefineBitmap(std::int32_t width, std::int32_t height,
                              const std::vector<std::uint32_t>& argb);
+  std::uint16_t DefineSound(const SoundClip& sound);
 
   // The movie, FWS or (compressed) CWS. A frame count given overrides the number of ShowFrame
   // tags.
@@ -349,6 +388,10 @@ enum TagCode : std::uint16_t {
   kTagDefineShape = 2,
   kTagSetBackgroundColor = 9,
   kTagDoAction = 12,
+  kTagDefineSound = 14,
+  kTagStartSound = 15,
+  kTagSoundStreamHead = 18,
+  kTagSoundStreamBlock = 19,
   kTagDefineButton2 = 34,
   kTagExportAssets = 56,
   kTagDoInitAction = 59,
@@ -364,6 +407,7 @@ enum TagCode : std::uint16_t {
   kTagDefineMorphShape = 46,
   kTagDefineFont2 = 48,
   kTagDefineShape4 = 83,
+  kTagStartSound2 = 89,
 };
 
 // A tag's record header: short form for bodies under 63 bytes, long form otherwise.
