@@ -205,6 +205,9 @@ std::string ActionGotoFrame(std::uint16_t frame);
 // A sound's packed format byte and its bytes: 16-bit little-endian PCM (format 3) or 4-bit
 // ADPCM (format 1) at 5.5, 11, 22 or 44 kHz.
 struct SoundClip {
+  SoundClip() = default;
+  SoundClip(std::uint8_t format, std::uint8_t rateCode, std::size_t frames);
+
   std::uint8_t Format = 3;
   std::uint8_t RateCode = 3;  // 0: 5.5 kHz, 1: 11 kHz, 2: 22 kHz, 3: 44 kHz
   bool Stereo = false;

@@ -8,26 +8,20 @@
 #include <iterator>
 
 #include "SwfMovieWriter.h"
+#include "components/swf/sound/SoundDecoding.h"
 
 namespace lumavant::swf {
 
 namespace {
 
-constexpr std::array<int, 89> kStepSizes = {
-    7,     8,     9,     10,    11,    12,    13,    14,    16,    17,    19,   21,    23,
-    25,    28,    31,    34,    37,    41,    45,    50,    55,    60,    66,   73,    80,
-    88,    97,    107,   118,   130,   143,   157,   173,   190,   209,   230,  253,   279,
-    307,   337,   371,   408,   449,   494,   544,   598,   658,   724,   796,  876,   963,
-    1060,  1166,  1282,  1411,  1552,  1707,  1878,  2066,  2272,  2499,  2749, 3024,  3327,
-    3660,  4026,  4428,  4871,  5358,  5894,  6484,  7132,  7845,  8630,  9493, 10442, 11487,
-    12635, 13899, 15289, 16818, 18500, 20350, 22385, 24623, 27086, 29794, 32767};
+using sound::kAdpcmStepSizes;
 constexpr std::array<int, 8> kIndexShifts = {-1, -1, -1, -1, 2, 4, 6, 8};
 constexpr std::size_t kPacketFrames = 4096;
 
 // The 4-bit code nearest to the step from sample to target; sample and index move as a
 // decoder's would.
 std::uint32_t EncodeStep(int& sample, int& index, int target) {
-  int step = kStepSizes[std::size_t(index)];
+  int step = kAdpcmStepSizes[std::size_t(index)];
   const int difference = target - sample;
   std::uint32_t code = difference < 0 ? 8 : 0;
   int magnitude = std::abs(difference);
@@ -42,7 +36,7 @@ std::uint32_t EncodeStep(int& sample, int& index, int target) {
   }
   moved += step;
   sample = std::clamp(sample + ((code & 8) ? -moved : moved), -32768, 32767);
-  index = std::clamp(index + kIndexShifts[code & 7], 0, int(kStepSizes.size()) - 1);
+  index = std::clamp(index + kIndexShifts[code & 7], 0, int(kAdpcmStepSizes.size()) - 1);
   return code;
 }
 
@@ -52,11 +46,11 @@ std::uint8_t SoundClip::PackedFormat() const {
   return std::uint8_t((Format << 4) | ((RateCode & 3) << 2) | 2 | (Stereo ? 1 : 0));
 }
 
+SoundClip::SoundClip(std::uint8_t format, std::uint8_t rateCode, std::size_t frames)
+    : Format(format), RateCode(rateCode), Frames(std::uint32_t(frames)) {}
+
 SoundClip SoundClip::Pcm(const std::vector<std::int16_t>& samples, std::uint8_t rateCode) {
-  SoundClip clip;
-  clip.Format = 3;
-  clip.RateCode = rateCode;
-  clip.Frames = std::uint32_t(samples.size());
+  SoundClip clip(3, rateCode, samples.size());
   ByteWriter w;
   for (std::int16_t s : samples)
     w.U16(std::uint16_t(s));
@@ -65,10 +59,7 @@ SoundClip SoundClip::Pcm(const std::vector<std::int16_t>& samples, std::uint8_t 
 }
 
 SoundClip SoundClip::Adpcm(const std::vector<std::int16_t>& samples, std::uint8_t rateCode) {
-  SoundClip clip;
-  clip.Format = 1;
-  clip.RateCode = rateCode;
-  clip.Frames = std::uint32_t(samples.size());
+  SoundClip clip(1, rateCode, samples.size());
   BitWriter bits;
   bits.Unsigned(2, 2);  // 4-bit codes
   int sample = 0;
@@ -77,9 +68,9 @@ SoundClip SoundClip::Adpcm(const std::vector<std::int16_t>& samples, std::uint8_
     if (i % kPacketFrames == 0) {
       // Each packet starts with the step that its first move needs.
       const int move = i + 1 < samples.size() ? std::abs(samples[i + 1] - samples[i]) : 0;
-      index =
-          int(std::lower_bound(kStepSizes.begin(), kStepSizes.end(), move) - kStepSizes.begin());
-      index = std::min(index, int(kStepSizes.size()) - 1);
+      index = int(std::lower_bound(kAdpcmStepSizes.begin(), kAdpcmStepSizes.end(), move) -
+                  kAdpcmStepSizes.begin());
+      index = std::min(index, int(kAdpcmStepSizes.size()) - 1);
       sample = samples[i];
       bits.Signed(sample, 16);
       bits.Unsigned(std::uint32_t(index), 6);

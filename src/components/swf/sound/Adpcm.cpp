@@ -9,9 +9,7 @@
 
 namespace lumavant::swf::sound {
 
-namespace {
-
-constexpr std::array<int, 89> kStepSizes = {
+const std::array<int, 89> kAdpcmStepSizes = {
     7,     8,     9,     10,    11,    12,    13,    14,    16,    17,    19,   21,    23,
     25,    28,    31,    34,    37,    41,    45,    50,    55,    60,    66,   73,    80,
     88,    97,    107,   118,   130,   143,   157,   173,   190,   209,   230,  253,   279,
@@ -19,6 +17,8 @@ constexpr std::array<int, 89> kStepSizes = {
     1060,  1166,  1282,  1411,  1552,  1707,  1878,  2066,  2272,  2499,  2749, 3024,  3327,
     3660,  4026,  4428,  4871,  5358,  5894,  6484,  7132,  7845,  8630,  9493, 10442, 11487,
     12635, 13899, 15289, 16818, 18500, 20350, 22385, 24623, 27086, 29794, 32767};
+
+namespace {
 
 // How the step index moves after a code, by the code's magnitude bits, for 2 to 5 bit codes.
 const std::array<std::array<int, 16>, 4> kIndexShifts = {{
@@ -39,7 +39,7 @@ struct ChannelState {
 // the top bit gives the sign.
 void ApplyCode(ChannelState& state, std::uint32_t code, int bits) {
   const std::uint32_t signBit = 1u << (bits - 1);
-  int step = kStepSizes[std::size_t(state.Index)];
+  int step = kAdpcmStepSizes[std::size_t(state.Index)];
   int difference = 0;
   for (std::uint32_t bit = signBit >> 1; bit != 0; bit >>= 1) {
     if (code & bit)
@@ -50,7 +50,7 @@ void ApplyCode(ChannelState& state, std::uint32_t code, int bits) {
   state.Sample += (code & signBit) ? -difference : difference;
   state.Sample = std::clamp(state.Sample, -32768, 32767);
   state.Index += kIndexShifts[std::size_t(bits - 2)][code & (signBit - 1)];
-  state.Index = std::clamp(state.Index, 0, int(kStepSizes.size()) - 1);
+  state.Index = std::clamp(state.Index, 0, int(kAdpcmStepSizes.size()) - 1);
 }
 
 }  // namespace

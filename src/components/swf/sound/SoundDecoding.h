@@ -4,6 +4,7 @@
 // ADPCM. MP3 goes through a decoder the host gives (the system's codec); Nellymoser has no
 // decoder here and plays as silence of the right length.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <stdexcept>
@@ -55,6 +56,9 @@ inline constexpr std::uint32_t kMaxSoundFrames = 36'000'000;
 // SoundDecodeError for a format this player does not know.
 PcmSound DecodeSound(const SoundFormat& format, const std::uint8_t* data, std::size_t size,
                      std::uint32_t frameCount, Mp3Decoder* mp3);
+
+// The step sizes of the format's ADPCM, by step index.
+extern const std::array<int, 89> kAdpcmStepSizes;
 
 // The format's ADPCM: a 2-bit code size, then packets of 4096 frames, each channel starting from
 // a 16-bit sample and a 6-bit step index. Stops at maxFrames or where the data ends.
