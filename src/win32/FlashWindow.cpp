@@ -6,7 +6,9 @@
 #include <cmath>
 #include <vector>
 
+#include "AcmMp3Decoder.h"
 #include "GdiDeviceFonts.h"
+#include "WaveOutput.h"
 #include "WicPictureLoader.h"
 #include "package/FileSystem.h"
 #include "DrawBitmap.h"
@@ -61,6 +63,10 @@ FlashWindow::~FlashWindow() {
   wake_.notify_all();
   if (worker_.joinable())
     worker_.join();
+  sound_.Set(nullptr);
+  if (outputOpener_.joinable())
+    outputOpener_.join();
+  output_.reset();
 }
 
 void FlashWindow::SetBounds(const Rect& b) {
@@ -113,20 +119,27 @@ void FlashWindow::Stop() {
 void FlashWindow::Halt() {
   std::lock_guard lock(mutex_);
   playing_ = false;
+  if (movie_)
+    movie_->Stop();  // its sounds end with it
 }
 
 void FlashWindow::SetMovie(const std::string& path) {
   std::unique_ptr<swf::Player> movie;
   try {
     WicMovieImages images(*pictures_);
-    movie = swf::Player::Load(ReadMovieFile(path), images, std::make_shared<GdiDeviceFonts>());
+    AcmMp3Decoder mp3;
+    movie =
+        swf::Player::Load(ReadMovieFile(path), images, std::make_shared<GdiDeviceFonts>(), &mp3);
   } catch (const FlashError&) {
     throw;
   } catch (const std::exception& error) {
     throw FlashError("The movie " + path + " cannot be played: " + error.what());
   }
+  if (movie->HasSound())
+    OpenSoundOutput();
   {
     std::lock_guard lock(mutex_);
+    sound_.Set(nullptr);  // the old movie's mixer goes with it
     playing_ = false;
     background_ = movie->BackgroundColor();
     movie_ = std::move(movie);
@@ -145,8 +158,23 @@ void FlashWindow::Play() {
     movie_->Restart();
     started_ = Clock::now();
     playing_ = true;
+    sound_.Set(movie_->HasSound() ? &movie_->Sound() : nullptr);
   }
   Wake();
+}
+
+// Once per panel, and only for a movie with sound. The window thread goes on at once; the
+// movie plays while the device opens and is heard from then on.
+void FlashWindow::OpenSoundOutput() {
+  if (outputOpener_.joinable())
+    return;
+  outputOpener_ = std::thread([this] {
+    try {
+      output_ = std::make_unique<WaveOutput>(sound_);
+    } catch (...) {
+      // No output: the show goes on silently.
+    }
+  });
 }
 
 void FlashWindow::DoVerbShow() {

@@ -3,7 +3,9 @@
 // player. A worker thread advances the movie by the clock at its frame rate and draws each frame
 // straight into a DIB section that it blits to the window, so the window thread stays free and
 // nothing flickers. Hidden, the movie plays on but nothing is drawn. Mouse input reaches the
-// panel, where the show's message hook sees it like any other queued message.
+// panel, where the show's message hook sees it like any other queued message. The first movie
+// with sound opens the panel's one wave output, on a thread of its own (opening a device can
+// take seconds); it then plays the sound of whichever movie plays.
 
 #include <windows.h>
 
@@ -21,10 +23,12 @@
 #include "components/FlashPlayer.h"
 #include "GdiObjects.h"
 #include "components/swf/SwfPlayer.h"
+#include "components/swf/sound/SampleSource.h"
 
 namespace lumavant {
 
 class WicPictureLoader;
+class WaveOutput;
 
 class FlashWindow final : public Window, public FlashPanel, public FlashPlayer {
  public:
@@ -64,6 +68,7 @@ class FlashWindow final : public Window, public FlashPanel, public FlashPlayer {
   void Halt();
   void QueuePointer(LPARAM position, int button);
   void DeliverPointer();
+  void OpenSoundOutput();
 
   HWND parent_;
   std::function<void()> onResize_;
@@ -92,6 +97,11 @@ class FlashWindow final : public Window, public FlashPanel, public FlashPlayer {
   std::atomic<bool> visible_{false};
   std::atomic<int> width_{0}, height_{0};
   std::thread worker_;
+
+  // The sound: the output pulls the switch, which holds the playing movie's mixer or nothing.
+  swf::sound::SourceSwitch sound_;
+  std::unique_ptr<WaveOutput> output_;  // set by the opener thread, kept until the panel goes
+  std::thread outputOpener_;
 };
 
 }  // namespace lumavant

@@ -2,7 +2,7 @@
 
 namespace lumavant {
 
-WaveOutput::WaveOutput(swf::sound::Mixer& mixer) : mixer_(mixer) {
+WaveOutput::WaveOutput(swf::sound::SampleSource& source) : source_(source) {
   bufferDone_ = CreateEventA(nullptr, FALSE, FALSE, nullptr);
   if (bufferDone_ == nullptr)
     return;
@@ -46,7 +46,7 @@ WaveOutput::~WaveOutput() {
 }
 
 void WaveOutput::Refill(WAVEHDR& header, std::vector<std::int16_t>& samples) {
-  mixer_.Mix(samples.data(), kBufferFrames);
+  source_.Mix(samples.data(), kBufferFrames);
   header.dwFlags &= ~DWORD(WHDR_DONE);
   if (waveOutWrite(device_, &header, sizeof header) == MMSYSERR_NOERROR) {
     written_ += kBufferFrames;

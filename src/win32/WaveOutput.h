@@ -1,7 +1,7 @@
 #pragma once
-// Plays a mixer through the system's wave output: 44.1 kHz 16-bit stereo, a few short buffers
-// refilled by a thread of its own. A system without a sound device plays nothing and says
-// nothing: a show must never stop for want of sound.
+// Plays a source of samples (a movie's mixer) through the system's wave output: 44.1 kHz 16-bit
+// stereo, a few short buffers refilled by a thread of its own. A system without a sound device
+// plays nothing and says nothing: a show must never stop for want of sound.
 
 // clang-format off
 #include <windows.h>
@@ -14,13 +14,14 @@
 #include <thread>
 #include <vector>
 
-#include "components/swf/sound/Mixer.h"
+#include "components/swf/sound/SampleSource.h"
+#include "components/swf/sound/SoundData.h"
 
 namespace lumavant {
 
 class WaveOutput {
  public:
-  explicit WaveOutput(swf::sound::Mixer& mixer);
+  explicit WaveOutput(swf::sound::SampleSource& source);
   ~WaveOutput();
   WaveOutput(const WaveOutput&) = delete;
   WaveOutput& operator=(const WaveOutput&) = delete;
@@ -36,7 +37,7 @@ class WaveOutput {
   void Run();
   void Refill(WAVEHDR& header, std::vector<std::int16_t>& samples);
 
-  swf::sound::Mixer& mixer_;
+  swf::sound::SampleSource& source_;
   HWAVEOUT device_ = nullptr;
   HANDLE bufferDone_ = nullptr;
   std::array<WAVEHDR, kBuffers> headers_{};

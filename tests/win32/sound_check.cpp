@@ -15,6 +15,7 @@
 
 #include "AcmMp3Decoder.h"
 #include "WaveOutput.h"
+#include "components/swf/sound/Mixer.h"
 
 namespace {
 

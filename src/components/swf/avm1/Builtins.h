@@ -14,6 +14,7 @@ void InstallStringNumberBoolean(Machine& machine);
 void InstallMath(Machine& machine);
 void InstallDate(Machine& machine);
 void InstallMovieClip(Machine& machine);
+void InstallSound(Machine& machine);
 
 // The i-th argument as a number, or fallback when it is missing.
 double NumberArg(Machine& machine, const Arguments& args, std::size_t i, double fallback = 0);

@@ -10,6 +10,8 @@
 
 namespace lumavant::avm1 {
 
+class SoundHost;
+
 using ClipId = std::uint32_t;
 constexpr ClipId kNoClip = 0;
 
@@ -100,6 +102,9 @@ class DisplayHost {
   virtual double TimerMs() = 0;
   virtual double UtcMs() = 0;
   virtual double TimezoneOffsetMinutes() = 0;  // local time = UTC - offset, as Date gives it
+
+  // The movie's sound for the Sound object; none: Sound objects stay silent.
+  virtual SoundHost* Sounds() { return nullptr; }
 };
 
 }  // namespace lumavant::avm1

@@ -67,6 +67,7 @@ void Machine::InstallBuiltins() {
   InstallMath(*this);
   InstallDate(*this);
   InstallMovieClip(*this);
+  InstallSound(*this);
 }
 
 void Machine::BeginFrame() {
@@ -153,6 +154,16 @@ RunResult Machine::CallHandler(ClipId clip, std::string_view name) {
         Object* object = ClipObject(clip);
         if (!object)
           return;
+        const Value handler = Get(Value(object), name);
+        if (handler.AsObject() && handler.AsObject()->Function())
+          Call(handler, object, {});
+      },
+      &overBudget_, stopped_, stack_, &depth_);
+}
+
+RunResult Machine::CallMethod(Object* object, std::string_view name) {
+  return GuardedRun(
+      [&] {
         const Value handler = Get(Value(object), name);
         if (handler.AsObject() && handler.AsObject()->Function())
           Call(handler, object, {});

@@ -55,6 +55,8 @@ class Machine {
   RunResult Run(ClipId clip, const std::vector<std::uint8_t>& code);
   // Calls clip[name]() when it is a function (onEnterFrame, onLoad, ...).
   RunResult CallHandler(ClipId clip, std::string_view name);
+  // Calls object[name]() when it is a function (a Sound object's onSoundComplete).
+  RunResult CallMethod(Object* object, std::string_view name);
   // Fires the intervals that are due at the host's clock.
   void RunIntervals();
   // The clip left the display list: its object forgets it.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace lumavant::swf::sound {
 
@@ -85,20 +86,70 @@ Mixer::Voice Mixer::MakeVoice(int id, std::shared_ptr<const PcmSound> sound,
   return voice;
 }
 
-void Mixer::StartSound(int id, std::shared_ptr<const PcmSound> sound, const SoundInfo& info) {
-  std::lock_guard lock(mutex_);
+bool Mixer::MayStart(int id, const PcmSound* sound, const SoundInfo& info) {
   const auto playing = [&](const Voice& v) { return v.Id == id; };
   if (info.SyncStop) {
     std::erase_if(voices_, playing);
-    return;
+    return false;
   }
   if (!sound || sound->Channels < 1 || sound->Channels > 2 || sound->Rate <= 0)
-    return;
+    return false;
   if (info.NoMultiple && std::any_of(voices_.begin(), voices_.end(), playing))
-    return;
-  if (voices_.size() >= kMaxVoices)
-    return;
-  voices_.push_back(MakeVoice(id, std::move(sound), info));
+    return false;
+  return voices_.size() < kMaxVoices;
+}
+
+void Mixer::StartSound(int id, std::shared_ptr<const PcmSound> sound, const SoundInfo& info) {
+  std::lock_guard lock(mutex_);
+  if (MayStart(id, sound.get(), info))
+    voices_.push_back(MakeVoice(id, std::move(sound), info));
+}
+
+VoiceId Mixer::StartVoice(int id, std::shared_ptr<const PcmSound> sound, const SoundInfo& info,
+                          std::uint32_t channel) {
+  std::lock_guard lock(mutex_);
+  if (!MayStart(id, sound.get(), info))
+    return 0;
+  Voice voice = MakeVoice(id, std::move(sound), info);
+  voice.Channel = channel;
+  voice.Handle = ++lastVoice_;
+  voices_.push_back(std::move(voice));
+  return lastVoice_;
+}
+
+bool Mixer::VoicePlaying(VoiceId voice) const {
+  std::lock_guard lock(mutex_);
+  return voice != 0 && std::any_of(voices_.begin(), voices_.end(),
+                                   [&](const Voice& v) { return v.Handle == voice; });
+}
+
+double Mixer::VoiceSeconds(VoiceId voice) const {
+  std::lock_guard lock(mutex_);
+  for (const Voice& v : voices_) {
+    if (voice != 0 && v.Handle == voice)
+      return v.Position / SourceRate(v.Sound->Rate);
+  }
+  return -1;
+}
+
+std::vector<VoiceId> Mixer::TakeCompleted() {
+  std::lock_guard lock(mutex_);
+  return std::exchange(completed_, {});
+}
+
+void Mixer::StopChannel(std::uint32_t channel, int id) {
+  std::lock_guard lock(mutex_);
+  std::erase_if(voices_,
+                [&](const Voice& v) { return v.Channel == channel && (id == 0 || v.Id == id); });
+}
+
+void Mixer::SetChannelLevels(std::uint32_t channel, int volume, int pan) {
+  std::lock_guard lock(mutex_);
+  volume = std::clamp(volume, 0, 100);
+  pan = std::clamp(pan, -100, 100);
+  ChannelGain& gain = channels_[channel];
+  gain.Left = volume * 256 * (pan > 0 ? 100 - pan : 100) / 10000;
+  gain.Right = volume * 256 * (pan < 0 ? 100 + pan : 100) / 10000;
 }
 
 void Mixer::StopSound(int id) {
@@ -139,6 +190,7 @@ void Mixer::StopAll() {
   std::lock_guard lock(mutex_);
   voices_.clear();
   streams_.clear();
+  completed_.clear();
 }
 
 void Mixer::SetVolume(int percent) {
@@ -155,8 +207,14 @@ bool Mixer::MixFrame(Voice& voice, std::int32_t& left, std::int32_t& right) cons
   std::int32_t levelLeft = 0;
   std::int32_t levelRight = 0;
   EnvelopeLevels(voice.Info.Envelope, voice.Played, levelLeft, levelRight);
-  const std::int64_t l = SampleAt(*voice.Sound, voice.Position, 0);
-  const std::int64_t r = SampleAt(*voice.Sound, voice.Position, 1);
+  std::int64_t l = SampleAt(*voice.Sound, voice.Position, 0);
+  std::int64_t r = SampleAt(*voice.Sound, voice.Position, 1);
+  if (voice.Channel != 0) {
+    if (const auto found = channels_.find(voice.Channel); found != channels_.end()) {
+      l = l * found->second.Left / 256;
+      r = r * found->second.Right / 256;
+    }
+  }
   left += std::int32_t(l * levelLeft / 32768);
   right += std::int32_t(r * levelRight / 32768);
   voice.Position += voice.SourceStep;
@@ -170,8 +228,12 @@ void Mixer::Mix(std::int16_t* out, std::size_t frames) {
     std::int32_t left = 0;
     std::int32_t right = 0;
     for (Voice& voice : voices_) {
-      if (!MixFrame(voice, left, right))
+      if (voice.Sound && !MixFrame(voice, left, right)) {
         voice.Sound.reset();
+        // Bounded: only callers that follow voices take them, and they drain it each frame.
+        if (voice.Handle != 0 && completed_.size() < kMaxVoices * 4)
+          completed_.push_back(voice.Handle);
+      }
     }
     for (auto& [stream, queue] : streams_) {
       if (queue.size() >= 2) {

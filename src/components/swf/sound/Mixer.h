@@ -17,6 +17,9 @@
 
 namespace lumavant::swf::sound {
 
+// One started instance of an event sound, for the callers that follow it (scripts); 0 is none.
+using VoiceId = std::uint64_t;
+
 class Mixer final : public SampleSource {
  public:
   // Starts sound id as info says: SyncStop stops every instance instead, NoMultiple starts
@@ -24,6 +27,20 @@ class Mixer final : public SampleSource {
   void StartSound(int id, std::shared_ptr<const PcmSound> sound, const SoundInfo& info);
   void StopSound(int id);
   bool IsPlaying(int id) const;
+
+  // Starts sound id on a channel whose own volume and pan apply to it (channel 0 has neither),
+  // and returns the instance, or 0 when nothing was started. An instance that plays to its end
+  // is reported once by TakeCompleted; one stopped is not.
+  VoiceId StartVoice(int id, std::shared_ptr<const PcmSound> sound, const SoundInfo& info,
+                     std::uint32_t channel);
+  bool VoicePlaying(VoiceId voice) const;
+  // Seconds into the sound where the instance now is; negative once it has ended.
+  double VoiceSeconds(VoiceId voice) const;
+  std::vector<VoiceId> TakeCompleted();
+  // Stops the instances of sound id (0: every sound) started on the channel.
+  void StopChannel(std::uint32_t channel, int id);
+  // Volume 0 to 100 and pan -100 (left only) to 100 (right only) of a channel.
+  void SetChannelLevels(std::uint32_t channel, int volume, int pan);
 
   // Appends a block of a timeline's streaming sound; it plays right after the blocks before it.
   void AppendStream(int stream, const PcmSound& block);
@@ -53,16 +70,26 @@ class Mixer final : public SampleSource {
     std::uint64_t Played = 0;  // output frames since the start, over all passes
     double Position = 0.0;     // source frame now
     int PassesLeft = 1;
+    std::uint32_t Channel = 0;
+    VoiceId Handle = 0;  // set when a caller follows the voice
+  };
+  struct ChannelGain {
+    std::int32_t Left = 256, Right = 256;  // in 1/256
   };
 
   static Voice MakeVoice(int id, std::shared_ptr<const PcmSound> sound, const SoundInfo& info);
   // Adds one output frame of voice into left and right; false when the voice has ended.
   bool MixFrame(Voice& voice, std::int32_t& left, std::int32_t& right) const;
+  // Whether a voice may start now (not a sync stop, room left, not refused by NoMultiple).
+  bool MayStart(int id, const PcmSound* sound, const SoundInfo& info);
 
   mutable std::mutex mutex_;
   std::vector<Voice> voices_;
   std::map<int, std::deque<std::int16_t>> streams_;  // stereo output frames, interleaved
   int volume_ = 100;
+  std::map<std::uint32_t, ChannelGain> channels_;
+  std::vector<VoiceId> completed_;  // followed voices that ended by playing out
+  VoiceId lastVoice_ = 0;
 };
 
 // Resamples a sound to 44.1 kHz stereo (linear between neighbouring frames; mono goes to both

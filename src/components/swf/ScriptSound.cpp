@@ -1,0 +1,102 @@
+#include "components/swf/ScriptSound.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace lumavant::swf::core {
+
+namespace {
+
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) ==
+                  std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+}  // namespace
+
+const SoundCharacter* ScriptSound::Find(int sound) const {
+  const auto found = movie_.Characters.find(sound);
+  if (found == movie_.Characters.end() || found->second->Kind != CharacterKind::Sound)
+    return nullptr;
+  return static_cast<const SoundCharacter*>(found->second.get());
+}
+
+// Export names are matched exactly first, then without case as older players did.
+int ScriptSound::FindSound(std::string_view exportName) {
+  auto found = movie_.Exports.find(std::string(exportName));
+  if (found == movie_.Exports.end())
+    found = std::find_if(movie_.Exports.begin(), movie_.Exports.end(), [&](const auto& entry) {
+      return SameIgnoringCase(entry.first, exportName);
+    });
+  return found != movie_.Exports.end() && Find(found->second) ? found->second : 0;
+}
+
+double ScriptSound::DurationMs(int sound) {
+  const SoundCharacter* character = Find(sound);
+  if (!character || !character->Pcm || character->Pcm->Rate <= 0)
+    return 0;
+  const double rate = character->Pcm->Rate == 5512 ? 5512.5 : character->Pcm->Rate;
+  return double(character->Pcm->Frames()) * 1000.0 / rate;
+}
+
+avm1::SoundVoice ScriptSound::Start(avm1::ClipId channel, int sound, double offsetSeconds,
+                                    int loops) {
+  const SoundCharacter* character = Find(sound);
+  if (!character)
+    return 0;
+  sound::SoundInfo info;
+  const double in = std::min(offsetSeconds * sound::kOutputRate, 4294967295.0);
+  if (in > 0)
+    info.InPoint = std::uint32_t(in);
+  info.Loops = std::uint16_t(std::clamp(loops, 1, 65535));
+  return mixer_.StartVoice(sound, character->Pcm, info, channel);
+}
+
+void ScriptSound::Stop(avm1::ClipId channel, int sound) {
+  if (channel != avm1::kNoClip)
+    mixer_.StopChannel(channel, sound);
+  else if (sound != 0)
+    mixer_.StopSound(sound);
+  else
+    mixer_.StopAll();
+}
+
+double ScriptSound::PositionMs(avm1::SoundVoice voice) {
+  const double seconds = mixer_.VoiceSeconds(voice);
+  return seconds < 0 ? -1 : seconds * 1000.0;
+}
+
+std::vector<avm1::SoundVoice> ScriptSound::TakeCompleted() {
+  return mixer_.TakeCompleted();
+}
+
+int ScriptSound::Volume(avm1::ClipId channel) {
+  return levels_[channel].Volume;
+}
+
+int ScriptSound::Pan(avm1::ClipId channel) {
+  return levels_[channel].Pan;
+}
+
+void ScriptSound::SetVolume(avm1::ClipId channel, int volume) {
+  levels_[channel].Volume = std::clamp(volume, 0, 100);
+  Apply(channel);
+}
+
+void ScriptSound::SetPan(avm1::ClipId channel, int pan) {
+  levels_[channel].Pan = std::clamp(pan, -100, 100);
+  Apply(channel);
+}
+
+// The movie's own channel: its volume is the mixer's; its pan has no place to go.
+void ScriptSound::Apply(avm1::ClipId channel) {
+  const Levels& levels = levels_[channel];
+  if (channel == avm1::kNoClip)
+    mixer_.SetVolume(levels.Volume);
+  else
+    mixer_.SetChannelLevels(channel, levels.Volume, levels.Pan);
+}
+
+}  // namespace lumavant::swf::core

@@ -1,0 +1,44 @@
+#pragma once
+// The movie's sound as scripts see it: the Sound object's host over the movie's exported sounds
+// and the player's mixer. Each clip a Sound object targets is a channel of the mixer with its
+// own volume and pan; the whole movie's volume is the mixer's.
+
+#include <map>
+#include <string_view>
+
+#include "components/swf/Movie.h"
+#include "components/swf/avm1/SoundHost.h"
+#include "components/swf/sound/Mixer.h"
+
+namespace lumavant::swf::core {
+
+class ScriptSound final : public avm1::SoundHost {
+ public:
+  ScriptSound(const Movie& movie, sound::Mixer& mixer) : movie_(movie), mixer_(mixer) {}
+
+  int FindSound(std::string_view exportName) override;
+  double DurationMs(int sound) override;
+  avm1::SoundVoice Start(avm1::ClipId channel, int sound, double offsetSeconds, int loops) override;
+  void Stop(avm1::ClipId channel, int sound) override;
+  double PositionMs(avm1::SoundVoice voice) override;
+  std::vector<avm1::SoundVoice> TakeCompleted() override;
+
+  int Volume(avm1::ClipId channel) override;
+  void SetVolume(avm1::ClipId channel, int volume) override;
+  int Pan(avm1::ClipId channel) override;
+  void SetPan(avm1::ClipId channel, int pan) override;
+
+ private:
+  struct Levels {
+    int Volume = 100;
+    int Pan = 0;
+  };
+  const SoundCharacter* Find(int sound) const;
+  void Apply(avm1::ClipId channel);
+
+  const Movie& movie_;
+  sound::Mixer& mixer_;
+  std::map<avm1::ClipId, Levels> levels_;
+};
+
+}  // namespace lumavant::swf::core

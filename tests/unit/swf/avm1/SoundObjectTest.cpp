@@ -1,0 +1,183 @@
+// The Sound object of scripts against a real movie's exported sound and the player's mixer:
+// attachSound, start with offset and loops, stop, volume and pan per target and for the whole
+// movie, position and duration, onSoundComplete; checked by the samples the mixer writes.
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <string>
+#include <vector>
+
+#include "SwfMovieWriter.h"
+#include "components/swf/ScriptSound.h"
+#include "swf/SwfTestSupport.h"
+#include "swf/avm1/MachineTestSupport.h"
+
+namespace lumavant::avm1::test {
+namespace {
+
+using Samples = std::vector<std::int16_t>;
+
+class SoundDisplayHost : public FakeDisplayHost {
+ public:
+  SoundHost* Sounds() override { return sounds; }
+  SoundHost* sounds = nullptr;
+};
+
+// A movie whose sound "beep" is 441 samples (10 ms) of a ramp 0, 10, 20, ...
+swf::core::Movie BeepMovie() {
+  Samples ramp;
+  for (int i = 0; i < 441; ++i)
+    ramp.push_back(std::int16_t(i * 10));
+  swf::MovieWriter movie(7, 100, 100, 10);
+  const std::uint16_t id = movie.DefineSound(swf::SoundClip::Pcm(ramp));
+  movie.Timeline().ExportAssets({{id, "beep"}}).ShowFrame();
+  const std::string bytes = movie.Bytes();
+  swf::testing::NoImages images;
+  return swf::core::LoadMovie(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), images);
+}
+
+// obj.method(args...) with string or number arguments, its result dropped.
+void Call(Asm& a, const std::string& object, const std::string& method,
+          const std::vector<std::string>& args = {}) {
+  for (auto it = args.rbegin(); it != args.rend(); ++it) {
+    if (!it->empty() && (std::isdigit(static_cast<unsigned char>((*it)[0])) || (*it)[0] == '-'))
+      a.N(std::stod(*it));
+    else
+      a.S(*it);
+  }
+  a.I(std::int32_t(args.size())).Get(object).S(method).A(Op::CallMethod).A(Op::Pop);
+}
+
+// name = new Sound(target), target a variable or nothing.
+void NewSound(Asm& a, const std::string& name, const std::string& target = "") {
+  a.S(name);
+  if (target.empty())
+    a.I(0);
+  else
+    a.Get(target).I(1);
+  a.S("Sound").A(Op::NewObject).A(Op::SetVariable);
+}
+
+class SoundObject : public testing::Test {
+ protected:
+  SoundObject()
+      : movie(BeepMovie()),
+        sounds(movie, mixer),
+        inner(host.Add(FakeDisplayHost::kRoot, "inner")),
+        machine(host, 7) {
+    host.sounds = &sounds;
+  }
+
+  void Run(Asm& a) {
+    ASSERT_EQ(machine.Run(FakeDisplayHost::kRoot, a.Build()), RunResult::Completed);
+  }
+  std::string Var(const std::string& path) {
+    return Describe(machine, machine.GetVariable(FakeDisplayHost::kRoot, path));
+  }
+  // The next frames stereo frames, left and right interleaved.
+  Samples Mix(std::size_t frames) {
+    Samples out(frames * 2);
+    mixer.Mix(out.data(), frames);
+    return out;
+  }
+
+  swf::core::Movie movie;
+  swf::sound::Mixer mixer;
+  swf::core::ScriptSound sounds;
+  SoundDisplayHost host;
+  ClipId inner;
+  Machine machine;
+};
+
+TEST_F(SoundObject, StartPlaysTheAttachedSoundWithItsLoopsThenCallsOnSoundComplete) {
+  Asm a;
+  a.S("done").I(0).A(Op::SetVariable);
+  NewSound(a, "s");
+  Call(a, "s", "attachSound", {"beep"});
+  a.Get("s").S("onSoundComplete");
+  a.Function("", {}, Asm().S("done").Get("done").I(1).A(Op::Add2).A(Op::SetVariable));
+  a.A(Op::SetMember);
+  Call(a, "s", "start", {"0", "2"});
+  Run(a);
+  EXPECT_EQ(Var("s.duration"), "number:10");
+  RunSoundEvents(machine);
+  EXPECT_EQ(Var("done"), "number:0") << "still playing";
+  const Samples first = Mix(441);
+  EXPECT_EQ(first[2 * 100], 1000);
+  EXPECT_EQ(first[2 * 100 + 1], 1000);
+  Mix(300);
+  RunSoundEvents(machine);
+  EXPECT_EQ(Var("s.position"), "number:7") << "300 samples into the second pass";
+  EXPECT_EQ(Mix(142)[2 * 141], 0) << "two passes of 441 samples, then silence";
+  RunSoundEvents(machine);
+  EXPECT_EQ(Var("done"), "number:1");
+  EXPECT_EQ(Var("s.position"), "number:10");
+  RunSoundEvents(machine);
+  EXPECT_EQ(Var("done"), "number:1") << "called once";
+}
+
+TEST_F(SoundObject, StartOffsetSkipsIntoTheSound) {
+  Asm a;
+  NewSound(a, "s");
+  Call(a, "s", "attachSound", {"beep"});
+  Call(a, "s", "start", {"0.005"});  // 220.5 samples in
+  Run(a);
+  EXPECT_EQ(Mix(1)[0], 2200);
+}
+
+TEST_F(SoundObject, VolumeAndPanBelongToTheTargetAndTheMovieVolumeToAll) {
+  Asm a;
+  NewSound(a, "t", "inner");
+  Call(a, "t", "attachSound", {"beep"});
+  Call(a, "t", "setVolume", {"50"});
+  Call(a, "t", "setPan", {"100"});
+  Call(a, "t", "start", {"0.001"});  // sample 44: 440
+  NewSound(a, "other", "inner");
+  a.S("shared").I(0).Get("other").S("getVolume").A(Op::CallMethod).A(Op::SetVariable);
+  a.S("pan").I(0).Get("other").S("getPan").A(Op::CallMethod).A(Op::SetVariable);
+  Run(a);
+  EXPECT_EQ(Var("shared"), "number:50");
+  EXPECT_EQ(Var("pan"), "number:100");
+  EXPECT_EQ(Mix(1), (Samples{0, 220})) << "half volume, right side only";
+  Asm b;
+  NewSound(b, "movie");
+  Call(b, "movie", "setVolume", {"50"});
+  b.S("whole").I(0).Get("movie").S("getVolume").A(Op::CallMethod).A(Op::SetVariable);
+  b.S("mine").I(0).Get("t").S("getVolume").A(Op::CallMethod).A(Op::SetVariable);
+  Run(b);
+  EXPECT_EQ(Var("whole"), "number:50");
+  EXPECT_EQ(Var("mine"), "number:50");
+  EXPECT_EQ(Mix(1), (Samples{0, 112})) << "the movie's volume scales the channel's output";
+}
+
+TEST_F(SoundObject, StopSilencesWithoutOnSoundCompleteAndUnknownSoundsPlayNothing) {
+  Asm a;
+  a.S("done").I(0).A(Op::SetVariable);
+  NewSound(a, "s");
+  Call(a, "s", "attachSound", {"beep"});
+  a.Get("s").S("onSoundComplete");
+  a.Function("", {}, Asm().S("done").I(1).A(Op::SetVariable));
+  a.A(Op::SetMember);
+  Call(a, "s", "start");
+  Call(a, "s", "stop", {"beep"});
+  NewSound(a, "missing", "inner");
+  Call(a, "missing", "attachSound", {"nothing"});
+  Call(a, "missing", "start");
+  Call(a, "missing", "loadSound", {"http://example.com/x.mp3", "1"});
+  Run(a);
+  EXPECT_EQ(Mix(2), Samples(4, 0));
+  RunSoundEvents(machine);
+  EXPECT_EQ(Var("done"), "number:0");
+  EXPECT_EQ(Var("missing.duration"), "undefined");
+  // A sound started again and stopped by the movie-wide Sound's stop().
+  Asm b;
+  Call(b, "s", "start");
+  NewSound(b, "all");
+  Call(b, "all", "stop");
+  Run(b);
+  EXPECT_EQ(Mix(2), Samples(4, 0));
+}
+
+}  // namespace
+}  // namespace lumavant::avm1::test
