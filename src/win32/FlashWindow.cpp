@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "AcmMp3Decoder.h"
 #include "GdiDeviceFonts.h"
+#include "MediaTrace.h"
 #include "WaveOutput.h"
 #include "WicPictureLoader.h"
 #include "package/FileSystem.h"
@@ -117,10 +119,15 @@ void FlashWindow::Stop() {
 }
 
 void FlashWindow::Halt() {
-  std::lock_guard lock(mutex_);
-  playing_ = false;
-  if (movie_)
-    movie_->Stop();  // its sounds end with it
+  {
+    std::lock_guard lock(mutex_);
+    playing_ = false;
+    if (movie_)
+      movie_->Stop();  // its sounds end with it
+  }
+  std::lock_guard lock(outputMutex_);
+  if (output_)
+    MediaTrace("flash sound frames " + std::to_string(output_->FramesWritten()));
 }
 
 void FlashWindow::SetMovie(const std::string& path) {
@@ -170,7 +177,10 @@ void FlashWindow::OpenSoundOutput() {
     return;
   outputOpener_ = std::thread([this] {
     try {
-      output_ = std::make_unique<WaveOutput>(sound_);
+      auto output = std::make_unique<WaveOutput>(sound_);
+      MediaTrace(std::string("flash sound output ") + (output->Opened() ? "opened" : "missing"));
+      std::lock_guard lock(outputMutex_);
+      output_ = std::move(output);
     } catch (...) {
       // No output: the show goes on silently.
     }

@@ -100,6 +100,7 @@ class FlashWindow final : public Window, public FlashPanel, public FlashPlayer {
 
   // The sound: the output pulls the switch, which holds the playing movie's mixer or nothing.
   swf::sound::SourceSwitch sound_;
+  std::mutex outputMutex_;
   std::unique_ptr<WaveOutput> output_;  // set by the opener thread, kept until the panel goes
   std::thread outputOpener_;
 };

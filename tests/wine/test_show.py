@@ -18,10 +18,10 @@ class ShowCase(SaverCase):
     def setUp(self):
         self.bench.mouse_move(W // 2, H // 2)
 
-    def start_show(self, sections, media=(), wait=2.0):
+    def start_show(self, sections, media=(), wait=2.0, env=None):
         name = fresh_name("Show")
         saver = pack(self.folder, name, settings_text(sections), self.preview, media)
-        show = self.bench.run(saver, "/s")
+        show = self.bench.run(saver, "/s", env=env)
         self.bench.wait_for_window("Lumavant", timeout=30, process=show)
         time.sleep(wait)
         return show

@@ -7,6 +7,9 @@
 //   swf-movie button W H OUT.swf               the panes at rest (stop()), the red quarter a
 //                                             button whose release shows the second frame: the
 //                                             whole stage in blue (30, 30, 200)
+//   swf-movie soundtrack W H OUT.swf           the one-frame panes movie with sound: a chime
+//                                             started on its frame (three times over) and a
+//                                             humming stream in a sprite that loops
 //   swf-movie text OUT.swf                     320 x 240, black, with device-font text fields:
 //                                             yellow (255, 220, 0) "Lumavant" 48 px high in
 //                                             _sans at (20, 20)-(300, 90), and white text that
@@ -22,6 +25,7 @@
 #include <string>
 
 #include "../../tests/unit/swf/avm1/ActionAssembler.h"
+#include "MovieSounds.h"
 #include "SwfMovieWriter.h"
 
 using namespace lumavant::swf;
@@ -49,7 +53,8 @@ std::string Code(lumavant::avm1::test::Asm actions) {
   return std::string(bytes.begin(), bytes.end());
 }
 
-std::string Panes(int width, int height, int frames, bool stopAtTheEnd = false) {
+std::string Panes(int width, int height, int frames, bool stopAtTheEnd = false,
+                  bool withSound = false) {
   MovieWriter movie(8, width, height, 12);
   movie.BackgroundColor({200, 40, 160});
   const std::int32_t w = width * kTwips, h = height * kTwips;
@@ -65,6 +70,13 @@ std::string Panes(int width, int height, int frames, bool stopAtTheEnd = false) 
     mark.Rectangle({0, 10 * kTwips, 0, 10 * kTwips}, mark.SolidFill({255, 255, 255}));
     const std::uint16_t square = movie.DefineShape(mark);
     movie.Timeline().Place(Placement::New(2, square, Matrix::Translate(0, h - 10 * kTwips)));
+  }
+  if (withSound) {
+    SoundStart thrice;
+    thrice.Loops = 3;
+    movie.Timeline().StartSound(movie.DefineSound(SoundClip::Adpcm(Chime(), kChimeRateCode)),
+                                thrice);
+    movie.Timeline().Place(Placement::New(3, HummingSprite(movie, 12)));
   }
   for (int frame = 0; frame < frames; ++frame) {
     if (frame > 0)
@@ -216,6 +228,8 @@ std::string Demo() {
   const std::uint16_t barsId = movie.DefineSprite(bars);
 
   TagList& t = movie.Timeline();
+  // A soft chime as the movie comes up.
+  t.StartSound(movie.DefineSound(SoundClip::Adpcm(Chime(), kChimeRateCode)));
   t.Place(Placement::New(1, skyId));
   t.Place(Placement::New(2, sunPathId, Matrix::Translate(100 * kTwips, 300 * kTwips)));
   t.Place(Placement::New(3, barsId, Matrix::Translate(40 * kTwips, kHeight * kTwips)));
@@ -230,6 +244,7 @@ int Usage() {
                "       swf-movie panes WIDTH HEIGHT FRAMES OUT.swf\n"
                "       swf-movie stopping WIDTH HEIGHT FRAMES OUT.swf\n"
                "       swf-movie button WIDTH HEIGHT OUT.swf\n"
+               "       swf-movie soundtrack WIDTH HEIGHT OUT.swf\n"
                "       swf-movie text OUT.swf\n";
   return 2;
 }
@@ -257,6 +272,12 @@ int main(int argc, char** argv) {
       return Usage();
     movie = Panes(width, height, frames, what == "stopping");
     out = argv[5];
+  } else if (what == "soundtrack" && argc == 5) {
+    const int width = std::atoi(argv[2]), height = std::atoi(argv[3]);
+    if (width < 2 || height < 2 || width > 4000 || height > 4000)
+      return Usage();
+    movie = Panes(width, height, 1, false, true);
+    out = argv[4];
   } else {
     return Usage();
   }
