@@ -5,7 +5,7 @@ import subprocess
 import time
 
 from bench import ROOT, SCREEN, Screenshot, close_enough
-from savers import make_picture
+from savers import fresh_name, make_picture
 from test_show import ShowCase
 
 W, H = SCREEN
@@ -24,7 +24,7 @@ def make_movie(path, width, height, frames=1, kind="panes"):
 
 
 class FlashCase(ShowCase):
-    def movie_show(self, flash, media, files, wait=1.2, interval="8"):
+    def movie_show(self, flash, media, files, wait=1.2, interval="8", env=None):
         sections = {"Main": {"MediaFile": str(len(files))},
                     "Media": {f"File_{i + 1}": name for i, name in enumerate(files)},
                     "Transition": {f"Transition_{i + 1}": "None" for i in range(len(files))},
@@ -32,7 +32,7 @@ class FlashCase(ShowCase):
                     "Background": {"Type": "1", "Color": "clBlack"},
                     "Image": {"IntervalTime": interval},
                     "Flash": flash}
-        return self.start_show(sections, media=media, wait=wait)
+        return self.start_show(sections, media=media, wait=wait, env=env)
 
     def assertMovieAt(self, shot, left, top, width, height):
         """The movie's panes and background inside the rectangle, the black show window just
@@ -122,6 +122,49 @@ class FlashTiming(FlashCase):
         self.shot("picture")
         self.assertGreater(picture_seen - rest_seen, 2.0)
         self.assertLess(picture_seen - rest_seen, 6.0)
+
+
+class FlashSound(FlashCase):
+    def test_movie_with_a_soundtrack_plays_through_the_null_device_and_the_show_goes_on(self):
+        movie = self.media / "soundtrack.swf"
+        subprocess.run([str(SWF_MOVIE), "soundtrack", "400", "300", str(movie)], check=True, timeout=30)
+        picture = make_picture(self.media / "blue.png", 300, 200, "#1e1ec8")
+        trace = self.bench.drive_c / f"trace-{fresh_name('sound')}.txt"
+        show = self.movie_show({"DisplaySize": "0"}, [movie, picture], ["soundtrack.swf", "blue.png"],
+                               wait=0.3, interval="6",
+                               env={"LUMAVANT_MEDIA_TRACE": self.bench.windows_path(trace)})
+
+        def trace_lines():
+            """The trace's lines without their leading time stamps."""
+            lines = trace.read_text(errors="replace").splitlines() if trace.exists() else []
+            return [line.split(" ", 1)[-1] for line in lines]
+
+        def trace_line(prefix, timeout=0):
+            deadline = time.time() + timeout
+            while True:
+                found = next((line for line in trace_lines() if line.startswith(prefix)), None)
+                if found or time.time() >= deadline:
+                    return found
+                time.sleep(0.1)
+
+        movie_seen = opened = picture_seen = None
+        deadline = time.time() + 30
+        while time.time() < deadline and picture_seen is None:
+            shot = self.bench.screenshot()
+            if movie_seen is None and close_enough(shot.pixel(W // 2, (H + 300) // 2 - 4), MAGENTA, 12):
+                movie_seen = time.time()
+                self.shot("soundtrack")
+            opened = opened or trace_line("flash sound output")
+            if movie_seen is not None and close_enough(shot.pixel(W // 2, H // 2), BLUE):
+                picture_seen = time.time()
+            time.sleep(0.1)
+        self.assertIsNotNone(movie_seen, "the movie was shown while its sound device opened")
+        self.assertIsNotNone(picture_seen, "the show went on to the picture after the movie")
+        opened = opened or trace_line("flash sound output", timeout=10)
+        self.assertEqual(opened, "flash sound output opened", trace_lines())
+        played = trace_line("flash sound frames", timeout=10)
+        self.assertIsNotNone(played, trace_lines())
+        self.assertGreater(int(played.split()[-1]), 0, "the mixer's samples reached the device")
         self.assertTrue(show.running())
 
 
