@@ -380,6 +380,8 @@ Movie LoadMovie(std::vector<std::uint8_t> bytes, ImageDecoder& decoder, sound::M
   if (movie.ActionScript3 && !PlacesAnything(movie.Main)) {
     throw SwfError("The movie is made of ActionScript 3 code and shows nothing without it.");
   }
+  sounds.ResolveNames(movie.Exports);
+  movie.HasSound = sounds.Heard();
   return movie;
 }
 

@@ -31,7 +31,7 @@ swf::core::Movie BeepMovie() {
     ramp.push_back(std::int16_t(i * 10));
   swf::MovieWriter movie(7, 100, 100, 10);
   const std::uint16_t id = movie.DefineSound(swf::SoundClip::Pcm(ramp));
-  movie.Timeline().ExportAssets({{id, "beep"}}).ShowFrame();
+  movie.Timeline().Export(id, "beep").ShowFrame();
   const std::string bytes = movie.Bytes();
   swf::testing::NoImages images;
   return swf::core::LoadMovie(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), images);
