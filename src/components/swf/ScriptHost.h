@@ -117,6 +117,7 @@ class ScriptHost final : public avm1::DisplayHost, public TimelineListener {
 
   avm1::ClipId IdOf(const Timeline& timeline) const;
   avm1::ClipId ButtonUnderPointer();
+  bool ActsAsButton(avm1::ClipId clip);
   void SetButtonState(avm1::ClipId button, ButtonState state, std::uint32_t condition);
   avm1::ClipId Place(avm1::ClipId parent, int depth, int characterId, const Character* definition,
                      std::string_view name);

@@ -13,7 +13,29 @@ namespace {
 using avm1::ClipId;
 namespace cond = button_conditions;
 
+// The handlers a clip takes the mouse by, as a button does, and the change that calls each.
+struct ClipHandler {
+  std::uint32_t Change;
+  const char* Name;
+};
+constexpr ClipHandler kClipHandlers[] = {
+    {cond::IdleToOverUp, "onRollOver"},        {cond::OverUpToIdle, "onRollOut"},
+    {cond::OverUpToOverDown, "onPress"},       {cond::OverDownToOverUp, "onRelease"},
+    {cond::OutDownToIdle, "onReleaseOutside"}, {cond::OverDownToOutDown, "onDragOut"},
+    {cond::OutDownToOverDown, "onDragOver"}};
+
 }  // namespace
+
+// A clip with any of the button handlers takes the mouse as a button does.
+bool ScriptHost::ActsAsButton(ClipId clip) {
+  for (const ClipHandler& handler : kClipHandlers) {
+    const avm1::Value value = machine_->GetVariable(clip, std::string("this.") + handler.Name);
+    if (value.AsObject() && value.AsObject()->Function()) {
+      return true;
+    }
+  }
+  return false;
+}
 
 // The topmost visible button whose hit area holds the pointer.
 ClipId ScriptHost::ButtonUnderPointer() {
@@ -26,7 +48,9 @@ ClipId ScriptHost::ButtonUnderPointer() {
         continue;
       }
       const Matrix om = m * object.Transform;
-      if (object.Definition->Kind == CharacterKind::Button && object.Id != 0 &&
+      const bool button = object.Definition->Kind == CharacterKind::Button ||
+                          (object.Child && object.Id != 0 && machine_ && ActsAsButton(object.Id));
+      if (button && object.Id != 0 &&
           ObjectContains(object, movie_.Characters, om, pointerX_, pointerY_)) {
         return object.Id;
       }
@@ -43,11 +67,22 @@ ClipId ScriptHost::ButtonUnderPointer() {
 
 void ScriptHost::SetButtonState(ClipId button, ButtonState state, std::uint32_t condition) {
   auto found = clips_.find(button);
-  if (found == clips_.end() || found->second.Object->Definition->Kind != CharacterKind::Button) {
+  if (found == clips_.end()) {
     return;
   }
   DisplayObject& object = *found->second.Object;
   object.Button = state;
+  if (object.Definition->Kind == CharacterKind::Sprite) {
+    for (const ClipHandler& handler : kClipHandlers) {
+      if (handler.Change & condition) {
+        pending_.push_back({button, nullptr, handler.Name});
+      }
+    }
+    return;
+  }
+  if (object.Definition->Kind != CharacterKind::Button) {
+    return;
+  }
   if (ButtonChanged) {
     ButtonChanged(object.CharacterId, condition);
   }

@@ -266,6 +266,35 @@ TEST(SwfScript, ButtonPressesReachTheirActions) {
   EXPECT_EQ(player->Variable("log"), "MMDRMDOK");
 }
 
+TEST(SwfScript, ClipsWithButtonHandlersTakeTheMouse) {
+  // kid.onPress = function () { _root.log += "P" }; kid.onRelease = ... "R"; a 10 x 10 clip.
+  TagList dot;
+  dot.Place(Placement::New(1, 1, Matrix::Scale(10, 10))).ShowFrame();
+  TagList tags;
+  tags.DefineShape(1, Dot()).DefineSprite(2, dot);
+  Placement kid = Placement::New(1, 2, Matrix::Translate(400, 400));
+  kid.Name = "kid";
+  tags.Place(kid);
+  Asm a;
+  for (auto [handler, note] : {std::pair{"onPress", "P"}, {"onRelease", "R"}}) {
+    Asm body;
+    a.Get("kid").S(handler);
+    a.Function("", {}, Note(body, note));
+    a.A(Op::SetMember);
+  }
+  a.A(Op::Stop);
+  tags.DoAction(Code(a)).ShowFrame();
+  auto player = Load(tags);
+  player->PointerMoved(50, 50, {100, 100});
+  player->PointerButton(true);
+  player->PointerButton(false);
+  EXPECT_EQ(player->Variable("log"), "");
+  player->PointerMoved(25, 25, {100, 100});
+  player->PointerButton(true);
+  player->PointerButton(false);
+  EXPECT_EQ(player->Variable("log"), "PR");
+}
+
 TEST(SwfScript, FirstButtonsRunTheirActionsOnReleaseInTheirColours) {
   // DefineButton (1): the red square in every state, its actions run on release; then
   // DefineButtonCxform turns its red into green (red times 0, green plus 255).
