@@ -13,8 +13,9 @@ namespace {
 using avm1::ClipId;
 using avm1::kNoClip;
 
-// Scripts queued in one frame beyond this are dropped (gotos that queue each other for ever).
-constexpr std::size_t kMaxPendingPerFrame = 100000;
+// Scripts run in one frame (with the mouse's events until the next) beyond this are dropped:
+// frames whose gotos queue each other's scripts for ever end there.
+constexpr std::size_t kMaxPendingPerFrame = 16384;
 
 bool SameName(std::string_view a, std::string_view b, bool caseSensitive) {
   if (a.size() != b.size()) {
@@ -61,6 +62,7 @@ void ScriptHost::BeginFrame(bool enterFrame) {
     return;
   }
   machine_->BeginFrame();
+  scriptsThisFrame_ = 0;
   if (enterFrame) {
     QueueClipEvent(clip_events::EnterFrame, "onEnterFrame");
     RunPending();
@@ -78,9 +80,9 @@ void ScriptHost::EndFrame() {
 }
 
 void ScriptHost::RunPending() {
-  std::size_t done = 0;
   // Items are read by index: a script's gotos append to the queue while it runs.
-  for (std::size_t i = 0; i < pending_.size() && done < kMaxPendingPerFrame; ++i, ++done) {
+  for (std::size_t i = 0; i < pending_.size() && scriptsThisFrame_ < kMaxPendingPerFrame;
+       ++i, ++scriptsThisFrame_) {
     const Pending item = pending_[i];
     if (!machine_ || machine_->Stopped()) {
       break;

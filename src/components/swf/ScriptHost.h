@@ -38,7 +38,8 @@ class ScriptHost final : public avm1::DisplayHost, public TimelineListener {
   // The movie's clock in milliseconds (getTimer, intervals).
   void SetClock(double ms) { clockMs_ = ms; }
   // The pointer on the stage, in twips of the stage, and its button; a key pressed. Buttons
-  // change state and queue their actions, clips their mouse events; what is queued runs now.
+  // change state and queue their actions, clips their mouse events; what is queued runs now,
+  // within what the frame's bounds leave.
   void PointerMoved(double x, double y);
   void PointerButton(bool down);
   void KeyPressed(int code);
@@ -131,6 +132,7 @@ class ScriptHost final : public avm1::DisplayHost, public TimelineListener {
   std::unordered_map<avm1::ClipId, Entry> clips_;
   avm1::ClipId nextId_ = kRoot + 1;
   std::vector<Pending> pending_;
+  std::size_t scriptsThisFrame_ = 0;
   std::set<int> initialized_;  // sprites whose init actions ran
   double clockMs_ = 0;
   double pointerX_ = 0, pointerY_ = 0;

@@ -100,7 +100,6 @@ void ScriptHost::PointerMoved(double x, double y) {
   if (!machine_) {
     return;
   }
-  machine_->BeginFrame();
   QueueClipEvent(clip_events::MouseMove, "onMouseMove");
   const ClipId under = ButtonUnderPointer();
   if (pressedButton_) {
@@ -129,7 +128,6 @@ void ScriptHost::PointerButton(bool down) {
     return;
   }
   pointerDown_ = down;
-  machine_->BeginFrame();
   const ClipId under = ButtonUnderPointer();
   if (down) {
     QueueClipEvent(clip_events::MouseDown, "onMouseDown");
@@ -162,7 +160,6 @@ void ScriptHost::KeyPressed(int code) {
   if (!machine_ || code <= 0) {
     return;
   }
-  machine_->BeginFrame();
   for (ClipId clip : ClipsInOrder()) {
     auto found = clips_.find(clip);
     if (found == clips_.end() || found->second.Object->Definition->Kind != CharacterKind::Button) {
