@@ -73,6 +73,7 @@ void ScriptHost::EndFrame() {
   RunPending();
   if (machine_) {
     machine_->RunIntervals();
+    avm1::RunSoundEvents(*machine_);
     RunPending();
     SyncBoundTexts();
     machine_->CollectGarbage();

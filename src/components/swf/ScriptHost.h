@@ -15,6 +15,7 @@
 #include "components/swf/Timeline.h"
 #include "components/swf/avm1/DisplayHost.h"
 #include "components/swf/avm1/Machine.h"
+#include "components/swf/avm1/SoundHost.h"
 
 namespace lumavant::swf::core {
 
@@ -98,6 +99,8 @@ class ScriptHost final : public avm1::DisplayHost, public TimelineListener {
   double TimerMs() override { return clockMs_; }
   double UtcMs() override;
   double TimezoneOffsetMinutes() override;
+  avm1::SoundHost* Sounds() override { return sounds_; }
+  void SetSounds(avm1::SoundHost* sounds) { sounds_ = sounds; }
 
   // --- TimelineListener ---
   void Placed(Timeline& owner, DisplayObject& object) override;
@@ -129,6 +132,7 @@ class ScriptHost final : public avm1::DisplayHost, public TimelineListener {
   const Movie& movie_;
   Timeline& root_;
   avm1::Machine* machine_ = nullptr;
+  avm1::SoundHost* sounds_ = nullptr;
   std::unordered_map<avm1::ClipId, Entry> clips_;
   avm1::ClipId nextId_ = kRoot + 1;
   std::vector<Pending> pending_;

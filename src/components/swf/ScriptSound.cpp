@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <iterator>
 
 namespace lumavant::swf::core {
 
@@ -97,6 +98,22 @@ void ScriptSound::Apply(avm1::ClipId channel) {
     mixer_.SetVolume(levels.Volume);
   else
     mixer_.SetChannelLevels(channel, levels.Volume, levels.Pan);
+}
+
+void ScriptSound::ButtonChanged(int buttonId, std::uint32_t change) {
+  using namespace button_conditions;
+  // DefineButtonSound's order of the four changes that have sounds.
+  const std::uint32_t order[] = {OverUpToIdle, IdleToOverUp, OverUpToOverDown, OverDownToOverUp};
+  const auto found = movie_.ButtonSoundsById.find(buttonId);
+  if (found == movie_.ButtonSoundsById.end())
+    return;
+  for (std::size_t i = 0; i < std::size(order); ++i) {
+    const ButtonSound& sound = found->second[i];
+    if ((change & order[i]) && sound.SoundId != 0) {
+      const SoundCharacter* character = Find(sound.SoundId);
+      mixer_.StartSound(sound.SoundId, character ? character->Pcm : nullptr, sound.Info);
+    }
+  }
 }
 
 }  // namespace lumavant::swf::core

@@ -28,6 +28,10 @@ class ScriptSound final : public avm1::SoundHost {
   int Pan(avm1::ClipId channel) override;
   void SetPan(avm1::ClipId channel, int pan) override;
 
+  // A button changed state (one of button_conditions): its DefineButtonSound sound for that
+  // change starts.
+  void ButtonChanged(int buttonId, std::uint32_t change);
+
  private:
   struct Levels {
     int Volume = 100;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "components/swf/Movie.h"
+#include "components/swf/ScriptSound.h"
 #include "components/swf/Renderer.h"
 #include "components/swf/ScriptHost.h"
 #include "components/swf/Timeline.h"
@@ -30,6 +31,10 @@ class MoviePlayer final : public Player {
     if (!movie_.ActionScript3) {
       scripts_ = std::make_unique<ScriptHost>(movie_, root_);
       budget_.Listener = scripts_.get();
+      scripts_->SetSounds(&scriptSound_);
+      scripts_->ButtonChanged = [this](int button, std::uint32_t change) {
+        scriptSound_.ButtonChanged(button, change);
+      };
     }
     Restart();
   }
@@ -152,6 +157,7 @@ class MoviePlayer final : public Player {
   Movie movie_;
   Color background_;
   sound::Mixer mixer_;  // before the timelines, which stop their streams in it as they go
+  ScriptSound scriptSound_{movie_, mixer_};
   TimelineBudget budget_;
   Timeline root_;
   Renderer renderer_;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "SwfMovieWriter.h"
+#include "swf/avm1/ActionAssembler.h"
 #include "swf/SwfTestSupport.h"
 
 namespace lumavant::swf {
@@ -192,6 +193,42 @@ TEST(PlayerSound, StartSound2FindsItsSoundByExportedName) {
   movie.Timeline().Export(4, "Chime").ShowFrame();
   const auto player = Load(movie);
   EXPECT_EQ(MixLeft(*player, 3), (Samples{500, 600, 0}));
+}
+
+TEST(PlayerSound, ScriptsPlayExportedSoundsThroughTheSoundObject) {
+  using avm1::test::Asm;
+  using avm1::Op;
+  MovieWriter movie(7, 100, 100, 10);
+  const std::uint16_t id = movie.DefineSound(SoundClip::Pcm({300, 400, 500}));
+  movie.Timeline().Export(id, "beep");
+  Asm script;
+  script.S("s").I(0).S("Sound").A(Op::NewObject).A(Op::SetVariable);
+  script.S("beep").I(1).Get("s").S("attachSound").A(Op::CallMethod).A(Op::Pop);
+  script.I(0).Get("s").S("start").A(Op::CallMethod).A(Op::Pop);
+  const auto code = script.Body();
+  movie.Timeline().DoAction(std::string(code.begin(), code.end())).ShowFrame();
+  const auto player = Load(movie);
+  EXPECT_EQ(MixLeft(*player, 4), (Samples{300, 400, 500, 0}));
+}
+
+TEST(PlayerSound, ButtonSoundsPlayOnTheirChangeOfState) {
+  MovieWriter movie(7, 100, 100, 10);
+  const std::uint16_t press = movie.DefineSound(SoundClip::Pcm({900, 900}));
+  ShapeBuilder square;
+  square.Rectangle({0, 2000, 0, 2000}, square.SolidFill({255, 0, 0}));
+  const std::uint16_t shape = movie.DefineShape(square);
+  const std::uint16_t button = movie.NextId();
+  movie.Timeline().DefineButton2(button, {{0x0F, shape, 1, Matrix{}}}, {});
+  // Out to up, up to over, over to down (the press), down to over.
+  ByteWriter sounds;
+  sounds.U16(button).U16(0).U16(0).U16(press).Raw(SoundStart{}.Bytes()).U16(0);
+  movie.Timeline().Tag(17, sounds.Bytes());
+  movie.Timeline().Place(Placement::New(1, button)).ShowFrame();
+  const auto player = Load(movie);
+  player->PointerMoved(50, 50, {100, 100});
+  EXPECT_EQ(MixLeft(*player, 1), (Samples{0})) << "the pointer coming over is silent";
+  player->PointerButton(true);
+  EXPECT_EQ(MixLeft(*player, 3), (Samples{900, 900, 0}));
 }
 
 TEST(PlayerSound, StoppingOrRestartingTheMovieSilencesIt) {
