@@ -196,8 +196,8 @@ TEST(PlayerSound, StartSound2FindsItsSoundByExportedName) {
 }
 
 TEST(PlayerSound, ScriptsPlayExportedSoundsThroughTheSoundObject) {
-  using avm1::test::Asm;
   using avm1::Op;
+  using avm1::test::Asm;
   MovieWriter movie(7, 100, 100, 10);
   const std::uint16_t id = movie.DefineSound(SoundClip::Pcm({300, 400, 500}));
   movie.Timeline().Export(id, "beep");
