@@ -140,8 +140,7 @@ std::vector<ClipId> ScriptHost::ClipsInOrder() {
       }
     }
     for (const auto& [key, object] : timeline->Objects()) {
-      if (object.Id != 0 && object.Definition &&
-          object.Definition->Kind != CharacterKind::EditText) {
+      if (object.Id != 0 && object.Definition && !object.Is(CharacterKind::EditText)) {
         order.push_back(object.Id);
       }
     }
@@ -153,7 +152,7 @@ std::vector<ClipId> ScriptHost::ClipsInOrder() {
 void ScriptHost::SyncBoundTexts() {
   for (auto& [id, entry] : clips_) {
     DisplayObject& object = *entry.Object;
-    if (object.Definition->Kind != CharacterKind::EditText) {
+    if (!object.Is(CharacterKind::EditText)) {
       continue;
     }
     const auto& field = static_cast<const EditText&>(*object.Definition);
@@ -269,7 +268,7 @@ ClipId ScriptHost::Child(ClipId clip, std::string_view name, bool caseSensitive)
 
 bool ScriptHost::IsTextField(ClipId clip) {
   const DisplayObject* object = ObjectOf(clip);
-  return object && object->Definition->Kind == CharacterKind::EditText;
+  return object && object->Is(CharacterKind::EditText);
 }
 
 std::string ScriptHost::Name(ClipId clip) {
@@ -430,7 +429,7 @@ void ScriptHost::SwapDepth(ClipId clip, int depth) {
 
 std::string ScriptHost::Text(ClipId textField) {
   const DisplayObject* object = ObjectOf(textField);
-  if (!object || object->Definition->Kind != CharacterKind::EditText) {
+  if (!object || !object->Is(CharacterKind::EditText)) {
     return {};
   }
   return object->Text ? *object->Text
@@ -439,7 +438,7 @@ std::string ScriptHost::Text(ClipId textField) {
 
 void ScriptHost::SetText(ClipId textField, std::string_view text) {
   DisplayObject* object = ObjectOf(textField);
-  if (object && object->Definition->Kind == CharacterKind::EditText) {
+  if (object && object->Is(CharacterKind::EditText)) {
     object->Text = std::string(text);
   }
 }

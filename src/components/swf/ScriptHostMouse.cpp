@@ -48,7 +48,7 @@ ClipId ScriptHost::ButtonUnderPointer() {
         continue;
       }
       const Matrix om = m * object.Transform;
-      const bool button = object.Definition->Kind == CharacterKind::Button ||
+      const bool button = object.Is(CharacterKind::Button) ||
                           (object.Child && object.Id != 0 && machine_ && ActsAsButton(object.Id));
       if (button && object.Id != 0 &&
           ObjectContains(object, movie_.Characters, om, pointerX_, pointerY_)) {
@@ -72,7 +72,7 @@ void ScriptHost::SetButtonState(ClipId button, ButtonState state, std::uint32_t 
   }
   DisplayObject& object = *found->second.Object;
   object.Button = state;
-  if (object.Definition->Kind == CharacterKind::Sprite) {
+  if (object.Is(CharacterKind::Sprite)) {
     for (const ClipHandler& handler : kClipHandlers) {
       if (handler.Change & condition) {
         pending_.push_back({button, nullptr, handler.Name});
@@ -80,7 +80,7 @@ void ScriptHost::SetButtonState(ClipId button, ButtonState state, std::uint32_t 
     }
     return;
   }
-  if (object.Definition->Kind != CharacterKind::Button) {
+  if (!object.Is(CharacterKind::Button)) {
     return;
   }
   if (ButtonChanged) {
@@ -162,7 +162,7 @@ void ScriptHost::KeyPressed(int code) {
   }
   for (ClipId clip : ClipsInOrder()) {
     auto found = clips_.find(clip);
-    if (found == clips_.end() || found->second.Object->Definition->Kind != CharacterKind::Button) {
+    if (found == clips_.end() || !found->second.Object->Is(CharacterKind::Button)) {
       continue;
     }
     const auto& button = static_cast<const Button&>(*found->second.Object->Definition);

@@ -23,6 +23,8 @@ enum class ButtonState : std::uint8_t { Up, Over, Down };
 struct DisplayObject {
   int CharacterId = 0;
   const Character* Definition = nullptr;  // null when the id is not in the dictionary
+  // A placement may name an id that is not in the dictionary: such an object is of no kind.
+  bool Is(CharacterKind kind) const { return Definition && Definition->Kind == kind; }
   Matrix Transform;
   ColorTransform ColorXform;
   int Ratio = 0;

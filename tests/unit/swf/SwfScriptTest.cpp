@@ -338,3 +338,39 @@ TEST(SwfScript, ActionScript3MoviesPlayTheirTimelineOrAreRefused) {
 
 }  // namespace
 }  // namespace lumavant::swf
+
+namespace lumavant::swf {
+namespace {
+
+TEST(SwfScript, FieldWhoseCharacterBecameUnknownIsNoLongerText) {
+  // A text field named "t"; the next frame moves depth 1 to character 99, which the movie never
+  // defines. Scripts and the mouse still reach the clip by its name but find no kind in it.
+  EditTextField field;
+  field.Bounds = {0, 2000, 0, 400};
+  field.Text = "before";
+  Placement unknown;
+  unknown.Depth = 1;
+  unknown.CharacterId = 99;
+  unknown.Move = true;
+  Placement named = Placement::New(1, 1);
+  named.Name = "t";
+  TagList tags;
+  tags.DefineEditText(1, field).Place(named).ShowFrame();
+  tags.Place(unknown)
+      .DoAction(Code(Asm().Get("t").S("text").S("after").A(Op::SetMember)))
+      .DoAction(Code(Asm().S("log").Get("t").Member("text").S("!").A(Op::Add2).A(Op::SetVariable)))
+      .DoAction(ActionStop())
+      .ShowFrame();
+  auto player = Load(tags);
+  player->StepFrame();
+  player->PointerMoved(10, 10, {100, 100});
+  player->PointerButton(true);
+  player->PointerButton(false);
+  player->StepFrame();
+  EXPECT_EQ(player->CurrentFrame(), 1);
+  // "text" is then an ordinary member of the clip object.
+  EXPECT_EQ(player->Variable("log"), "after!");
+}
+
+}  // namespace
+}  // namespace lumavant::swf
