@@ -94,6 +94,8 @@ class ScriptHost final : public avm1::DisplayHost, public TimelineListener {
   avm1::ClipBounds Bounds(avm1::ClipId clip, avm1::ClipId space) override;
   bool HitTestPoint(avm1::ClipId clip, double x, double y, bool shape) override;
   void Draw(avm1::ClipId clip, const avm1::DrawCommand& command) override;
+  avm1::ClipColor GetColor(avm1::ClipId clip) override;
+  void SetColor(avm1::ClipId clip, const avm1::ClipColor& color) override;
   std::string Text(avm1::ClipId textField) override;
   void SetText(avm1::ClipId textField, std::string_view text) override;
   double TimerMs() override { return clockMs_; }

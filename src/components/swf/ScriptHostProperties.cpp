@@ -142,6 +142,23 @@ void ScriptHost::SetProperty(ClipId clip, ClipProperty property, double value) {
   }
 }
 
+avm1::ClipColor ScriptHost::GetColor(ClipId clip) {
+  const DisplayObject* object = ObjectOf(clip);
+  if (!object) {
+    return {};
+  }
+  const ColorTransform& c = object->ColorXform;
+  return {c.MultR * 100, c.AddR, c.MultG * 100, c.AddG,
+          c.MultB * 100, c.AddB, c.MultA * 100, c.AddA};
+}
+
+void ScriptHost::SetColor(ClipId clip, const avm1::ClipColor& color) {
+  if (DisplayObject* object = ObjectOf(clip)) {
+    object->ColorXform = {color.ra / 100, color.ga / 100, color.ba / 100, color.aa / 100,
+                          color.rb,       color.gb,       color.bb,       color.ab};
+  }
+}
+
 // The clip's content under m (from the clip's own space); false when it has none.
 bool ScriptHost::BoundsIn(ClipId clip, const Matrix& m, TwipRect& bounds) {
   Box box;

@@ -143,8 +143,9 @@ Value GlobalRandom(Machine& machine, Arguments& args) {
   return Value(limit > 0 ? std::floor(machine.Random() * limit) : 0.0);
 }
 
-// setInterval(function, ms, args...) or setInterval(object, "method", ms, args...).
-Value SetInterval(Machine& machine, Arguments& args) {
+// setInterval(function, ms, args...) or setInterval(object, "method", ms, args...); setTimeout
+// takes the same arguments and fires once.
+Value AddTimer(Machine& machine, Arguments& args, bool once) {
   const bool method = args[1].IsString();
   const std::size_t msAt = method ? 2 : 1;
   if (args.size() <= msAt)
@@ -152,8 +153,16 @@ Value SetInterval(Machine& machine, Arguments& args) {
   std::vector<Value> rest(args.values.begin() + std::ptrdiff_t(msAt + 1), args.values.end());
   const double ms = NumberArg(machine, args, msAt);
   if (method)
-    return Value(machine.AddInterval(args[0], args[1], ms, std::move(rest)));
-  return Value(machine.AddInterval(Value(), args[0], ms, std::move(rest)));
+    return Value(machine.AddInterval(args[0], args[1], ms, std::move(rest), once));
+  return Value(machine.AddInterval(Value(), args[0], ms, std::move(rest), once));
+}
+
+Value SetInterval(Machine& machine, Arguments& args) {
+  return AddTimer(machine, args, false);
+}
+
+Value SetTimeout(Machine& machine, Arguments& args) {
+  return AddTimer(machine, args, true);
 }
 
 Value ClearInterval(Machine& machine, Arguments& args) {
@@ -244,6 +253,8 @@ void InstallGlobals(Machine& machine) {
       {"random", GlobalRandom},
       {"setInterval", SetInterval},
       {"clearInterval", ClearInterval},
+      {"setTimeout", SetTimeout},
+      {"clearTimeout", ClearInterval},
       {"ASSetPropFlags", SetPropFlags},
       {"trace", Nothing},
       {"getURL", Nothing},

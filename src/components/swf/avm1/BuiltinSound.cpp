@@ -56,12 +56,7 @@ Object* PlayingList(Machine& machine) {
 Value Construct(Machine& machine, Arguments& args) {
   if (!args.self)
     return Value();
-  ClipId target = kNoClip;
-  if (Object* clip = args[0].AsObject(); clip && clip->Class() == ObjectClass::Clip)
-    target = clip->Clip();
-  else if (args[0].IsString())
-    target = machine.ResolveTarget(machine.Host().Root(), args[0].AsString());
-  SetHidden(machine, args.self, kTarget, double(target));
+  SetHidden(machine, args.self, kTarget, double(TargetArg(machine, args[0])));
   return Value();
 }
 

@@ -15,9 +15,12 @@ void InstallMath(Machine& machine);
 void InstallDate(Machine& machine);
 void InstallMovieClip(Machine& machine);
 void InstallSound(Machine& machine);
+void InstallColor(Machine& machine);
 
 // The i-th argument as a number, or fallback when it is missing.
 double NumberArg(Machine& machine, const Arguments& args, std::size_t i, double fallback = 0);
+// The clip a Sound or Color is made for: a clip object, or a path from the root; else none.
+ClipId TargetArg(Machine& machine, const Value& target);
 // `this` of a method of String, Number or Boolean: the wrapped primitive, or `this` itself.
 Value ThisPrimitive(const Arguments& args);
 

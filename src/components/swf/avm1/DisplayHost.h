@@ -56,6 +56,12 @@ struct DrawCommand {
   double alpha = 100;
 };
 
+// A clip's colour transform as the Color object gives it: each channel is multiplied by its
+// percentage (ra, ga, ba, aa) and then has its offset (rb, gb, bb, ab, in 0..255 units) added.
+struct ClipColor {
+  double ra = 100, rb = 0, ga = 100, gb = 0, ba = 100, bb = 0, aa = 100, ab = 0;
+};
+
 // A script may still hold the id of a clip that has gone (a function defined on it, a variable):
 // every call must answer such an id as it would a missing clip, and the host tells the machine
 // of each removal with Machine::ClipRemoved. The machine never calls back into itself from
@@ -94,6 +100,9 @@ class DisplayHost {
   // A point in stage pixels; shape: the clip's filled areas, else its box.
   virtual bool HitTestPoint(ClipId clip, double x, double y, bool shape) = 0;
   virtual void Draw(ClipId clip, const DrawCommand& command) = 0;
+  // The Color object's transform; a host without colours answers the identity.
+  virtual ClipColor GetColor(ClipId) { return {}; }
+  virtual void SetColor(ClipId, const ClipColor&) {}
 
   virtual std::string Text(ClipId textField) = 0;
   virtual void SetText(ClipId textField, std::string_view text) = 0;

@@ -68,6 +68,7 @@ void Machine::InstallBuiltins() {
   InstallDate(*this);
   InstallMovieClip(*this);
   InstallSound(*this);
+  InstallColor(*this);
 }
 
 void Machine::BeginFrame() {
@@ -183,6 +184,8 @@ void Machine::RunIntervals() {
       continue;
     it->second.dueMs = std::max(it->second.dueMs + it->second.periodMs, now);
     const Interval interval = it->second;
+    if (interval.once)
+      intervals_.erase(it);
     GuardedRun(
         [&] {
           Object* target = interval.target.AsObject();
@@ -196,13 +199,13 @@ void Machine::RunIntervals() {
 }
 
 double Machine::AddInterval(const Value& target, const Value& function, double ms,
-                            std::vector<Value> args) {
+                            std::vector<Value> args, bool once) {
   if (intervals_.size() >= kMaxIntervals)
     return 0;
   if (!(ms >= 1))
     ms = 1;
   const int id = nextInterval_++;
-  intervals_[id] = Interval{target, function, ms, host_.TimerMs() + ms, std::move(args)};
+  intervals_[id] = Interval{target, function, ms, host_.TimerMs() + ms, std::move(args), once};
   return id;
 }
 

@@ -127,9 +127,10 @@ class Machine {
   };
   const Prototypes& Protos() const { return protos_; }
 
-  // Intervals (setInterval/clearInterval).
-  double AddInterval(const Value& target, const Value& function, double ms,
-                     std::vector<Value> args);
+  // Intervals (setInterval/clearInterval) and timeouts (setTimeout/clearTimeout), which share
+  // one series of ids; a timeout is an interval that forgets itself when it fires.
+  double AddInterval(const Value& target, const Value& function, double ms, std::vector<Value> args,
+                     bool once = false);
   void ClearInterval(double id);
 
  private:
@@ -141,6 +142,7 @@ class Machine {
     double periodMs = 0;
     double dueMs = 0;
     std::vector<Value> args;
+    bool once = false;
   };
 
   void InstallBuiltins();

@@ -300,6 +300,78 @@ TEST_F(ClipHost, IntervalsFollowTheHostClock) {
   EXPECT_EQ(count(), "number:2");
 }
 
+TEST_F(ClipHost, TimeoutsFireOnceOnTheHostClock) {
+  // Every case starts with log = "" and function add(x) { log = log + x }, then registers its
+  // timers; the clock then steps through the times below and the log is read after each.
+  const Asm add = Asm().S("log").Get("log").Get("x").A(Op::Add2).A(Op::SetVariable);
+  const auto timeout = [](Asm& a, const std::string& arg, int ms) -> Asm& {
+    return a.S(arg).I(ms).Get("add").I(3).S("setTimeout").A(Op::CallFunction);
+  };
+  struct Case {
+    const char* what;
+    std::function<void(Asm&)> program;
+    const char* logs;  // after 50, 100, 150, 300 and 1000 ms
+  };
+  const Case cases[] = {
+      {"fires once, with its arguments", [&](Asm& a) { timeout(a, "a", 100).A(Op::Pop); },
+       "|a|a|a|a"},
+      {"cleared before it fires",
+       [&](Asm& a) {
+         timeout(a.S("id"), "a", 100).A(Op::SetVariable);
+         a.Get("id").I(1).S("clearTimeout").A(Op::CallFunction).A(Op::Pop);
+       },
+       "||||"},
+      {"an object's method by name",
+       [&](Asm& a) {
+         a.S("o").I(0).A(Op::InitObject).A(Op::SetVariable);
+         a.Get("o").S("m").Get("add").A(Op::SetMember);
+         a.S("b").I(150).S("m").Get("o").I(4).S("setTimeout").A(Op::CallFunction).A(Op::Pop);
+       },
+       "||b|b|b"},
+      {"each timeout in its own time, next to an interval",
+       [&](Asm& a) {
+         timeout(a, "x", 300).A(Op::Pop);
+         timeout(a, "y", 50).A(Op::Pop);
+         a.S("i").I(100).Get("add").I(3).S("setInterval").A(Op::CallFunction).A(Op::Pop);
+       },
+       "y|yi|yi|yixi|yixii"},
+      {"one timeout starting the next from its callback",
+       [&](Asm& a) {
+         a.Function("again", {},
+                    Asm()
+                        .S("log")
+                        .Get("log")
+                        .S("r")
+                        .A(Op::Add2)
+                        .A(Op::SetVariable)
+                        .I(100)
+                        .Get("again")
+                        .I(2)
+                        .S("setTimeout")
+                        .A(Op::CallFunction)
+                        .A(Op::Pop));
+         a.I(100).Get("again").I(2).S("setTimeout").A(Op::CallFunction).A(Op::Pop);
+       },
+       "|r|r|rr|rrr"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Machine fresh(host, 7);
+    host.timerMs = 0;
+    Asm a;
+    a.S("log").S("").A(Op::SetVariable).Function("add", {"x"}, add);
+    c.program(a);
+    ASSERT_EQ(fresh.Run(kRoot, a.Build()), RunResult::Completed);
+    std::string logs;
+    for (double ms : {50.0, 100.0, 150.0, 300.0, 1000.0}) {
+      host.timerMs = ms;
+      fresh.RunIntervals();
+      logs += (ms > 50 ? "|" : "") + fresh.ToString(fresh.GetVariable(kRoot, "log"));
+    }
+    EXPECT_EQ(logs, c.logs);
+  }
+}
+
 TEST_F(ClipHost, TimerAndDateFromTheHost) {
   host.timerMs = 1234.5;
   host.utcMs = 86400000.0 * 365;  // 1971-01-01 00:00 UTC

@@ -23,6 +23,7 @@ class FakeDisplayHost : public DisplayHost {
     std::string textValue;
     int depth = 0;
     std::map<std::string, int> labels;
+    ClipColor color;
   };
 
   FakeDisplayHost() {
@@ -137,6 +138,13 @@ class FakeDisplayHost : public DisplayHost {
   void Draw(ClipId clip, const DrawCommand& command) override {
     draws.push_back(command);
     log.push_back("draw " + Name(clip) + " " + std::to_string(int(command.kind)));
+  }
+  ClipColor GetColor(ClipId clip) override {
+    return clips.count(clip) ? clips[clip].color : ClipColor{};
+  }
+  void SetColor(ClipId clip, const ClipColor& color) override {
+    if (clips.count(clip))
+      clips[clip].color = color;
   }
   std::string Text(ClipId clip) override { return clips[clip].textValue; }
   void SetText(ClipId clip, std::string_view text) override { clips[clip].textValue = text; }
