@@ -215,6 +215,36 @@ TEST(SwfScript, DrawingApiFillsAClip) {
   EXPECT_EQ(frame.At(35, 20), kWhitePixel);
 }
 
+TEST(SwfScript, ColorObjectTintsItsClip) {
+  // Two sprites of a white square: new Color(red).setRGB(0xFF0000) paints the first red and getRGB
+  // reads it back; setTransform({ra: 0, ga: 0}) leaves only the blue of the second.
+  ShapeBuilder white;
+  white.Rectangle({200, 600, 200, 600}, white.SolidFill(Rgba{255, 255, 255}));
+  TagList square;
+  square.Place(Placement::New(1, 1)).ShowFrame();
+  TagList tags;
+  tags.DefineShape(1, white).DefineSprite(2, square);
+  Placement red = Placement::New(1, 2);
+  red.Name = "red";
+  Placement blue = Placement::New(2, 2, Matrix::Translate(800, 0));
+  blue.Name = "blue";
+  Asm a;
+  a.S("c").Get("red").I(1).S("Color").A(Op::NewObject).Store(1).R(1).A(Op::SetVariable);
+  a.I(0xFF0000).I(1).R(1).S("setRGB").A(Op::CallMethod).A(Op::Pop);
+  a.S("rgb").I(0).R(1).S("getRGB").A(Op::CallMethod).A(Op::SetVariable);
+  a.S("ra").I(0).S("ga").I(0).I(2).A(Op::InitObject).I(1);
+  a.Get("blue").I(1).S("Color").A(Op::NewObject).S("setTransform").A(Op::CallMethod).A(Op::Pop);
+  a.A(Op::Stop);
+  tags.Place(red).Place(blue).DoAction(Code(a)).ShowFrame();
+  auto player = Load(tags);
+  EXPECT_EQ(player->Variable("rgb"), std::to_string(0xFF0000));
+  Bitmap frame(100, 100);
+  player->Render(frame, Quality::Low);
+  EXPECT_EQ(frame.At(20, 20), kRedPixel);
+  EXPECT_EQ(frame.At(60, 20), MakePixel(0, 0, 255));
+  EXPECT_EQ(frame.At(45, 20), kWhitePixel);
+}
+
 TEST(SwfScript, ButtonPressesReachTheirActions) {
   // A 10 x 10 pixel button at (20, 20): red when up or over, blue while pressed; actions on
   // press ("D"), release ("R"), release outside ("O") and the key "a" ("K"). A sprite hears
