@@ -93,6 +93,7 @@ class ScriptHost final : public avm1::DisplayHost, public TimelineListener {
   void SwapDepth(avm1::ClipId clip, int depth) override;
   avm1::ClipBounds Bounds(avm1::ClipId clip, avm1::ClipId space) override;
   bool HitTestPoint(avm1::ClipId clip, double x, double y, bool shape) override;
+  void MapPoint(avm1::ClipId clip, double& x, double& y, bool toStage) override;
   void Draw(avm1::ClipId clip, const avm1::DrawCommand& command) override;
   avm1::ClipColor GetColor(avm1::ClipId clip) override;
   void SetColor(avm1::ClipId clip, const avm1::ClipColor& color) override;

@@ -142,6 +142,13 @@ void ScriptHost::SetProperty(ClipId clip, ClipProperty property, double value) {
   }
 }
 
+void ScriptHost::MapPoint(ClipId clip, double& x, double& y, bool toStage) {
+  const Matrix m = toStage ? StageMatrix(clip) : StageMatrix(clip).Inverse();
+  const double tx = x * kTwipsPerPixel, ty = y * kTwipsPerPixel;
+  x = m.X(tx, ty) / kTwipsPerPixel;
+  y = m.Y(tx, ty) / kTwipsPerPixel;
+}
+
 avm1::ClipColor ScriptHost::GetColor(ClipId clip) {
   const DisplayObject* object = ObjectOf(clip);
   if (!object) {

@@ -245,6 +245,46 @@ TEST(SwfScript, ColorObjectTintsItsClip) {
   EXPECT_EQ(frame.At(45, 20), kWhitePixel);
 }
 
+TEST(SwfScript, PointsMapThroughTheClipsFullMatrix) {
+  // outer: scaled twice, at (20, 10); inner inside it: turned a quarter, at (5, 3). inner's
+  // (1, 2) is outer's (3, 4), the stage's (26, 18); globalToLocal takes it back; the root's
+  // space is the stage's.
+  TagList innerFrames;
+  innerFrames.ShowFrame();
+  TagList outerFrames;
+  Placement inner = Placement::New(1, 1, Matrix{0, 1, -1, 0, 100, 60});
+  inner.Name = "inner";
+  outerFrames.Place(inner).ShowFrame();
+  TagList tags;
+  tags.DefineSprite(1, innerFrames).DefineSprite(2, outerFrames);
+  Placement outer = Placement::New(1, 2, Matrix{2, 0, 0, 2, 400, 200});
+  outer.Name = "outer";
+  const auto map = [](Asm& a, const std::string& clip, const char* method, int x, int y,
+                      const std::string& into) {
+    a.S(into).S("x").I(x).S("y").I(y).I(2).A(Op::InitObject).Store(1);
+    a.R(1).I(1).Get("outer");
+    if (clip == "inner") {
+      a.Member("inner");
+    }
+    a.S(method).A(Op::CallMethod).A(Op::Pop);
+    a.R(1).Member("x").S(",").A(Op::Add2).R(1).Member("y").A(Op::Add2).A(Op::SetVariable);
+  };
+  Asm a;
+  map(a, "inner", "localToGlobal", 1, 2, "global");
+  map(a, "inner", "globalToLocal", 26, 18, "local");
+  map(a, "outer", "globalToLocal", 26, 18, "inOuter");
+  a.S("onStage").S("x").I(7).S("y").I(9).I(2).A(Op::InitObject).Store(1);
+  a.R(1).I(1).Get("_root").S("localToGlobal").A(Op::CallMethod).A(Op::Pop);
+  a.R(1).Member("x").S(",").A(Op::Add2).R(1).Member("y").A(Op::Add2).A(Op::SetVariable);
+  a.A(Op::Stop);
+  tags.Place(outer).DoAction(Code(a)).ShowFrame();
+  auto player = Load(tags);
+  EXPECT_EQ(player->Variable("global"), "26,18");
+  EXPECT_EQ(player->Variable("local"), "1,2");
+  EXPECT_EQ(player->Variable("inOuter"), "3,4");
+  EXPECT_EQ(player->Variable("onStage"), "7,9");
+}
+
 TEST(SwfScript, ButtonPressesReachTheirActions) {
   // A 10 x 10 pixel button at (20, 20): red when up or over, blue while pressed; actions on
   // press ("D"), release ("R"), release outside ("O") and the key "a" ("K"). A sprite hears

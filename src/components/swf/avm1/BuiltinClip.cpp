@@ -179,6 +179,31 @@ Value HitTest(Machine& machine, Arguments& args) {
   return Value(machine.Host().HitTestPoint(clip, x, y, ToBoolean(args[2], machine.Version())));
 }
 
+// localToGlobal(point) / globalToLocal(point): the point object's x and y, in pixels, are
+// changed in place between the clip's space and the stage's.
+Value MapPoint(Machine& machine, Arguments& args, bool toStage) {
+  const ClipId clip = SelfClip(args);
+  Object* point = args[0].AsObject();
+  if (!clip || !point)
+    return Value();
+  double x = machine.ToNumber(machine.Get(Value(point), "x"));
+  double y = machine.ToNumber(machine.Get(Value(point), "y"));
+  if (!std::isfinite(x) || !std::isfinite(y))
+    return Value();
+  machine.Host().MapPoint(clip, x, y, toStage);
+  machine.Put(point, "x", Value(x));
+  machine.Put(point, "y", Value(y));
+  return Value();
+}
+
+Value LocalToGlobal(Machine& machine, Arguments& args) {
+  return MapPoint(machine, args, true);
+}
+
+Value GlobalToLocal(Machine& machine, Arguments& args) {
+  return MapPoint(machine, args, false);
+}
+
 Value Draw(Machine& machine, Arguments& args, DrawCommand command) {
   if (ClipId clip = SelfClip(args))
     machine.Host().Draw(clip, command);
@@ -275,6 +300,8 @@ void InstallMovieClip(Machine& machine) {
       {"getNextHighestDepth", NextHighestDepth},
       {"getBounds", GetBounds},
       {"hitTest", HitTest},
+      {"localToGlobal", LocalToGlobal},
+      {"globalToLocal", GlobalToLocal},
       {"clear", Clear},
       {"lineStyle", LineStyle},
       {"beginFill", BeginFill},

@@ -99,6 +99,9 @@ class DisplayHost {
   virtual ClipBounds Bounds(ClipId clip, ClipId space) = 0;
   // A point in stage pixels; shape: the clip's filled areas, else its box.
   virtual bool HitTestPoint(ClipId clip, double x, double y, bool shape) = 0;
+  // A point in pixels of the clip's own space to stage pixels (toStage), or back; a host
+  // without geometry leaves it as it is.
+  virtual void MapPoint(ClipId, double& /*x*/, double& /*y*/, bool /*toStage*/) {}
   virtual void Draw(ClipId clip, const DrawCommand& command) = 0;
   // The Color object's transform; a host without colours answers the identity.
   virtual ClipColor GetColor(ClipId) { return {}; }
