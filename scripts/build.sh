@@ -18,7 +18,10 @@ fi
 
 for target in "${targets[@]}"; do
   case "$target" in
-    native) args=(-DCMAKE_BUILD_TYPE=RelWithDebInfo) ;;
+    # Native code is optimised as the Windows builds ship (-O3), so that benchmarks measure what
+    # users run, with debug information for profilers and debuggers.
+    native) args=(-DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O3 -g -DNDEBUG"
+                  "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O3 -g -DNDEBUG") ;;
     win64) args=(-DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake) ;;
     win32) args=(-DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-i686.cmake) ;;
     *) echo "unknown build: $target" >&2; exit 2 ;;
