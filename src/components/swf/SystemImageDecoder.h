@@ -1,6 +1,7 @@
 #pragma once
 // The picture decoder of the native builds (tools and tests): JPEG through libjpeg, PNG through
-// libpng. GIF data inside a movie is refused here. The Windows program brings its own decoder.
+// libpng, GIF through our own decoder (the first image, its transparent index as alpha 0). The
+// Windows program brings its own decoder.
 
 #include "components/swf/SwfPlayer.h"
 

@@ -7,6 +7,8 @@
 #include <jpeglib.h>
 #include <png.h>
 
+#include "components/pictures/GifDecoder.h"
+
 namespace lumavant::swf {
 namespace {
 
@@ -85,7 +87,7 @@ Bitmap SystemImageDecoder::Decode(const std::uint8_t* data, std::size_t size) {
     return DecodePng(data, size);
   }
   if (size >= 4 && std::memcmp(data, "GIF8", 4) == 0) {
-    throw SwfError("GIF data is not decoded in this build.");
+    return DecodeGif(ByteView(data, size));
   }
   Bitmap bitmap;
   int width = 0, height = 0;
