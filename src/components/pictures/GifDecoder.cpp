@@ -1,7 +1,6 @@
 #include "components/pictures/GifDecoder.h"
 
 #include <array>
-#include <cstdio>
 #include <cstring>
 
 namespace lumavant {
@@ -368,9 +367,9 @@ Bitmap DecodeGif(ByteView bytes) {
       ThrowPictureError(kFormat, "the file holds no image");
     }
     if (introducer != kExtensionIntroducer) {
-      char what[64];
-      std::snprintf(what, sizeof what, "unknown block 0x%02X at byte %zu", introducer, at);
-      ThrowPictureError(kFormat, what);
+      const char* digits = "0123456789ABCDEF";
+      ThrowPictureError(kFormat, std::string("unknown block 0x") + digits[introducer >> 4] +
+                                     digits[introducer & 15] + " at byte " + std::to_string(at));
     }
     transparent = ReadExtension(r, transparent);
   }
