@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <ctime>
 
 #include "components/swf/DynamicShape.h"
@@ -93,6 +94,8 @@ void ScriptHost::RunPending() {
     }
     if (item.Code) {
       machine_->Run(item.Clip, item.Code);
+    } else if (item.Source) {
+      machine_->Broadcast(item.Source, item.Handler);
     } else {
       machine_->CallHandler(item.Clip, item.Handler);
     }
@@ -125,6 +128,12 @@ void ScriptHost::QueueClipEvent(std::uint32_t event, const char* handler) {
     if (handler && pending_.size() < kMaxPendingPerFrame) {
       pending_.push_back({clip, nullptr, handler});
     }
+  }
+}
+
+void ScriptHost::QueueBroadcast(const char* source, const char* message) {
+  if (pending_.size() < kMaxPendingPerFrame) {
+    pending_.push_back({kRoot, nullptr, message, source});
   }
 }
 
@@ -441,6 +450,12 @@ void ScriptHost::SetText(ClipId textField, std::string_view text) {
   if (object && object->Is(CharacterKind::EditText)) {
     object->Text = std::string(text);
   }
+}
+
+std::pair<double, double> ScriptHost::StageSize() {
+  const TwipRect& stage = movie_.Header.Stage;
+  return {std::round((double(stage.XMax) - stage.XMin) / kTwipsPerPixel),
+          std::round((double(stage.YMax) - stage.YMin) / kTwipsPerPixel)};
 }
 
 double ScriptHost::UtcMs() {

@@ -39,8 +39,9 @@ class ScriptHost final : public avm1::DisplayHost, public TimelineListener {
   // The movie's clock in milliseconds (getTimer, intervals).
   void SetClock(double ms) { clockMs_ = ms; }
   // The pointer on the stage, in twips of the stage, and its button; a key pressed. Buttons
-  // change state and queue their actions, clips their mouse events; what is queued runs now,
-  // within what the frame's bounds leave.
+  // change state and queue their actions, clips their mouse and key events, and the listeners
+  // of Mouse and Key hear them; what is queued runs now, within what the frame's bounds leave.
+  // A key is held down for the key-down scripts and let go for the key-up ones.
   void PointerMoved(double x, double y);
   void PointerButton(bool down);
   void KeyPressed(int code);
@@ -103,6 +104,8 @@ class ScriptHost final : public avm1::DisplayHost, public TimelineListener {
   double UtcMs() override;
   double TimezoneOffsetMinutes() override;
   avm1::SoundHost* Sounds() override { return sounds_; }
+  avm1::KeyboardState Keyboard() override { return keyboard_; }
+  std::pair<double, double> StageSize() override;
   void SetSounds(avm1::SoundHost* sounds) { sounds_ = sounds; }
 
   // --- TimelineListener ---
@@ -119,7 +122,8 @@ class ScriptHost final : public avm1::DisplayHost, public TimelineListener {
   struct Pending {
     avm1::ClipId Clip = 0;
     ActionCode Code;          // or
-    const char* Handler = 0;  // a method of the clip's object
+    const char* Handler = 0;  // a method of the clip's object, or the message of
+    const char* Source = 0;   // a broadcaster ("Mouse") to its listeners
   };
 
   avm1::ClipId IdOf(const Timeline& timeline) const;
@@ -129,6 +133,8 @@ class ScriptHost final : public avm1::DisplayHost, public TimelineListener {
   avm1::ClipId Place(avm1::ClipId parent, int depth, int characterId, const Character* definition,
                      std::string_view name);
   void QueueEvents(const DisplayObject& object, std::uint32_t event, avm1::ClipId as);
+  void QueueBroadcast(const char* source, const char* message);
+  void KeyEvents(bool down);
   void SyncBoundTexts();
   bool BoundsIn(avm1::ClipId clip, const Matrix& m, TwipRect& bounds);
 
@@ -144,6 +150,7 @@ class ScriptHost final : public avm1::DisplayHost, public TimelineListener {
   double clockMs_ = 0;
   double pointerX_ = 0, pointerY_ = 0;
   bool pointerDown_ = false;
+  avm1::KeyboardState keyboard_;
   avm1::ClipId overButton_ = 0;     // the button under the pointer
   avm1::ClipId pressedButton_ = 0;  // the button the pointer went down on
   Sprite emptySprite_;              // what createEmptyMovieClip places

@@ -3,6 +3,7 @@
 // moves, presses and releases by their clip events and handlers.
 
 #include <functional>
+#include <string_view>
 
 #include "components/swf/ClipGeometry.h"
 #include "components/swf/ScriptHost.h"
@@ -23,6 +24,36 @@ constexpr ClipHandler kClipHandlers[] = {
     {cond::OverUpToOverDown, "onPress"},       {cond::OverDownToOverUp, "onRelease"},
     {cond::OutDownToIdle, "onReleaseOutside"}, {cond::OverDownToOutDown, "onDragOut"},
     {cond::OutDownToOverDown, "onDragOver"}};
+
+// The keyboard after a key given by a button's key code (see Player::KeyPressed): its virtual
+// key code and its character.
+avm1::KeyboardState KeyboardFor(int code) {
+  struct Special {
+    int Code, Key, Ascii;
+  };
+  constexpr Special kSpecial[] = {{1, 37, 0},   {2, 39, 0},  {3, 36, 0},   {4, 35, 0},  {5, 45, 0},
+                                  {6, 46, 127}, {8, 8, 8},   {13, 13, 13}, {14, 38, 0}, {15, 40, 0},
+                                  {16, 33, 0},  {17, 34, 0}, {18, 9, 9},   {19, 27, 27}};
+  for (const Special& special : kSpecial) {
+    if (special.Code == code) {
+      return {special.Key, special.Key, special.Ascii};
+    }
+  }
+  int key = 0;
+  if ((code >= '0' && code <= '9') || (code >= 'A' && code <= 'Z') || code == ' ') {
+    key = code;
+  } else if (code >= 'a' && code <= 'z') {
+    key = code - 'a' + 'A';
+  } else {
+    // The punctuation keys of a US keyboard, unshifted.
+    constexpr std::string_view kPunctuation = ";=,-./`[\\]'";
+    constexpr int kKeys[] = {186, 187, 188, 189, 190, 191, 192, 219, 220, 221, 222};
+    if (const auto at = kPunctuation.find(char(code)); code < 128 && at != kPunctuation.npos) {
+      key = kKeys[at];
+    }
+  }
+  return {key, key, code < 128 ? code : 0};
+}
 
 }  // namespace
 
@@ -101,6 +132,7 @@ void ScriptHost::PointerMoved(double x, double y) {
     return;
   }
   QueueClipEvent(clip_events::MouseMove, "onMouseMove");
+  QueueBroadcast("Mouse", "onMouseMove");
   const ClipId under = ButtonUnderPointer();
   if (pressedButton_) {
     // A pressed button follows the pointer out of its area and back in.
@@ -131,6 +163,7 @@ void ScriptHost::PointerButton(bool down) {
   const ClipId under = ButtonUnderPointer();
   if (down) {
     QueueClipEvent(clip_events::MouseDown, "onMouseDown");
+    QueueBroadcast("Mouse", "onMouseDown");
     if (under) {
       if (under != overButton_) {
         SetButtonState(under, ButtonState::Over, cond::IdleToOverUp);
@@ -140,6 +173,7 @@ void ScriptHost::PointerButton(bool down) {
     }
   } else {
     QueueClipEvent(clip_events::MouseUp, "onMouseUp");
+    QueueBroadcast("Mouse", "onMouseUp");
     if (pressedButton_) {
       if (under == pressedButton_) {
         SetButtonState(pressedButton_, ButtonState::Over, cond::OverDownToOverUp);
@@ -156,22 +190,38 @@ void ScriptHost::PointerButton(bool down) {
   RunPending();
 }
 
+// A key by a button's key code: held down while the key-down scripts run, let go for the
+// key-up ones. Buttons' key actions and clips' keyPress events of that code run with the first.
 void ScriptHost::KeyPressed(int code) {
   if (!machine_ || code <= 0) {
     return;
   }
+  keyboard_ = KeyboardFor(code);
+  QueueClipEvent(clip_events::KeyDown, nullptr);
   for (ClipId clip : ClipsInOrder()) {
-    auto found = clips_.find(clip);
-    if (found == clips_.end() || !found->second.Object->Is(CharacterKind::Button)) {
+    const DisplayObject* object = ObjectOf(clip);
+    if (object && object->Events) {
+      for (const ClipEventHandler& handler : *object->Events) {
+        if ((handler.Events & clip_events::KeyPress) && handler.KeyCode == code) {
+          Queue(clip, handler.Code);
+        }
+      }
+    }
+    if (!object || !object->Is(CharacterKind::Button)) {
       continue;
     }
-    const auto& button = static_cast<const Button&>(*found->second.Object->Definition);
+    const auto& button = static_cast<const Button&>(*object->Definition);
     for (const ButtonAction& action : button.Actions) {
       if (action.KeyCode == code) {
-        Queue(IdOf(*found->second.Owner), action.Code);
+        Queue(Parent(clip), action.Code);
       }
     }
   }
+  QueueBroadcast("Key", "onKeyDown");
+  RunPending();
+  keyboard_.down = 0;
+  QueueClipEvent(clip_events::KeyUp, nullptr);
+  QueueBroadcast("Key", "onKeyUp");
   RunPending();
 }
 

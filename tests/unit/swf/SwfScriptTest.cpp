@@ -4,47 +4,21 @@
 
 #include <gtest/gtest.h>
 
-#include "SwfTestSupport.h"
-#include "avm1/ActionAssembler.h"
+#include "SwfScriptSupport.h"
 
 namespace lumavant::swf {
 namespace {
 
 using avm1::Op;
 using avm1::test::Asm;
-using testing::LoadBytes;
-
-constexpr Rgba kRed{255, 0, 0};
-constexpr Pixel kRedPixel = MakePixel(255, 0, 0);
-constexpr Pixel kWhitePixel = MakePixel(255, 255, 255);
-
-std::string Code(Asm a) {
-  const Asm::Bytes bytes = a.Body();
-  return std::string(bytes.begin(), bytes.end());
-}
-
-// Appends text to the main timeline's variable "log": log += text.
-Asm& Note(Asm& a, const std::string& text) {
-  return a.S("_root.log").Get("_root.log").S(text).A(Op::Add2).A(Op::SetVariable);
-}
-std::string Noting(const std::string& text) {
-  Asm a;
-  return Code(Note(a, text));
-}
-
-// A 1 x 1 pixel red square at the origin.
-ShapeBuilder Dot() {
-  ShapeBuilder dot;
-  dot.Rectangle({0, 20, 0, 20}, dot.SolidFill(kRed));
-  return dot;
-}
-
-// Version 6: an undefined variable reads as "" in text, which keeps the notes short.
-std::unique_ptr<Player> Load(const TagList& tags, int width = 100, int height = 100) {
-  MovieWriter movie(6, width, height, 10);
-  movie.Timeline() = tags;
-  return LoadBytes(movie.Bytes(std::max<int>(tags.Frames(), 1)));
-}
+using testing::Code;
+using testing::Dot;
+using testing::kRed;
+using testing::kRedPixel;
+using testing::kWhitePixel;
+using testing::Load;
+using testing::Note;
+using testing::Noting;
 
 TEST(SwfScript, StopOnTheLastFrameRestsThere) {
   TagList tags;

@@ -174,33 +174,6 @@ Value ConstantFalse(Machine&, Arguments&) {
   return Value(false);
 }
 
-Value ConstantZero(Machine&, Arguments&) {
-  return Value(0);
-}
-
-void InstallKeyAndMouse(Machine& machine) {
-  // A screen saver ends on the first key or move, so no key is ever down for a script.
-  Object* key = machine.NewObject();
-  machine.DefineConstant(machine.Global(), "Key", Value(key));
-  machine.DefineMethod(key, "isDown", ConstantFalse);
-  machine.DefineMethod(key, "isToggled", ConstantFalse);
-  machine.DefineMethod(key, "getCode", ConstantZero);
-  machine.DefineMethod(key, "getAscii", ConstantZero);
-  machine.DefineMethod(key, "addListener", Nothing);
-  machine.DefineMethod(key, "removeListener", Nothing);
-  const std::pair<const char*, int> codes[] = {
-      {"BACKSPACE", 8}, {"TAB", 9},     {"ENTER", 13},    {"SHIFT", 16}, {"CONTROL", 17},
-      {"CAPSLOCK", 20}, {"ESCAPE", 27}, {"SPACE", 32},    {"PGUP", 33},  {"PGDN", 34},
-      {"END", 35},      {"HOME", 36},   {"LEFT", 37},     {"UP", 38},    {"RIGHT", 39},
-      {"DOWN", 40},     {"INSERT", 45}, {"DELETEKEY", 46}};
-  for (const auto& [name, code] : codes)
-    machine.DefineConstant(key, name, Value(code));
-  Object* mouse = machine.NewObject();
-  machine.DefineConstant(machine.Global(), "Mouse", Value(mouse));
-  for (const char* name : {"hide", "show", "addListener", "removeListener"})
-    machine.DefineMethod(mouse, name, Nothing);
-}
-
 }  // namespace
 
 double NumberArg(Machine& machine, const Arguments& args, std::size_t i, double fallback) {
@@ -270,7 +243,6 @@ void InstallGlobals(Machine& machine) {
   };
   for (const auto& [name, function] : functions)
     machine.DefineMethod(global, name, function);
-  InstallKeyAndMouse(machine);
 }
 
 }  // namespace lumavant::avm1

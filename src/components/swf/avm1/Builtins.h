@@ -16,6 +16,11 @@ void InstallDate(Machine& machine);
 void InstallMovieClip(Machine& machine);
 void InstallSound(Machine& machine);
 void InstallColor(Machine& machine);
+void InstallInput(Machine& machine);  // AsBroadcaster, Key, Mouse, Stage
+
+// Calls message(args...) on each of the source's listeners (AsBroadcaster's `_listeners`).
+void BroadcastMessage(Machine& machine, Object* source, std::string_view message,
+                      const std::vector<Value>& args);
 
 // The i-th argument as a number, or fallback when it is missing.
 double NumberArg(Machine& machine, const Arguments& args, std::size_t i, double fallback = 0);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace lumavant::avm1 {
 
@@ -62,6 +63,14 @@ struct ClipColor {
   double ra = 100, rb = 0, ga = 100, gb = 0, ba = 100, bb = 0, aa = 100, ab = 0;
 };
 
+// The keyboard as Key reports it: the key held down now and the last key pressed, by their
+// virtual key codes (Key.LEFT is 37, letters their capitals), and the last key's character.
+struct KeyboardState {
+  int down = 0;  // 0: none
+  int lastCode = 0;
+  int lastAscii = 0;
+};
+
 // A script may still hold the id of a clip that has gone (a function defined on it, a variable):
 // every call must answer such an id as it would a missing clip, and the host tells the machine
 // of each removal with Machine::ClipRemoved. The machine never calls back into itself from
@@ -114,6 +123,11 @@ class DisplayHost {
   virtual double TimerMs() = 0;
   virtual double UtcMs() = 0;
   virtual double TimezoneOffsetMinutes() = 0;  // local time = UTC - offset, as Date gives it
+
+  // The keyboard's state; a host without keys has none down.
+  virtual KeyboardState Keyboard() { return {}; }
+  // The movie's stage in pixels, as Stage.width and Stage.height report it.
+  virtual std::pair<double, double> StageSize() { return {550, 400}; }
 
   // The movie's sound for the Sound object; none: Sound objects stay silent.
   virtual SoundHost* Sounds() { return nullptr; }

@@ -69,6 +69,7 @@ void Machine::InstallBuiltins() {
   InstallMovieClip(*this);
   InstallSound(*this);
   InstallColor(*this);
+  InstallInput(*this);
 }
 
 void Machine::BeginFrame() {
@@ -168,6 +169,15 @@ RunResult Machine::CallMethod(Object* object, std::string_view name) {
         const Value handler = Get(Value(object), name);
         if (handler.AsObject() && handler.AsObject()->Function())
           Call(handler, object, {});
+      },
+      &overBudget_, stopped_, stack_, &depth_);
+}
+
+RunResult Machine::Broadcast(std::string_view source, std::string_view message) {
+  return GuardedRun(
+      [&] {
+        const Value broadcaster = Get(Value(global_), source);
+        BroadcastMessage(*this, broadcaster.AsObject(), message, {});
       },
       &overBudget_, stopped_, stack_, &depth_);
 }

@@ -57,6 +57,8 @@ class Machine {
   RunResult CallHandler(ClipId clip, std::string_view name);
   // Calls object[name]() when it is a function (a Sound object's onSoundComplete).
   RunResult CallMethod(Object* object, std::string_view name);
+  // Calls message() on the listeners of a global broadcaster ("Mouse", "onMouseMove").
+  RunResult Broadcast(std::string_view source, std::string_view message);
   // Fires the intervals that are due at the host's clock.
   void RunIntervals();
   // The clip left the display list: its object forgets it.

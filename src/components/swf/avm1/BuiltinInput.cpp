@@ -1,0 +1,162 @@
+// The objects that pass the outside world to scripts by listeners: AsBroadcaster (its
+// addListener, removeListener and broadcastMessage, over an array `_listeners`), and Mouse, Key
+// and Stage made broadcasters by it. Key answers from the host's keyboard state; Stage gives the
+// movie's own size, as the plugin's default "showAll" scale mode reports it.
+
+#include <algorithm>
+
+#include "components/swf/avm1/Builtins.h"
+
+namespace lumavant::avm1 {
+
+namespace {
+
+constexpr std::string_view kListeners = "_listeners";
+
+Value Nothing(Machine&, Arguments&) {
+  return Value();
+}
+
+Object* Listeners(Machine& machine, Object* source) {
+  if (!source)
+    return nullptr;
+  Object* list = machine.Get(Value(source), kListeners).AsObject();
+  return list && list->Class() == ObjectClass::Array ? list : nullptr;
+}
+
+void Forget(std::vector<Value>& list, const Value& listener) {
+  list.erase(std::remove_if(list.begin(), list.end(),
+                            [&](const Value& v) { return StrictEquals(v, listener); }),
+             list.end());
+}
+
+// A listener added twice is called once, from its last place.
+Value AddListener(Machine& machine, Arguments& args) {
+  Object* list = Listeners(machine, args.self);
+  if (!list || args.size() == 0)
+    return Value(false);
+  Forget(list->Elements(), args[0]);
+  machine.SetArrayLength(list, list->Elements().size() + 1);
+  list->Elements().back() = args[0];
+  return Value(true);
+}
+
+Value RemoveListener(Machine& machine, Arguments& args) {
+  Object* list = Listeners(machine, args.self);
+  if (!list || args.size() == 0)
+    return Value(false);
+  const std::size_t before = list->Elements().size();
+  Forget(list->Elements(), args[0]);
+  return Value(list->Elements().size() != before);
+}
+
+Value BroadcastMessageMethod(Machine& machine, Arguments& args) {
+  if (args.size() == 0)
+    return Value();
+  const std::string message = machine.ToString(args[0]);
+  std::vector<Value> rest(args.values.begin() + 1, args.values.end());
+  BroadcastMessage(machine, args.self, message, rest);
+  return Value();
+}
+
+void MakeBroadcaster(Machine& machine, Object* object) {
+  Object* broadcaster = machine.Get(Value(machine.Global()), "AsBroadcaster").AsObject();
+  for (const char* name : {"addListener", "removeListener", "broadcastMessage"})
+    machine.DefineConstant(object, name, machine.Get(Value(broadcaster), name));
+  machine.DefineConstant(object, kListeners, Value(machine.NewArray()));
+}
+
+// AsBroadcaster.initialize(object)
+Value Initialize(Machine& machine, Arguments& args) {
+  if (Object* object = args[0].AsObject())
+    MakeBroadcaster(machine, object);
+  return Value();
+}
+
+Value KeyIsDown(Machine& machine, Arguments& args) {
+  const int down = machine.Host().Keyboard().down;
+  return Value(down != 0 && machine.ToNumber(args[0]) == down);
+}
+
+Value KeyCode(Machine& machine, Arguments&) {
+  return Value(machine.Host().Keyboard().lastCode);
+}
+
+Value KeyAscii(Machine& machine, Arguments&) {
+  return Value(machine.Host().Keyboard().lastAscii);
+}
+
+Value ConstantFalse(Machine&, Arguments&) {
+  return Value(false);
+}
+
+void InstallKey(Machine& machine) {
+  Object* key = machine.NewObject();
+  machine.DefineConstant(machine.Global(), "Key", Value(key));
+  MakeBroadcaster(machine, key);
+  machine.DefineMethod(key, "isDown", KeyIsDown);
+  machine.DefineMethod(key, "isToggled", ConstantFalse);
+  machine.DefineMethod(key, "getCode", KeyCode);
+  machine.DefineMethod(key, "getAscii", KeyAscii);
+  const std::pair<const char*, int> codes[] = {
+      {"BACKSPACE", 8}, {"TAB", 9},     {"ENTER", 13},    {"SHIFT", 16}, {"CONTROL", 17},
+      {"CAPSLOCK", 20}, {"ESCAPE", 27}, {"SPACE", 32},    {"PGUP", 33},  {"PGDN", 34},
+      {"END", 35},      {"HOME", 36},   {"LEFT", 37},     {"UP", 38},    {"RIGHT", 39},
+      {"DOWN", 40},     {"INSERT", 45}, {"DELETEKEY", 46}};
+  for (const auto& [name, code] : codes)
+    machine.DefineConstant(key, name, Value(code));
+}
+
+void InstallMouse(Machine& machine) {
+  Object* mouse = machine.NewObject();
+  machine.DefineConstant(machine.Global(), "Mouse", Value(mouse));
+  MakeBroadcaster(machine, mouse);
+  // The show decides whether a pointer is seen; hiding or showing it is not the movie's call.
+  machine.DefineMethod(mouse, "hide", Nothing);
+  machine.DefineMethod(mouse, "show", Nothing);
+}
+
+// The stage's size cannot change under a movie played "showAll", so it is fixed at start;
+// scaleMode and align keep what a script writes, as nothing reads them back but scripts.
+void InstallStage(Machine& machine) {
+  Object* stage = machine.NewObject();
+  machine.DefineConstant(machine.Global(), "Stage", Value(stage));
+  MakeBroadcaster(machine, stage);
+  const auto [width, height] = machine.Host().StageSize();
+  stage->Set(machine.Key("width"), "width", Value(width), kDontEnum | kReadOnly | kDontDelete);
+  stage->Set(machine.Key("height"), "height", Value(height), kDontEnum | kReadOnly | kDontDelete);
+  machine.DefineConstant(stage, "scaleMode", Value("showAll"));
+  machine.DefineConstant(stage, "align", Value(""));
+  machine.DefineConstant(stage, "showMenu", Value(true));
+}
+
+}  // namespace
+
+void BroadcastMessage(Machine& machine, Object* source, std::string_view message,
+                      const std::vector<Value>& args) {
+  Object* list = Listeners(machine, source);
+  if (!list)
+    return;
+  // A listener may add or remove listeners while it is called: the list as it was is called.
+  const std::vector<Value> listeners = list->Elements();
+  for (const Value& listener : listeners) {
+    Object* object = listener.AsObject();
+    const Value handler = object ? machine.Get(listener, message) : Value();
+    if (handler.AsObject() && handler.AsObject()->Function())
+      machine.Call(handler, object, args);
+  }
+}
+
+void InstallInput(Machine& machine) {
+  Object* broadcaster = machine.NewObject();
+  machine.DefineConstant(machine.Global(), "AsBroadcaster", Value(broadcaster));
+  machine.DefineMethod(broadcaster, "initialize", Initialize);
+  machine.DefineMethod(broadcaster, "addListener", AddListener);
+  machine.DefineMethod(broadcaster, "removeListener", RemoveListener);
+  machine.DefineMethod(broadcaster, "broadcastMessage", BroadcastMessageMethod);
+  InstallKey(machine);
+  InstallMouse(machine);
+  InstallStage(machine);
+}
+
+}  // namespace lumavant::avm1
