@@ -66,6 +66,13 @@ void MakeBroadcaster(Machine& machine, Object* object) {
   machine.DefineConstant(object, kListeners, Value(machine.NewArray()));
 }
 
+Object* GlobalBroadcaster(Machine& machine, std::string_view name) {
+  Object* object = machine.NewObject();
+  machine.DefineConstant(machine.Global(), name, Value(object));
+  MakeBroadcaster(machine, object);
+  return object;
+}
+
 // AsBroadcaster.initialize(object)
 Value Initialize(Machine& machine, Arguments& args) {
   if (Object* object = args[0].AsObject())
@@ -91,9 +98,7 @@ Value ConstantFalse(Machine&, Arguments&) {
 }
 
 void InstallKey(Machine& machine) {
-  Object* key = machine.NewObject();
-  machine.DefineConstant(machine.Global(), "Key", Value(key));
-  MakeBroadcaster(machine, key);
+  Object* key = GlobalBroadcaster(machine, "Key");
   machine.DefineMethod(key, "isDown", KeyIsDown);
   machine.DefineMethod(key, "isToggled", ConstantFalse);
   machine.DefineMethod(key, "getCode", KeyCode);
@@ -108,9 +113,7 @@ void InstallKey(Machine& machine) {
 }
 
 void InstallMouse(Machine& machine) {
-  Object* mouse = machine.NewObject();
-  machine.DefineConstant(machine.Global(), "Mouse", Value(mouse));
-  MakeBroadcaster(machine, mouse);
+  Object* mouse = GlobalBroadcaster(machine, "Mouse");
   // The show decides whether a pointer is seen; hiding or showing it is not the movie's call.
   machine.DefineMethod(mouse, "hide", Nothing);
   machine.DefineMethod(mouse, "show", Nothing);
@@ -119,9 +122,7 @@ void InstallMouse(Machine& machine) {
 // The stage's size cannot change under a movie played "showAll", so it is fixed at start;
 // scaleMode and align keep what a script writes, as nothing reads them back but scripts.
 void InstallStage(Machine& machine) {
-  Object* stage = machine.NewObject();
-  machine.DefineConstant(machine.Global(), "Stage", Value(stage));
-  MakeBroadcaster(machine, stage);
+  Object* stage = GlobalBroadcaster(machine, "Stage");
   const auto [width, height] = machine.Host().StageSize();
   stage->Set(machine.Key("width"), "width", Value(width), kDontEnum | kReadOnly | kDontDelete);
   stage->Set(machine.Key("height"), "height", Value(height), kDontEnum | kReadOnly | kDontDelete);
