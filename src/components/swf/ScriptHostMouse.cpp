@@ -57,8 +57,13 @@ avm1::KeyboardState KeyboardFor(int code) {
 
 }  // namespace
 
-// A clip with any of the button handlers takes the mouse as a button does.
+// A clip with any of the button handlers takes the mouse as a button does, unless a script set
+// its `enabled` to false.
 bool ScriptHost::ActsAsButton(ClipId clip) {
+  const avm1::Value enabled = machine_->GetVariable(clip, "this.enabled");
+  if (!enabled.IsUndefined() && !avm1::ToBoolean(enabled, machine_->Version())) {
+    return false;
+  }
   for (const ClipHandler& handler : kClipHandlers) {
     const avm1::Value value = machine_->GetVariable(clip, std::string("this.") + handler.Name);
     if (value.AsObject() && value.AsObject()->Function()) {
@@ -109,6 +114,9 @@ void ScriptHost::SetButtonState(ClipId button, ButtonState state, std::uint32_t 
         pending_.push_back({button, nullptr, handler.Name});
       }
     }
+    // A clip with the frame labels of a button's states shows them as a button would.
+    constexpr const char* kStateLabels[] = {"_up", "_over", "_down"};
+    GotoLabel(button, kStateLabels[int(state)], false);
     return;
   }
   if (!object.Is(CharacterKind::Button)) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "SwfScriptSupport.h"
 
 namespace lumavant::swf {
@@ -337,6 +339,45 @@ TEST(SwfScript, ClipsWithButtonHandlersTakeTheMouse) {
   player->PointerButton(true);
   player->PointerButton(false);
   EXPECT_EQ(player->Variable("log"), "PR");
+}
+
+TEST(SwfScript, ClipButtonsShowTheirStateFrames) {
+  // A 10 x 10 clip at (20, 20) with frames labelled _up, _over and _down, stopped on the first;
+  // its onRelease notes "R" and sets this.enabled = false, after which it is no button.
+  TagList states;
+  states.Label("_up").Place(Placement::New(1, 1, Matrix::Scale(10, 10)));
+  states.DoAction(Code(Asm().A(Op::Stop))).ShowFrame();
+  states.Label("_over").ShowFrame().Label("_down").ShowFrame();
+  TagList tags;
+  tags.DefineShape(1, Dot()).DefineSprite(2, states);
+  Placement clip = Placement::New(1, 2, Matrix::Translate(400, 400));
+  clip.Name = "btn";
+  Asm release;
+  Note(release, "R").Get("this").S("enabled").B(false).A(Op::SetMember);
+  Asm a;
+  a.Get("btn").S("onRelease").Function("", {}, std::move(release)).A(Op::SetMember);
+  tags.Place(clip).DoAction(Code(a.A(Op::Stop))).ShowFrame();
+  auto player = Load(tags);
+  const auto frameAfter = [&](const std::function<void()>& act) {
+    act();
+    return player->Variable("btn._currentframe");
+  };
+  const auto move = [&](double x) {
+    return [&player, x] { player->PointerMoved(x, x, {100, 100}); };
+  };
+  const auto press = [&](bool down) { return [&player, down] { player->PointerButton(down); }; };
+  EXPECT_EQ(frameAfter(move(25)), "2");
+  EXPECT_EQ(frameAfter(press(true)), "3");
+  EXPECT_EQ(frameAfter(move(80)), "1");  // dragged out while pressed
+  EXPECT_EQ(frameAfter(move(25)), "3");
+  EXPECT_EQ(frameAfter(press(false)), "2");
+  EXPECT_EQ(player->Variable("log"), "R");
+  EXPECT_EQ(frameAfter(move(80)), "1");
+  // Disabled: no state frames, no handlers.
+  EXPECT_EQ(frameAfter(move(25)), "1");
+  EXPECT_EQ(frameAfter(press(true)), "1");
+  player->PointerButton(false);
+  EXPECT_EQ(player->Variable("log"), "R");
 }
 
 TEST(SwfScript, FirstButtonsRunTheirActionsOnReleaseInTheirColours) {
