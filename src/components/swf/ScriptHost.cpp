@@ -49,12 +49,16 @@ bool Addressable(const DisplayObject& object) {
 
 ScriptHost::ScriptHost(const Movie& movie, Timeline& root) : movie_(movie), root_(root) {
   emptySprite_.Timeline.Frames.emplace_back();
+  for (const auto& [name, id] : movie_.Exports) {
+    exported_.insert(id);
+  }
 }
 
 ScriptHost::~ScriptHost() = default;
 
 void ScriptHost::Reset() {
   pending_.clear();
+  constructs_.clear();
   initialized_.clear();
 }
 
@@ -89,6 +93,9 @@ void ScriptHost::RunPending() {
     if (!machine_ || machine_->Stopped()) {
       break;
     }
+    if (!item.Init) {
+      RunConstructs();
+    }
     if (item.Clip != kRoot && !clips_.count(item.Clip)) {
       continue;  // the clip left before its turn
     }
@@ -100,7 +107,25 @@ void ScriptHost::RunPending() {
       machine_->CallHandler(item.Clip, item.Handler);
     }
   }
+  RunConstructs();
   pending_.clear();
+}
+
+// Clips placed by the timeline become instances of their symbol's registered class after the
+// init actions that register it and before any other script sees them.
+void ScriptHost::RunConstructs() {
+  for (std::size_t i = 0; i < constructs_.size() && machine_; ++i) {
+    const Construct item = constructs_[i];
+    if (!clips_.count(item.Clip)) {
+      continue;
+    }
+    for (const auto& [name, id] : movie_.Exports) {
+      if (id == item.CharacterId && machine_->ConstructClip(item.Clip, name)) {
+        break;
+      }
+    }
+  }
+  constructs_.clear();
 }
 
 void ScriptHost::Queue(ClipId clip, ActionCode code) {
@@ -212,6 +237,10 @@ void ScriptHost::Placed(Timeline& owner, DisplayObject& object) {
   }
   object.Id = nextId_++;
   clips_[object.Id] = {&owner, &object};
+  if (!object.ByScript && exported_.count(object.CharacterId) &&
+      constructs_.size() < kMaxPendingPerFrame) {
+    constructs_.push_back({object.Id, object.CharacterId});
+  }
 }
 
 void ScriptHost::Loaded(DisplayObject& object) {
@@ -244,8 +273,9 @@ void ScriptHost::FrameEntered(Timeline& timeline, int frame) {
   const auto& commands = timeline.Definition().Frames[std::size_t(frame)];
   const ClipId clip = IdOf(timeline);
   for (const FrameCommand& command : commands) {
-    if (command.Kind == CommandKind::InitActions && initialized_.insert(command.SpriteId).second) {
-      Queue(clip, command.Code);
+    if (command.Kind == CommandKind::InitActions && initialized_.insert(command.SpriteId).second &&
+        command.Code && pending_.size() < kMaxPendingPerFrame) {
+      pending_.push_back({clip, command.Code, nullptr, nullptr, true});
     }
   }
   for (const FrameCommand& command : commands) {

@@ -124,6 +124,12 @@ class ScriptHost final : public avm1::DisplayHost, public TimelineListener {
     ActionCode Code;          // or
     const char* Handler = 0;  // a method of the clip's object, or the message of
     const char* Source = 0;   // a broadcaster ("Mouse") to its listeners
+    bool Init = false;        // a sprite's init actions, which run before clips are constructed
+  };
+  // A clip of an exported symbol the timeline placed, to be made an instance of its class.
+  struct Construct {
+    avm1::ClipId Clip = 0;
+    int CharacterId = 0;
   };
 
   avm1::ClipId IdOf(const Timeline& timeline) const;
@@ -134,6 +140,7 @@ class ScriptHost final : public avm1::DisplayHost, public TimelineListener {
                      std::string_view name);
   void QueueEvents(const DisplayObject& object, std::uint32_t event, avm1::ClipId as);
   void QueueBroadcast(const char* source, const char* message);
+  void RunConstructs();
   void KeyEvents(bool down);
   void SyncBoundTexts();
   bool BoundsIn(avm1::ClipId clip, const Matrix& m, TwipRect& bounds);
@@ -145,6 +152,8 @@ class ScriptHost final : public avm1::DisplayHost, public TimelineListener {
   std::unordered_map<avm1::ClipId, Entry> clips_;
   avm1::ClipId nextId_ = kRoot + 1;
   std::vector<Pending> pending_;
+  std::vector<Construct> constructs_;  // run before the next script that is no init action
+  std::set<int> exported_;             // the characters with export names
   std::size_t scriptsThisFrame_ = 0;
   std::set<int> initialized_;  // sprites whose init actions ran
   double clockMs_ = 0;

@@ -169,6 +169,55 @@ TEST(SwfScript, AttachMovieByExportNameAndRemoveIt) {
   EXPECT_EQ(frame.At(0, 0), kRedPixel);
 }
 
+TEST(SwfScript, RegisteredClassesMakeTheirSymbolsClips) {
+  // #initclip: function Ball() { this.made = "yes" + this._name; this.seen = this.extra;
+  // log += "c" }  Ball.prototype = new MovieClip(); Ball.prototype.spin = function () {
+  // return "spun" + this._name }  Object.registerClass("Ball", Ball)
+  // The clip the timeline places, one attached (by another case of the name, with an init
+  // object) and a duplicate of that are all Balls, constructed before the frame's script.
+  Asm ctor;
+  ctor.Get("this").S("made").S("yes").Get("this").Member("_name").A(Op::Add2).A(Op::SetMember);
+  ctor.Get("this").S("seen").Get("this").Member("extra").A(Op::SetMember);
+  Note(ctor, "c");
+  Asm init;
+  init.Function("Ball", {}, std::move(ctor));
+  init.Get("Ball").S("prototype").I(0).S("MovieClip").A(Op::NewObject).A(Op::SetMember);
+  init.Get("Ball").Member("prototype").S("spin");
+  init.Function("", {}, Asm().S("spun").Get("this").Member("_name").A(Op::Add2).A(Op::Return));
+  init.A(Op::SetMember);
+  init.Get("Ball").S("Ball").I(2).Get("Object").S("registerClass").A(Op::CallMethod).A(Op::Pop);
+  Asm a;
+  Note(a, "f");
+  const auto call = [&a](const char* into, const char* clip, const char* method) {
+    a.S(into).I(0).Get(clip).S(method).A(Op::CallMethod).A(Op::SetVariable);
+  };
+  call("a", "placed", "spin");
+  a.S("m").Get("placed").Member("made").A(Op::SetVariable);
+  a.S("extra").I(7).I(1).A(Op::InitObject).I(5).S("att").S("bALL").I(4);
+  a.Get("_root").S("attachMovie").A(Op::CallMethod).A(Op::Pop);
+  call("c", "att", "spin");
+  a.S("e").Get("att").Member("seen").A(Op::SetVariable);
+  a.I(6).S("dup").I(2).Get("att").S("duplicateMovieClip").A(Op::CallMethod).A(Op::Pop);
+  call("d", "dup", "spin");
+  a.S("isBall").Get("placed").Get("Ball").A(Op::InstanceOf).A(Op::SetVariable);
+  a.A(Op::Stop);
+  TagList ball;
+  ball.Place(Placement::New(1, 1)).ShowFrame();
+  TagList tags;
+  tags.DefineShape(1, Dot()).DefineSprite(2, ball).Export(2, "Ball").DoInitAction(2, Code(init));
+  Placement placed = Placement::New(1, 2);
+  placed.Name = "placed";
+  tags.Place(placed).DoAction(Code(a)).ShowFrame();
+  auto player = Load(tags);
+  EXPECT_EQ(player->Variable("log"), "cfcc");
+  EXPECT_EQ(player->Variable("a"), "spunplaced");
+  EXPECT_EQ(player->Variable("m"), "yesplaced");
+  EXPECT_EQ(player->Variable("c"), "spunatt");
+  EXPECT_EQ(player->Variable("e"), "7");
+  EXPECT_EQ(player->Variable("d"), "spundup");
+  EXPECT_EQ(player->Variable("isBall"), "true");
+}
+
 TEST(SwfScript, DrawingApiFillsAClip) {
   // createEmptyMovieClip("pad", 1); pad.beginFill(0xFF0000); a square from (10,10) to (30,30).
   Asm a;

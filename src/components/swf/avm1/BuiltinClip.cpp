@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "components/swf/avm1/Builtins.h"
+#include "package/AsciiText.h"
 
 namespace lumavant::avm1 {
 
@@ -29,6 +30,56 @@ void CopyProperties(Machine& machine, const Value& from, ClipId to) {
     return;
   for (const std::string& name : machine.EnumerableNames(source))
     machine.Put(target, name, machine.Get(from, name));
+}
+
+// On the global object: export names (folded, as attachMovie finds them without case) to the
+// constructors Object.registerClass gave them.
+constexpr std::string_view kClasses = "$registeredClasses";
+
+std::string ClassKey(std::string_view exportName) {
+  return AsciiLower(std::string(exportName));
+}
+
+Object* Classes(Machine& machine) {
+  const std::string key = machine.Key(kClasses);
+  if (const Property* p = machine.Global()->Find(key); p && p->value.AsObject())
+    return p->value.AsObject();
+  Object* classes = machine.NewObject();
+  machine.Global()->Set(key, kClasses, Value(classes), kDontEnum);
+  return classes;
+}
+
+// Object.registerClass(exportName, constructor); a constructor that is no function forgets the
+// name's class.
+Value RegisterClass(Machine& machine, Arguments& args) {
+  if (args.size() < 2)
+    return Value(false);
+  const std::string key = ClassKey(machine.ToString(args[0]));
+  Object* constructor = args[1].AsObject();
+  if (constructor && constructor->Function())
+    machine.Put(Classes(machine), key, args[1]);
+  else
+    Classes(machine)->Remove(key);
+  return Value(true);
+}
+
+// Makes the clip an instance of constructor: its prototype, then the constructor called on it.
+void MakeInstance(Machine& machine, ClipId clip, const Value& constructor) {
+  Object* object = machine.ClipObject(clip);
+  if (!object)
+    return;
+  Object* prototype = machine.Get(constructor, "prototype").AsObject();
+  object->SetProto(prototype);
+  machine.DefineConstant(object, "__constructor__", constructor);
+  machine.Call(constructor, object, {}, prototype);
+}
+
+// A copy of a clip of a registered class is of that class too.
+void CopyClass(Machine& machine, ClipId from, ClipId to) {
+  Object* source = machine.ClipObject(from);
+  const Property* constructor = source ? source->Find(machine.Key("__constructor__")) : nullptr;
+  if (to != kNoClip && constructor && constructor->value.AsObject())
+    MakeInstance(machine, to, constructor->value);
 }
 
 Value Play(Machine& machine, Arguments& args) {
@@ -91,6 +142,7 @@ Value Duplicate(Machine& machine, Arguments& args) {
   const ClipId copy =
       machine.Host().Duplicate(clip, machine.ToString(args[0]), DepthArg(machine, args, 1));
   CopyProperties(machine, args[2], copy);
+  CopyClass(machine, clip, copy);
   return machine.ClipValue(copy);
 }
 
@@ -107,9 +159,12 @@ Value Attach(Machine& machine, Arguments& args) {
   const ClipId clip = SelfClip(args);
   if (!clip)
     return Value();
-  const ClipId child = machine.Host().Attach(clip, machine.ToString(args[0]),
-                                             machine.ToString(args[1]), DepthArg(machine, args, 2));
+  const std::string exportName = machine.ToString(args[0]);
+  const ClipId child = machine.Host().Attach(clip, exportName, machine.ToString(args[1]),
+                                             DepthArg(machine, args, 2));
   CopyProperties(machine, args[3], child);
+  if (child != kNoClip)
+    ConstructRegisteredClip(machine, child, exportName);
   return machine.ClipValue(child);
 }
 
@@ -280,6 +335,14 @@ Value NoClass(Machine&, Arguments&) {
 
 }  // namespace
 
+bool ConstructRegisteredClip(Machine& machine, ClipId clip, std::string_view exportName) {
+  const Property* constructor = Classes(machine)->Find(ClassKey(exportName));
+  if (!constructor || !constructor->value.AsObject())
+    return false;
+  MakeInstance(machine, clip, constructor->value);
+  return true;
+}
+
 void InstallMovieClip(Machine& machine) {
   Object* proto = machine.Protos().clip;
   machine.NewClass("MovieClip", NoClass, nullptr, proto);
@@ -320,6 +383,8 @@ void InstallMovieClip(Machine& machine) {
   };
   for (const auto& [name, function] : methods)
     machine.DefineMethod(proto, name, function);
+  if (Object* object = machine.Get(Value(machine.Global()), "Object").AsObject())
+    machine.DefineMethod(object, "registerClass", RegisterClass);
 }
 
 }  // namespace lumavant::avm1

@@ -18,6 +18,10 @@ void InstallSound(Machine& machine);
 void InstallColor(Machine& machine);
 void InstallInput(Machine& machine);  // AsBroadcaster, Key, Mouse, Stage
 
+// Makes a clip of an exported symbol an instance of the class Object.registerClass gave the
+// export name, calling its constructor; false when the name has none.
+bool ConstructRegisteredClip(Machine& machine, ClipId clip, std::string_view exportName);
+
 // Calls message(args...) on each of the source's listeners (AsBroadcaster's `_listeners`).
 void BroadcastMessage(Machine& machine, Object* source, std::string_view message,
                       const std::vector<Value>& args);

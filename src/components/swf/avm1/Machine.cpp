@@ -173,6 +173,13 @@ RunResult Machine::CallMethod(Object* object, std::string_view name) {
       &overBudget_, stopped_, stack_, &depth_);
 }
 
+bool Machine::ConstructClip(ClipId clip, std::string_view exportName) {
+  bool constructed = false;
+  GuardedRun([&] { constructed = ConstructRegisteredClip(*this, clip, exportName); }, &overBudget_,
+             stopped_, stack_, &depth_);
+  return constructed;
+}
+
 RunResult Machine::Broadcast(std::string_view source, std::string_view message) {
   return GuardedRun(
       [&] {

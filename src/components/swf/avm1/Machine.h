@@ -57,6 +57,9 @@ class Machine {
   RunResult CallHandler(ClipId clip, std::string_view name);
   // Calls object[name]() when it is a function (a Sound object's onSoundComplete).
   RunResult CallMethod(Object* object, std::string_view name);
+  // Gives a clip the timeline placed the class that Object.registerClass gave its symbol's
+  // export name, calling the constructor on it; false when the name has no class.
+  bool ConstructClip(ClipId clip, std::string_view exportName);
   // Calls message() on the listeners of a global broadcaster ("Mouse", "onMouseMove").
   RunResult Broadcast(std::string_view source, std::string_view message);
   // Fires the intervals that are due at the host's clock.
