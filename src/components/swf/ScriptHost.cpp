@@ -305,6 +305,18 @@ ClipId ScriptHost::Child(ClipId clip, std::string_view name, bool caseSensitive)
   return kNoClip;
 }
 
+std::vector<ClipId> ScriptHost::NamedChildren(ClipId clip) {
+  std::vector<ClipId> children;
+  if (const Timeline* timeline = TimelineOf(clip)) {
+    for (auto it = timeline->Objects().rbegin(); it != timeline->Objects().rend(); ++it) {
+      if (it->second.Id != 0 && !it->second.Name.empty()) {
+        children.push_back(it->second.Id);
+      }
+    }
+  }
+  return children;
+}
+
 bool ScriptHost::IsTextField(ClipId clip) {
   const DisplayObject* object = ObjectOf(clip);
   return object && object->Is(CharacterKind::EditText);

@@ -218,6 +218,34 @@ TEST(SwfScript, RegisteredClassesMakeTheirSymbolsClips) {
   EXPECT_EQ(player->Variable("isBall"), "true");
 }
 
+TEST(SwfScript, ForInOverAClipListsItsVariablesAndNamedChildren) {
+  // holder holds "a" (depth 1), "b" (depth 2) and an unnamed clip (depth 3); a script sets
+  // holder.v and duplicates a as "c" at depth 10, then lists for (k in holder).
+  TagList empty;
+  empty.ShowFrame();
+  TagList holder;
+  for (int depth : {1, 2, 3}) {
+    Placement child = Placement::New(std::uint16_t(depth), 1);
+    child.Name = depth == 3 ? "" : std::string(1, char('a' + depth - 1));
+    holder.Place(child);
+  }
+  holder.ShowFrame();
+  TagList tags;
+  tags.DefineSprite(1, empty).DefineSprite(2, holder);
+  Placement place = Placement::New(1, 2);
+  place.Name = "holder";
+  Asm a;
+  a.Get("holder").S("v").I(1).A(Op::SetMember);
+  a.I(10).S("c").I(2).Get("holder").Member("a").S("duplicateMovieClip").A(Op::CallMethod);
+  a.A(Op::Pop).S("names").S("").A(Op::SetVariable).Get("holder").A(Op::Enumerate2);
+  a.Label("loop").Record(Op::StoreRegister, {0}).Null().A(Op::Equals2).If("done");
+  a.S("names").Get("names").R(0).A(Op::Add2).S(",").A(Op::Add2).A(Op::SetVariable).Jump("loop");
+  a.Label("done").A(Op::Stop);
+  tags.Place(place).DoAction(Code(a)).ShowFrame();
+  auto player = Load(tags);
+  EXPECT_EQ(player->Variable("names"), "v,c,b,a,");
+}
+
 TEST(SwfScript, DrawingApiFillsAClip) {
   // createEmptyMovieClip("pad", 1); pad.beginFill(0xFF0000); a square from (10,10) to (30,30).
   Asm a;

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace lumavant::avm1 {
 
@@ -85,6 +86,8 @@ class DisplayHost {
   // A child (clip or text field) by instance name; names compare without case when asked.
   virtual ClipId Child(ClipId clip, std::string_view name, bool caseSensitive) = 0;
   virtual bool IsTextField(ClipId clip) = 0;
+  // The named children (clips and text fields), topmost first, as for..in lists them.
+  virtual std::vector<ClipId> NamedChildren(ClipId) { return {}; }
   virtual std::string Name(ClipId clip) = 0;
   virtual void SetName(ClipId clip, std::string_view name) = 0;
 

@@ -313,6 +313,14 @@ std::vector<std::string> Machine::EnumerableNames(Object* object) {
       if (seen.insert(it->key).second && !(it->flags & kDontEnum))
         names.push_back(it->name);
     }
+    // A clip's named children are its members too, listed after its variables.
+    if (o == object && o->Class() == ObjectClass::Clip && o->Clip() != kNoClip) {
+      for (ClipId child : host_.NamedChildren(o->Clip())) {
+        std::string name = host_.Name(child);
+        if (seen.insert(Key(name)).second)
+          names.push_back(std::move(name));
+      }
+    }
     if (o->Class() == ObjectClass::Array) {
       for (std::size_t i = o->Elements().size(); i-- > 0;) {
         std::string index = std::to_string(i);
