@@ -209,13 +209,12 @@ TEST(SwfScript, RegisteredClassesMakeTheirSymbolsClips) {
   placed.Name = "placed";
   tags.Place(placed).DoAction(Code(a)).ShowFrame();
   auto player = Load(tags);
-  EXPECT_EQ(player->Variable("log"), "cfcc");
-  EXPECT_EQ(player->Variable("a"), "spunplaced");
-  EXPECT_EQ(player->Variable("m"), "yesplaced");
-  EXPECT_EQ(player->Variable("c"), "spunatt");
-  EXPECT_EQ(player->Variable("e"), "7");
-  EXPECT_EQ(player->Variable("d"), "spundup");
-  EXPECT_EQ(player->Variable("isBall"), "true");
+  const std::pair<const char*, const char*> expected[] = {
+      {"log", "cfcc"}, {"a", "spunplaced"}, {"m", "yesplaced"}, {"c", "spunatt"},
+      {"e", "7"},      {"d", "spundup"},    {"isBall", "true"}};
+  for (const auto& [name, value] : expected) {
+    EXPECT_EQ(player->Variable(name), value) << name;
+  }
 }
 
 TEST(SwfScript, ForInOverAClipListsItsVariablesAndNamedChildren) {
