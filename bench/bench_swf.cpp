@@ -1,8 +1,10 @@
 // Renders every movie of the outside SWF corpus (../shared/testdata/swf or
 // $LUMAVANT_TESTDATA/swf) at 1920 x 1080 for 60 frames, beside a memcpy of one full frame, and
 // prints each movie's mean frame time as a multiple of that memcpy, with the median and the
-// slowest. A scripted movie of ours runs beside them: 100 clips duplicated by a frame script and
-// moved by their onEnterFrame (scripts and drawing together, and the scripts' frame alone).
+// slowest: as the player plays it (a frame like the last one is copied, not drawn again), and
+// with every frame drawn in full. A scripted movie of ours runs beside them: 100 clips duplicated
+// by a frame script and moved by their onEnterFrame (scripts and drawing together, and the scripts'
+// frame alone).
 
 #include <benchmark/benchmark.h>
 
@@ -49,7 +51,7 @@ void FullFrameMemcpy(benchmark::State& state) {
   }
 }
 
-void RenderMovie(benchmark::State& state, const fs::path& file) {
+void RenderMovie(benchmark::State& state, const fs::path& file, bool redrawAlways) {
   std::ifstream in(file, std::ios::binary);
   std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
                                   std::istreambuf_iterator<char>());
@@ -61,6 +63,7 @@ void RenderMovie(benchmark::State& state, const fs::path& file) {
     state.SkipWithError(e.what());
     return;
   }
+  player->SetRedrawAlways(redrawAlways);
   Bitmap target(kWidth, kHeight);
   for (auto _ : state) {
     player->StepFrame();
@@ -68,6 +71,8 @@ void RenderMovie(benchmark::State& state, const fs::path& file) {
     benchmark::DoNotOptimize(target.Pixels.data());
   }
 }
+
+constexpr const char* kRedrawn = "redrawn:";
 
 // for (i = 0; i < 100; i++) { c = ball.duplicateMovieClip("b" + i, i); c._x = 5 * i;
 //   c._y = 4 * i; c.onEnterFrame = function () { this._x = (this._x + 3) % 550;
@@ -164,10 +169,13 @@ int main(int argc, char** argv) {
       ->Unit(benchmark::kMicrosecond);
   for (const std::string& name : names) {
     const fs::path file = corpus / name / "test.swf";
-    benchmark::RegisterBenchmark(name.c_str(),
-                                 [file](benchmark::State& state) { RenderMovie(state, file); })
-        ->Iterations(kFrames)
-        ->Unit(benchmark::kMicrosecond);
+    for (const bool redrawAlways : {false, true}) {
+      benchmark::RegisterBenchmark(
+          ((redrawAlways ? kRedrawn : "") + name).c_str(),
+          [file, redrawAlways](benchmark::State& state) { RenderMovie(state, file, redrawAlways); })
+          ->Iterations(kFrames)
+          ->Unit(benchmark::kMicrosecond);
+    }
   }
   benchmark::Initialize(&argc, argv);
   CollectingReporter reporter;
@@ -176,24 +184,42 @@ int main(int argc, char** argv) {
   if (memcpy == reporter.Micros.end() || memcpy->second <= 0) {
     return 0;
   }
-  std::vector<std::pair<double, std::string>> ratios;
+  // name -> {as played, every frame drawn}
+  std::map<std::string, std::pair<double, double>> ratios;
   for (const auto& [name, micros] : reporter.Micros) {
-    if (name.rfind("scripted", 0) == 0) {
-      std::printf("%s: %.2f x memcpy per frame\n", name.substr(0, name.find('/')).c_str(),
-                  micros / memcpy->second);
-    } else if (name.rfind("memcpy", 0) != 0) {
-      ratios.push_back({micros / memcpy->second, name.substr(0, name.find('/'))});
+    const std::string shortName = name.substr(0, name.find('/'));
+    const double ratio = micros / memcpy->second;
+    if (shortName.rfind("scripted", 0) == 0) {
+      std::printf("%s: %.2f x memcpy per frame\n", shortName.c_str(), ratio);
+    } else if (shortName.rfind(kRedrawn, 0) == 0) {
+      ratios[shortName.substr(std::strlen(kRedrawn))].second = ratio;
+    } else if (shortName.rfind("memcpy", 0) != 0) {
+      ratios[shortName].first = ratio;
     }
   }
-  std::sort(ratios.begin(), ratios.end());
+  std::vector<std::pair<std::pair<double, double>, std::string>> rows;
+  for (const auto& [name, pair] : ratios) {
+    rows.push_back({pair, name});
+  }
+  std::sort(rows.begin(), rows.end());
   std::printf("\nframe time / full-frame memcpy (%.1f us), %dx%d, %d frames each:\n",
               memcpy->second, kWidth, kHeight, kFrames);
-  for (const auto& [ratio, name] : ratios) {
-    std::printf("  %8.2f  %s\n", ratio, name.c_str());
+  std::printf("  %8s  %8s\n", "played", "redrawn");
+  for (const auto& [pair, name] : rows) {
+    std::printf("  %8.2f  %8.2f  %s\n", pair.first, pair.second, name.c_str());
   }
-  if (!ratios.empty()) {
-    std::printf("median %.2f, slowest %.2f (%s)\n", ratios[ratios.size() / 2].first,
-                ratios.back().first, ratios.back().second.c_str());
+  if (!rows.empty()) {
+    const auto summary = [&rows](const char* what, auto pick) {
+      std::vector<std::pair<double, std::string>> column;
+      for (const auto& [pair, name] : rows) {
+        column.push_back({pick(pair), name});
+      }
+      std::sort(column.begin(), column.end());
+      std::printf("%s: median %.2f, slowest %.2f (%s)\n", what, column[column.size() / 2].first,
+                  column.back().first, column.back().second.c_str());
+    };
+    summary("as played", [](const std::pair<double, double>& p) { return p.first; });
+    summary("every frame drawn", [](const std::pair<double, double>& p) { return p.second; });
   }
   return 0;
 }

@@ -246,12 +246,13 @@ void FlashWindow::Run() noexcept {
     }
     if (quit_)
       break;
+    const bool requested = redraw_;
     redraw_ = false;
-    AdvanceAndDraw();
+    AdvanceAndDraw(requested);
   }
 }
 
-void FlashWindow::AdvanceAndDraw() {
+void FlashWindow::AdvanceAndDraw(bool requested) {
   if (!movie_)
     return;
   try {
@@ -267,7 +268,9 @@ void FlashWindow::AdvanceAndDraw() {
       return;  // hidden, the movie plays on unseen
     if (frame_.Width != width || frame_.Height != height)
       frame_ = Bitmap(width, height);
-    movie_->Render(frame_, swf::Quality::High);
+    // A frame like the last one is on the screen already, unless a redraw was asked for.
+    if (!movie_->Render(frame_, swf::Quality::High) && !requested)
+      return;
     WindowDC dc(Handle());
     Blit(dc.Get());
     GdiFlush();

@@ -62,7 +62,7 @@ class FlashWindow final : public Window, public FlashPanel, public FlashPlayer {
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
   void Paint();
   void Run() noexcept;
-  void AdvanceAndDraw();
+  void AdvanceAndDraw(bool requested);
   void Blit(HDC dc);
   void Wake();
   void Halt();

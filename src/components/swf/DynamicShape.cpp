@@ -1,6 +1,7 @@
 #include "components/swf/DynamicShape.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace lumavant::swf::core {
@@ -17,9 +18,19 @@ double Twips(double pixels) {
   return std::isfinite(pixels) ? std::clamp(pixels, -1e6, 1e6) * 20 : 0;
 }
 
+std::uint64_t NextRevision() {
+  static std::atomic<std::uint64_t> last{0};
+  return ++last;
+}
+
 }  // namespace
 
 void DynamicShape::Apply(const avm1::DrawCommand& command) {
+  ApplyCommand(command);
+  revision_ = NextRevision();
+}
+
+void DynamicShape::ApplyCommand(const avm1::DrawCommand& command) {
   using Kind = avm1::DrawCommand::Kind;
   switch (command.kind) {
     case Kind::Clear:

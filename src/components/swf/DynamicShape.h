@@ -3,6 +3,7 @@
 // calls came, kept as shape groups the renderer draws like any other shape.
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "components/swf/Characters.h"
@@ -17,10 +18,14 @@ struct DynamicShape {
   std::vector<ShapeGroup> Groups;
 
   void Apply(const avm1::DrawCommand& command);
+  // Stamps the drawing's content: every change takes a stamp never given before, and a copy
+  // keeps its original's, so equal stamps mean equal drawings.
+  std::uint64_t Revision() const { return revision_; }
   // The edges' box in twips, line widths included; false when nothing is drawn.
   bool Bounds(TwipRect& bounds) const;
 
  private:
+  void ApplyCommand(const avm1::DrawCommand& command);
   void CloseOutline();
   void CloseFill();
   void AddEdge(double cx, double cy, double x, double y, bool curve);
@@ -31,6 +36,7 @@ struct DynamicShape {
   int strokeGroup_ = -1;                                  // -1: no line
   LineStyle line_;
   std::size_t edges_ = 0;
+  std::uint64_t revision_ = 0;
 };
 
 }  // namespace lumavant::swf::core

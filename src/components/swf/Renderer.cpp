@@ -66,7 +66,26 @@ Matrix ShowAllMatrix(const TwipRect& stage, int targetWidth, int targetHeight) {
   return m;
 }
 
-void Renderer::Render(const Timeline& root, Color background, Bitmap& target, Quality quality) {
+bool Renderer::Render(const Timeline& root, Color background, Bitmap& target, Quality quality) {
+  next_.Write(root, background, target.Width, target.Height, int(quality));
+  const bool same = !redrawAlways_ && next_ == shown_;
+  std::swap(shown_, next_);
+  if (!same) {
+    keptValid_ = false;
+    Draw(root, background, target, quality);
+    return true;
+  }
+  if (keptValid_) {
+    std::copy(kept_.Pixels.begin(), kept_.Pixels.end(), target.Pixels.begin());
+  } else {
+    Draw(root, background, target, quality);
+    kept_ = target;
+    keptValid_ = true;
+  }
+  return false;
+}
+
+void Renderer::Draw(const Timeline& root, Color background, Bitmap& target, Quality quality) {
   std::fill(target.Pixels.begin(), target.Pixels.end(),
             MakePixel(background.R, background.G, background.B));
   if (target.Empty()) {

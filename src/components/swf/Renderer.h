@@ -11,6 +11,7 @@
 #include "components/Bitmap.h"
 #include "components/swf/Movie.h"
 #include "components/swf/Raster.h"
+#include "components/swf/SceneRecord.h"
 #include "components/swf/SwfPlayer.h"
 #include "components/swf/TextFields.h"
 #include "components/swf/Timeline.h"
@@ -28,9 +29,12 @@ class Renderer {
   // Device text is drawn with fonts, or the built-in font when there are none.
   Renderer(const Movie& movie, std::shared_ptr<DeviceFonts> fonts)
       : movie_(movie), deviceGlyphs_(std::move(fonts)) {}
-  void Render(const Timeline& root, Color background, Bitmap& target, Quality quality);
+  // Returns false when the frame is the one drawn last time, copied from a kept picture.
+  bool Render(const Timeline& root, Color background, Bitmap& target, Quality quality);
+  void SetRedrawAlways(bool always) { redrawAlways_ = always; }
 
  private:
+  void Draw(const Timeline& root, Color background, Bitmap& target, Quality quality);
   void DrawList(const Timeline& timeline, const Matrix& m, const ColorTransform& cx,
                 const Surface& surface, int nesting);
   void DrawLayered(const DisplayObject& object, const Matrix& parent, const ColorTransform& cx,
@@ -64,6 +68,12 @@ class Renderer {
   int width_ = 0, height_ = 0;
   double stageScale_ = 1;  // target pixels per twip of the stage
   bool smoothBitmaps_ = true;
+  // The last frame's record, and its picture once a frame has come twice in a row (a movie
+  // that changes every frame never pays for the copy).
+  SceneRecord shown_, next_;
+  Bitmap kept_;
+  bool keptValid_ = false;
+  bool redrawAlways_ = false;
 };
 
 }  // namespace lumavant::swf::core

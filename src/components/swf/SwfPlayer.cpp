@@ -149,9 +149,11 @@ class MoviePlayer final : public Player {
     return value.IsUndefined() ? std::string() : machine_->ToString(value);
   }
 
-  void Render(Bitmap& target, Quality quality) override {
-    renderer_.Render(root_, background_, target, quality);
+  bool Render(Bitmap& target, Quality quality) override {
+    return renderer_.Render(root_, background_, target, quality);
   }
+
+  void SetRedrawAlways(bool always) override { renderer_.SetRedrawAlways(always); }
 
  private:
   Movie movie_;

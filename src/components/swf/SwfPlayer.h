@@ -98,7 +98,11 @@ class Player {
 
   // Draws the current frame into target at target's own size, showing the whole stage with its
   // proportions kept and centred; the bands outside the stage get the background colour.
-  virtual void Render(Bitmap& target, Quality quality) = 0;
+  // Returns false when the picture is the one the call before drew (nothing on the stage
+  // changed): target then holds that picture again, copied rather than drawn.
+  virtual bool Render(Bitmap& target, Quality quality) = 0;
+  // Draws every frame in full even when nothing changed (for measuring and testing).
+  virtual void SetRedrawAlways(bool always) = 0;
 };
 
 }  // namespace lumavant::swf

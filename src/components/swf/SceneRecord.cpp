@@ -1,0 +1,109 @@
+#include "components/swf/SceneRecord.h"
+
+#include <cstring>
+#include <type_traits>
+
+#include "components/swf/DynamicShape.h"
+
+namespace lumavant::swf::core {
+namespace {
+
+// Marks that keep a list's end apart from its next object, so that different trees never
+// write the same bytes.
+constexpr std::uint8_t kObject = 1;
+constexpr std::uint8_t kListEnd = 2;
+
+}  // namespace
+
+template <class T>
+void SceneRecord::Put(const T& value) {
+  static_assert(std::is_arithmetic_v<T> || std::is_enum_v<T> || std::is_pointer_v<T>);
+  const std::size_t at = bytes_.size();
+  bytes_.resize(at + sizeof(T));
+  std::memcpy(bytes_.data() + at, &value, sizeof(T));
+}
+
+void SceneRecord::PutColor(Color c) {
+  for (const std::uint8_t channel : {c.R, c.G, c.B, c.A}) {
+    Put(channel);
+  }
+}
+
+void SceneRecord::PutText(const std::string& text) {
+  Put(text.size());
+  bytes_.insert(bytes_.end(), text.begin(), text.end());
+}
+
+void SceneRecord::Write(const Timeline& root, Color background, int width, int height,
+                        int quality) {
+  bytes_.clear();
+  PutColor(background);
+  Put(width);
+  Put(height);
+  Put(quality);
+  WriteList(root, 0);
+}
+
+void SceneRecord::WriteList(const Timeline& timeline, int nesting) {
+  for (const auto& [key, object] : timeline.Objects()) {
+    Put(kObject);
+    Put(key.first);
+    Put(key.second);
+    WriteObject(object, nesting);
+  }
+  Put(kListEnd);
+}
+
+void SceneRecord::WriteObject(const DisplayObject& object, int nesting) {
+  Put(object.Definition);
+  for (const double v : {object.Transform.A, object.Transform.B, object.Transform.C,
+                         object.Transform.D, object.Transform.Tx, object.Transform.Ty}) {
+    Put(v);
+  }
+  const ColorTransform& cx = object.ColorXform;
+  for (const double v :
+       {cx.MultR, cx.MultG, cx.MultB, cx.MultA, cx.AddR, cx.AddG, cx.AddB, cx.AddA}) {
+    Put(v);
+  }
+  Put(object.Ratio);
+  Put(object.ClipDepth);
+  Put(object.Visible);
+  Put(object.Blend);
+  Put(object.Button);
+  Put(object.Filters.size());
+  for (const Filter& filter : object.Filters) {
+    WriteFilter(filter);
+  }
+  Put(object.Text.has_value());
+  if (object.Text) {
+    PutText(*object.Text);
+  }
+  Put(object.Drawing ? object.Drawing->Revision() + 1 : std::uint64_t(0));
+  Put(object.Child != nullptr);
+  if (object.Child && nesting < kMaxNesting) {
+    WriteList(*object.Child, nesting + 1);
+  }
+}
+
+void SceneRecord::WriteFilter(const Filter& f) {
+  Put(f.Kind);
+  for (const double v : {f.BlurX, f.BlurY, f.Angle, f.Distance, f.Strength}) {
+    Put(v);
+  }
+  Put(f.Passes);
+  PutColor(f.Paint);
+  PutColor(f.Highlight);
+  Put(f.Inner);
+  Put(f.Knockout);
+  Put(f.OnTop);
+  Put(f.Gradient.size());
+  for (const FilterStop& stop : f.Gradient) {
+    PutColor(stop.Paint);
+    Put(stop.Ratio);
+  }
+  for (const float v : f.ColorMatrix) {
+    Put(v);
+  }
+}
+
+}  // namespace lumavant::swf::core
