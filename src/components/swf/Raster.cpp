@@ -7,6 +7,7 @@
 #include <agg_pixfmt_gray.h>
 #include <agg_pixfmt_rgba.h>
 #include <agg_rasterizer_compound_aa.h>
+#include <agg_rasterizer_scanline_aa.h>
 #include <agg_renderer_base.h>
 #include <agg_renderer_scanline.h>
 #include <agg_rendering_buffer.h>
@@ -70,6 +71,22 @@ class ColorStyles {
   std::vector<Rgba8> buffer_;
 };
 
+// One style's spans, as AGG's span renderer asks for them.
+template <class Styles>
+class StyleSpans {
+ public:
+  StyleSpans(Styles& styles, unsigned style) : styles_(styles), style_(style) {}
+  void prepare() {}
+  template <class Color>
+  void generate(Color* span, int x, int y, unsigned len) {
+    styles_.generate_span(span, x, y, len, style_);
+  }
+
+ private:
+  Styles& styles_;
+  unsigned style_;
+};
+
 class CoverageStyles {
  public:
   bool is_solid(unsigned) const { return true; }
@@ -78,28 +95,42 @@ class CoverageStyles {
 };
 
 using Rasterizer = agg::rasterizer_compound_aa<agg::rasterizer_sl_clip_dbl>;
+using SingleRasterizer = agg::rasterizer_scanline_aa<agg::rasterizer_sl_clip_dbl>;
 
+// A compound rasteriser's edges carry their styles; a single one's are all of `style`.
 template <class PixFmt, class Styles, class Scanline>
-void Draw(Rasterizer& ras, PixFmt& pixfmt, Styles& styles, Scanline& sl) {
+void Draw(Rasterizer& ras, PixFmt& pixfmt, Styles& styles, Scanline& sl, int) {
   agg::renderer_base<PixFmt> base(pixfmt);
   agg::span_allocator<typename PixFmt::color_type> alloc;
   agg::render_scanlines_compound_layered(ras, sl, base, alloc, styles);
 }
 
-template <class PixFmt, class Styles>
-void DrawMasked(Rasterizer& ras, PixFmt& pixfmt, Styles& styles, const Surface& surface) {
+template <class PixFmt, class Styles, class Scanline>
+void Draw(SingleRasterizer& ras, PixFmt& pixfmt, Styles& styles, Scanline& sl, int style) {
+  agg::renderer_base<PixFmt> base(pixfmt);
+  if (styles.is_solid(unsigned(style))) {
+    agg::render_scanlines_aa_solid(ras, sl, base, styles.color(unsigned(style)));
+    return;
+  }
+  agg::span_allocator<typename PixFmt::color_type> alloc;
+  StyleSpans<Styles> spans(styles, unsigned(style));
+  agg::render_scanlines_aa(ras, sl, base, alloc, spans);
+}
+
+template <class Ras, class PixFmt, class Styles>
+void DrawMasked(Ras& ras, PixFmt& pixfmt, Styles& styles, const Surface& surface, int style) {
   const bool stepped = surface.Aliased || surface.CoverageSteps > 0;
   SteppedScanline steps(surface.Aliased ? 1 : surface.CoverageSteps);
   agg::scanline_u8 smooth;
   if (!surface.Mask) {
-    stepped ? Draw(ras, pixfmt, styles, steps) : Draw(ras, pixfmt, styles, smooth);
+    stepped ? Draw(ras, pixfmt, styles, steps, style) : Draw(ras, pixfmt, styles, smooth, style);
     return;
   }
   agg::rendering_buffer maskBuffer(const_cast<std::uint8_t*>(surface.Mask), unsigned(surface.Width),
                                    unsigned(surface.Height), surface.Width);
   agg::amask_no_clip_gray8 mask(maskBuffer);
   agg::pixfmt_amask_adaptor<PixFmt, agg::amask_no_clip_gray8> masked(pixfmt, mask);
-  stepped ? Draw(ras, masked, styles, steps) : Draw(ras, masked, styles, smooth);
+  stepped ? Draw(ras, masked, styles, steps, style) : Draw(ras, masked, styles, smooth, style);
 }
 
 // Spans of the centre sampler drawn in their styles: solid ones as lines, others through the
@@ -142,73 +173,129 @@ void DrawSampledMasked(CentreSampler& sampler, PixFmt& pixfmt, Styles& styles, c
 
 struct ShapeRaster::Impl {
   Rasterizer Ras;
+  // For edges of one style: the plain rasteriser, which has no styles to sort and sweep. Its
+  // edges run with the style on their left; an edge with the style on its right is reversed.
+  SingleRasterizer Single;
+  int OnlyStyle = -1;                          // -1: the compound rasteriser takes the edges
+  std::vector<std::pair<double, double>> Run;  // the edge being added, while it may be reversed
+  bool Reversed = false;
   CentreSampler Sampler;  // at low quality, in place of the rasteriser
   Surface Target;
   int Left = -1, Right = -1;
   double X = 0, Y = 0;
+
+  void FlushRun() {
+    if (Run.size() > 1) {
+      if (Reversed) {
+        std::reverse(Run.begin(), Run.end());
+      }
+      Single.move_to_d(Run[0].first, Run[0].second);
+      for (std::size_t i = 1; i < Run.size(); ++i) {
+        Single.line_to_d(Run[i].first, Run[i].second);
+      }
+    }
+    Run.clear();
+  }
+  template <class Ras>
+  void AddDrawn(Ras& ras) {
+    const Surface& s = Target;
+    if (s.Drawn && ras.rewind_scanlines()) {
+      s.Drawn->Add({std::max(ras.min_x(), s.ClipLeft), std::max(ras.min_y(), s.ClipTop),
+                    std::min(ras.max_x() + 1, s.ClipRight),
+                    std::min(ras.max_y() + 1, s.ClipBottom)});
+    }
+  }
+  template <class Ras>
+  void Draw(Ras& ras, const std::vector<Paint>& paints) {
+    const Surface& s = Target;
+    AddDrawn(ras);
+    if (s.Target) {
+      agg::rendering_buffer buffer(reinterpret_cast<std::uint8_t*>(s.Target->Pixels.data()),
+                                   unsigned(s.Width), unsigned(s.Height), s.Width * 4);
+      agg::pixfmt_bgra32_pre pixfmt(buffer);
+      ColorStyles styles(paints);
+      DrawMasked(ras, pixfmt, styles, s, OnlyStyle);
+    } else if (s.Coverage) {
+      agg::rendering_buffer buffer(s.Coverage, unsigned(s.Width), unsigned(s.Height), s.Width);
+      agg::pixfmt_gray8 pixfmt(buffer);
+      CoverageStyles styles;
+      DrawMasked(ras, pixfmt, styles, s, OnlyStyle);
+    }
+    ras.reset();
+  }
 };
 
 ShapeRaster::ShapeRaster() : impl_(std::make_unique<Impl>()) {}
 ShapeRaster::~ShapeRaster() = default;
 
-void ShapeRaster::Begin(const Surface& surface, bool nonZero) {
-  impl_->Target = surface;
-  impl_->Ras.reset();
-  impl_->Ras.clip_box(surface.ClipLeft, surface.ClipTop, surface.ClipRight, surface.ClipBottom);
-  impl_->Ras.filling_rule(nonZero ? agg::fill_non_zero : agg::fill_even_odd);
-  impl_->Ras.layer_order(agg::layer_direct);
-  impl_->Sampler.Reset(nonZero);
+void ShapeRaster::Begin(const Surface& surface, bool nonZero, int onlyStyle) {
+  Impl& r = *impl_;
+  r.Target = surface;
+  r.OnlyStyle = onlyStyle;
+  r.Run.clear();
+  const auto rule = nonZero ? agg::fill_non_zero : agg::fill_even_odd;
+  if (onlyStyle >= 0) {
+    r.Single.reset();
+    r.Single.auto_close(false);  // the edges of a shape close their outlines themselves
+    r.Single.clip_box(surface.ClipLeft, surface.ClipTop, surface.ClipRight, surface.ClipBottom);
+    r.Single.filling_rule(rule);
+  } else {
+    r.Ras.reset();
+    r.Ras.clip_box(surface.ClipLeft, surface.ClipTop, surface.ClipRight, surface.ClipBottom);
+    r.Ras.filling_rule(rule);
+    r.Ras.layer_order(agg::layer_direct);
+  }
+  r.Sampler.Reset(nonZero);
 }
 
 void ShapeRaster::Styles(int left, int right) {
-  impl_->Ras.styles(left, right);
-  impl_->Left = left;
-  impl_->Right = right;
+  Impl& r = *impl_;
+  if (r.OnlyStyle >= 0) {
+    r.FlushRun();
+    r.Reversed = left != r.OnlyStyle;
+  } else {
+    r.Ras.styles(left, right);
+  }
+  r.Left = left;
+  r.Right = right;
 }
 
 void ShapeRaster::MoveTo(double x, double y) {
-  if (impl_->Target.Aliased) {
-    impl_->X = x;
-    impl_->Y = y;
+  Impl& r = *impl_;
+  if (r.Target.Aliased) {
+    r.X = x;
+    r.Y = y;
+  } else if (r.OnlyStyle >= 0) {
+    r.FlushRun();
+    r.Run.push_back({x, y});
   } else {
-    impl_->Ras.move_to_d(x, y);
+    r.Ras.move_to_d(x, y);
   }
 }
 
 void ShapeRaster::LineTo(double x, double y) {
-  if (impl_->Target.Aliased) {
-    impl_->Sampler.AddEdge(impl_->X, impl_->Y, x, y, impl_->Left, impl_->Right);
-    impl_->X = x;
-    impl_->Y = y;
+  Impl& r = *impl_;
+  if (r.Target.Aliased) {
+    r.Sampler.AddEdge(r.X, r.Y, x, y, r.Left, r.Right);
+    r.X = x;
+    r.Y = y;
+  } else if (r.OnlyStyle >= 0) {
+    r.Run.push_back({x, y});
   } else {
-    impl_->Ras.line_to_d(x, y);
+    r.Ras.line_to_d(x, y);
   }
 }
 
 void ShapeRaster::Render(const std::vector<Paint>& paints) {
-  const Surface& s = impl_->Target;
-  if (s.Aliased) {
+  Impl& r = *impl_;
+  if (r.Target.Aliased) {
     RenderSampled(paints);
-    return;
+  } else if (r.OnlyStyle >= 0) {
+    r.FlushRun();
+    r.Draw(r.Single, paints);
+  } else {
+    r.Draw(r.Ras, paints);
   }
-  if (s.Drawn && impl_->Ras.rewind_scanlines()) {
-    s.Drawn->Add({std::max(impl_->Ras.min_x(), s.ClipLeft), std::max(impl_->Ras.min_y(), s.ClipTop),
-                  std::min(impl_->Ras.max_x() + 1, s.ClipRight),
-                  std::min(impl_->Ras.max_y() + 1, s.ClipBottom)});
-  }
-  if (s.Target) {
-    agg::rendering_buffer buffer(reinterpret_cast<std::uint8_t*>(s.Target->Pixels.data()),
-                                 unsigned(s.Width), unsigned(s.Height), s.Width * 4);
-    agg::pixfmt_bgra32_pre pixfmt(buffer);
-    ColorStyles styles(paints);
-    DrawMasked(impl_->Ras, pixfmt, styles, s);
-  } else if (s.Coverage) {
-    agg::rendering_buffer buffer(s.Coverage, unsigned(s.Width), unsigned(s.Height), s.Width);
-    agg::pixfmt_gray8 pixfmt(buffer);
-    CoverageStyles styles;
-    DrawMasked(impl_->Ras, pixfmt, styles, s);
-  }
-  impl_->Ras.reset();
 }
 
 void ShapeRaster::RenderSampled(const std::vector<Paint>& paints) {

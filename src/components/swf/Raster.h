@@ -52,7 +52,9 @@ class ShapeRaster {
   ShapeRaster(const ShapeRaster&) = delete;
   ShapeRaster& operator=(const ShapeRaster&) = delete;
 
-  void Begin(const Surface& surface, bool nonZero);
+  // onlyStyle: the one style every edge added has on one of its sides (the other side has
+  // none), which lets a plainer, quicker rasteriser take them; -1 when edges have any styles.
+  void Begin(const Surface& surface, bool nonZero, int onlyStyle = -1);
   // The 0-based styles on the left and right of the edges that follow; -1 for none.
   void Styles(int left, int right);
   void MoveTo(double x, double y);

@@ -327,18 +327,44 @@ void Renderer::DrawGroup(const ShapeGroup& group, const Matrix& m, const ColorTr
   }
 }
 
+namespace {
+
+// The style of a shape's edges on a surface: fill styles as given, or every fill as one on a
+// mask's coverage. -1 for none.
+int EdgeStyle(int oneBased, std::size_t count, bool coverage) {
+  const int style = StyleIndex(oneBased, count);
+  return coverage && style >= 0 ? 0 : style;
+}
+
+// The one style that every drawn edge has on a side, or -1 when they have more than one (or
+// an edge has a style on both sides).
+int OnlyStyle(const std::vector<ShapeEdge>& edges, std::size_t count, bool coverage) {
+  int only = -1;
+  for (const ShapeEdge& e : edges) {
+    const int left = EdgeStyle(e.Fill0, count, coverage);
+    const int right = EdgeStyle(e.Fill1, count, coverage);
+    if (left == right) {
+      continue;
+    }
+    if ((left >= 0 && right >= 0) || (only >= 0 && std::max(left, right) != only)) {
+      return -1;
+    }
+    only = std::max(left, right);
+  }
+  return only;
+}
+
+}  // namespace
+
 void Renderer::FillEdges(const std::vector<ShapeEdge>& edges, const std::vector<Paint>& paints,
                          const Matrix& m, const Surface& surface, bool nonZero) {
-  raster_.Begin(surface, nonZero);
+  const bool coverage = surface.Coverage != nullptr;
+  raster_.Begin(surface, nonZero, OnlyStyle(edges, paints.size(), coverage));
   std::vector<PointD> points;
   bool any = false;
   for (const ShapeEdge& e : edges) {
-    int left = StyleIndex(e.Fill0, paints.size());
-    int right = StyleIndex(e.Fill1, paints.size());
-    if (surface.Coverage) {
-      left = left >= 0 ? 0 : -1;
-      right = right >= 0 ? 0 : -1;
-    }
+    const int left = EdgeStyle(e.Fill0, paints.size(), coverage);
+    const int right = EdgeStyle(e.Fill1, paints.size(), coverage);
     if (left == right) {
       continue;
     }
@@ -377,7 +403,7 @@ void Renderer::StrokeEdges(const ShapeGroup& group, const Matrix& m, const Color
     shape.EndCap = line.EndCap;
     shape.JoinStyle = line.JoinStyle;
     shape.MiterLimit = std::max(line.MiterLimit, 1.0);
-    raster_.Begin(surface, true);
+    raster_.Begin(surface, true, 0);
     raster_.Styles(0, -1);
     bool any = false;
     const PolygonSink sink = [this, &any](const std::vector<PointD>& polygon) {
