@@ -100,7 +100,8 @@ void FlashWindow::BringToFront() {
 }
 
 void FlashWindow::SetVisible(bool visible) {
-  visible_ = visible;
+  if (visible_.exchange(visible) != visible)
+    MediaTrace(std::string("flash panel ") + (visible ? "shown " : "hidden ") + PlaybackText());
   ::ShowWindow(Handle(), visible ? SW_SHOWNA : SW_HIDE);
   if (visible)
     Wake();
@@ -119,12 +120,16 @@ void FlashWindow::Stop() {
 }
 
 void FlashWindow::Halt() {
+  bool wasPlaying = false;
   {
     std::lock_guard lock(mutex_);
+    wasPlaying = playing_;
     playing_ = false;
     if (movie_)
       movie_->Stop();  // its sounds end with it
   }
+  if (wasPlaying)
+    MediaTrace("flash stopped " + PlaybackText());
   std::lock_guard lock(outputMutex_);
   if (output_)
     MediaTrace("flash sound frames " + std::to_string(output_->FramesWritten()));
@@ -164,6 +169,8 @@ void FlashWindow::Play() {
       return;
     movie_->Restart();
     started_ = Clock::now();
+    movieMs_ = 0;
+    framesDrawn_ = 0;
     playing_ = true;
     sound_.Set(movie_->HasSound() ? &movie_->Sound() : nullptr);
   }
@@ -220,6 +227,13 @@ void FlashWindow::DeliverPointer() {
   pointer_.clear();
 }
 
+std::string FlashWindow::PlaybackText() {
+  std::lock_guard lock(mutex_);
+  return "at " + std::to_string(movieMs_) + " ms of the movie (frame " +
+         std::to_string(currentFrame_.load()) + "), " + std::to_string(framesDrawn_) +
+         " frames drawn";
+}
+
 void FlashWindow::Wake() {
   {
     std::lock_guard lock(mutex_);
@@ -260,7 +274,8 @@ void FlashWindow::AdvanceAndDraw(bool requested) {
     if (playing_) {
       const auto elapsed =
           std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started_);
-      movie_->AdvanceTo(std::uint64_t(elapsed.count()));
+      movieMs_ = std::uint64_t(elapsed.count());
+      movie_->AdvanceTo(movieMs_);
     }
     currentFrame_ = movie_->CurrentFrame();
     const int width = width_.load(), height = height_.load();
@@ -269,7 +284,9 @@ void FlashWindow::AdvanceAndDraw(bool requested) {
     if (frame_.Width != width || frame_.Height != height)
       frame_ = Bitmap(width, height);
     // A frame like the last one is on the screen already, unless a redraw was asked for.
-    if (!movie_->Render(frame_, swf::Quality::High) && !requested)
+    const bool changed = movie_->Render(frame_, swf::Quality::High);
+    ++framesDrawn_;
+    if (!changed && !requested)
       return;
     WindowDC dc(Handle());
     Blit(dc.Get());

@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -69,6 +70,8 @@ class FlashWindow final : public Window, public FlashPanel, public FlashPlayer {
   void QueuePointer(LPARAM position, int button);
   void DeliverPointer();
   void OpenSoundOutput();
+  // Where the movie's clock stands and how many frames were drawn, for the media trace.
+  std::string PlaybackText();
 
   HWND parent_;
   std::function<void()> onResize_;
@@ -83,7 +86,9 @@ class FlashWindow final : public Window, public FlashPanel, public FlashPlayer {
   bool redraw_ = false;  // draw now, even when no frame is due
   bool quit_ = false;
   Clock::time_point started_;
-  Bitmap frame_;  // the last frame drawn; the window thread paints from it
+  std::uint64_t movieMs_ = 0;      // the clock the movie was last advanced to
+  std::uint64_t framesDrawn_ = 0;  // since Play
+  Bitmap frame_;                   // the last frame drawn; the window thread paints from it
   // The pointer's moves (button -1) and presses (1) and releases (0) for the movie, in the
   // panel's pixels, as far as the show lets them through; the worker hands them on.
   struct PointerInput {

@@ -1,6 +1,8 @@
 """Flash movies in the show under Wine: the panel's place and size, the movie's colours on the
-screen, the end of a movie and the next item, movies that cannot be played, text fields drawn with
-the system's fonts, and the mouse over the panel. The movies are written by our swf-movie command."""
+screen, the end of a movie and the next item, a hidden panel's movie and a full-size panel when
+the window's size changes, movies that cannot be played, text fields drawn with the system's
+fonts, and the mouse over the panel. The movies are written by our swf-movie command."""
+import shutil
 import subprocess
 import time
 
@@ -165,6 +167,88 @@ class FlashSound(FlashCase):
         played = trace_line("flash sound frames", timeout=10)
         self.assertIsNotNone(played, trace_lines())
         self.assertGreater(int(played.split()[-1]), 0, "the mixer's samples reached the device")
+        self.assertTrue(show.running())
+
+
+def read_trace(path):
+    """The trace's lines as (milliseconds, text) pairs."""
+    lines = path.read_text(errors="replace").splitlines() if path.exists() else []
+    return [(int(stamp), text) for stamp, _, text in (line.partition(" ") for line in lines)]
+
+
+def trace_numbers(text):
+    """"at 4200 ms of the movie (frame 1), 38 frames drawn" as (4200, 1, 38)."""
+    words = text.replace("(", " ").replace(")", " ").replace(",", " ").split()
+    return int(words[words.index("ms") - 1]), int(words[words.index("frame") + 1]), \
+        int(words[words.index("frames") - 1])
+
+
+class FlashPanelWindow(FlashCase):
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        cls.resizer = cls.bench.work / "resize_window.exe"
+        compiler = shutil.which("x86_64-w64-mingw32-gcc") or "x86_64-w64-mingw32-gcc-posix"
+        subprocess.run([compiler, "-O2", "-Wall", "-Wextra", "-static", "-o", str(cls.resizer),
+                        str(ROOT / "tests" / "wine" / "resize_window.c")], check=True, timeout=120)
+
+    def wait_for_trace(self, trace, prefix, timeout=20):
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            found = [(stamp, text) for stamp, text in read_trace(trace) if text.startswith(prefix)]
+            if found:
+                return found[0]
+            time.sleep(0.1)
+        self.fail(f"no '{prefix}' in the trace: {read_trace(trace)}")
+
+    def test_hidden_panel_plays_on_without_drawing(self):
+        # Two frames at 12 frames/s: the end test sees the mark 20 times within a few seconds,
+        # then the picture hides the panel while the movie goes on.
+        movie = make_movie(self.media / "two.swf", 400, 300, frames=2)
+        picture = make_picture(self.media / "blue.png", 300, 200, "#1e1ec8")
+        trace = self.bench.drive_c / f"trace-{fresh_name('hidden')}.txt"
+        show = self.movie_show({"DisplaySize": "0"}, [movie, picture], ["two.swf", "blue.png"],
+                               wait=0.3, interval="6",
+                               env={"LUMAVANT_MEDIA_TRACE": self.bench.windows_path(trace)})
+        hidden_at, hidden = self.wait_for_trace(trace, "flash panel hidden")
+        shot = self.shot_when("picture", W // 2, H // 2, BLUE)
+        self.assertPixel(shot, W // 2, H // 2, BLUE)
+        self.assertPixel(shot, (W - 400) // 2 + 3, (H - 300) // 2 + 3, (0, 0, 0), tolerance=12)
+        # The hidden movie runs for a while (the next item is due 6 s after the picture); what
+        # is measured is the time between the two trace lines, whatever this pause comes to.
+        time.sleep(2.0)
+        self.bench.key("space")
+        self.assertEnds(show, "a key ends the show")
+        stopped_at, stopped = self.wait_for_trace(trace, "flash stopped", timeout=5)
+        hidden_ms, _, hidden_drawn = trace_numbers(hidden)
+        stopped_ms, _, stopped_drawn = trace_numbers(stopped)
+        self.assertGreater(hidden_drawn, 10, "the movie was drawn while it showed")
+        self.assertEqual(stopped_drawn, hidden_drawn, "nothing was drawn while the panel was hidden")
+        # The movie's clock went on with the wall clock (within a few frames' time).
+        self.assertGreater(stopped_at - hidden_at, 1500)
+        self.assertGreater(stopped_ms - hidden_ms, (stopped_at - hidden_at) - 400, [hidden, stopped])
+        self.assertLess(stopped_ms - hidden_ms, (stopped_at - hidden_at) + 400, [hidden, stopped])
+
+    def test_full_size_panel_follows_the_window(self):
+        # The next item (the movie again, placed afresh) is a minute away.
+        movie = make_movie(self.media / "panes.swf", 400, 300)
+        show = self.movie_show({"DisplaySize": "6"}, [movie], ["panes.swf"], interval="60")
+        before = self.shot_when("full", W - 6, 5, GREEN)
+        self.assertPixel(before, 400, 100, RED, tolerance=12)
+        # At 640 x 480 the stage is drawn 1.6 times its size: green from x = 320, magenta from
+        # y = 240; beyond the window no movie at all.
+        code = self.bench.run_to_end(self.resizer, "TFormMedia", "640", "480")
+        self.assertEqual(code, 0, "the show window was resized")
+        after = self.shot_when("resized", 400, 100, GREEN)
+        self.assertPixel(after, 400, 100, GREEN, tolerance=12)
+        self.assertPixel(after, 5, 5, RED, tolerance=12)
+        self.assertPixel(after, 634, 5, GREEN, tolerance=12)
+        self.assertPixel(after, 100, 300, MAGENTA, tolerance=12)
+        self.assertPixel(after, 630, 470, MAGENTA, tolerance=12)
+        for x, y in [(700, 100), (100, 600), (W - 6, 5)]:
+            self.assertFalse(close_enough(after.pixel(x, y), GREEN, 40) or
+                             close_enough(after.pixel(x, y), RED, 40) or
+                             close_enough(after.pixel(x, y), MAGENTA, 40), f"no movie at {x},{y}")
         self.assertTrue(show.running())
 
 
