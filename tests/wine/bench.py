@@ -304,5 +304,13 @@ def bench(screen=SCREEN):
     return _benches[screen]
 
 
+def build_windows_program(source, output, *libraries):
+    """Compiles a small C helper of the tests (source) into a 64-bit Windows program (output)."""
+    compiler = shutil.which("x86_64-w64-mingw32-gcc") or "x86_64-w64-mingw32-gcc-posix"
+    subprocess.run([compiler, "-O2", "-Wall", "-Wextra", "-static", "-o", str(output), str(source),
+                    *libraries], check=True, timeout=120)
+    return Path(output)
+
+
 def close_enough(actual, expected, tolerance=8):
     return all(abs(a - e) <= tolerance for a, e in zip(actual, expected))

@@ -2,11 +2,10 @@
 screen, the end of a movie and the next item, a hidden panel's movie and a full-size panel when
 the window's size changes, movies that cannot be played, text fields drawn with the system's
 fonts, and the mouse over the panel. The movies are written by our swf-movie command."""
-import shutil
 import subprocess
 import time
 
-from bench import ROOT, SCREEN, Screenshot, close_enough
+from bench import ROOT, SCREEN, Screenshot, build_windows_program, close_enough
 from savers import fresh_name, make_picture
 from test_show import ShowCase
 
@@ -187,10 +186,8 @@ class FlashPanelWindow(FlashCase):
     @classmethod
     def setUpClass(cls):
         super().setUpClass()
-        cls.resizer = cls.bench.work / "resize_window.exe"
-        compiler = shutil.which("x86_64-w64-mingw32-gcc") or "x86_64-w64-mingw32-gcc-posix"
-        subprocess.run([compiler, "-O2", "-Wall", "-Wextra", "-static", "-o", str(cls.resizer),
-                        str(ROOT / "tests" / "wine" / "resize_window.c")], check=True, timeout=120)
+        cls.resizer = build_windows_program(ROOT / "tests" / "wine" / "resize_window.c",
+                                            cls.bench.work / "resize_window.exe")
 
     def wait_for_trace(self, trace, prefix, timeout=20):
         deadline = time.time() + timeout

@@ -3,14 +3,13 @@ program of ours (preview_host.c, built here) stands in for the display settings:
 holding a 152 x 112 miniature window into which it starts "SAVER /p <handle>"."""
 import os
 import re
-import shutil
 import signal
 import subprocess
 import time
 import unittest
 from pathlib import Path
 
-from bench import ROOT, close_enough
+from bench import ROOT, build_windows_program, close_enough
 from savers import SaverCase, fresh_name, pack, settings_text
 
 HOST_SOURCE = ROOT / "tests" / "wine" / "preview_host.c"
@@ -90,10 +89,8 @@ class Preview(SaverCase):
     @classmethod
     def setUpClass(cls):
         super().setUpClass()
-        cls.host_program = cls.bench.work / "preview_host.exe"
-        compiler = shutil.which("x86_64-w64-mingw32-gcc") or "x86_64-w64-mingw32-gcc-posix"
-        subprocess.run([compiler, "-O2", "-Wall", "-Wextra", "-static", "-o", str(cls.host_program),
-                        str(HOST_SOURCE), "-lgdi32"], check=True, timeout=120)
+        cls.host_program = build_windows_program(HOST_SOURCE, cls.bench.work / "preview_host.exe",
+                                                 "-lgdi32")
         cls.quadrants = make_quadrants(cls.media / "quadrants.png")
 
     def setUp(self):
