@@ -129,13 +129,15 @@ void ScriptedMovie(benchmark::State& state, bool render) {
   }
 }
 
+// Collects each run's processor time per frame: on a shared machine the wall-clock time of a
+// single-threaded drawing also counts the time other programs had the core.
 class CollectingReporter : public benchmark::ConsoleReporter {
  public:
   std::map<std::string, double> Micros;
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
       if (!run.error_occurred) {
-        Micros[run.benchmark_name()] = run.GetAdjustedRealTime();
+        Micros[run.benchmark_name()] = run.GetAdjustedCPUTime();
       }
     }
     ConsoleReporter::ReportRuns(runs);

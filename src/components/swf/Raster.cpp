@@ -11,6 +11,7 @@
 #include <agg_renderer_base.h>
 #include <agg_renderer_scanline.h>
 #include <agg_rendering_buffer.h>
+#include <agg_scanline_p.h>
 #include <agg_scanline_u.h>
 #include <agg_span_allocator.h>
 
@@ -22,15 +23,16 @@ namespace {
 
 // Aliased drawing keeps a cell when at least half of it is covered, which for a straight edge
 // is when its centre is inside; with steps, a cell's coverage is rounded to the nearest of
-// `steps` equal parts, as that many samples in the pixel would measure it.
-class SteppedScanline : public agg::scanline_u8 {
+// `steps` equal parts, as that many samples in the pixel would measure it (0 steps: exact).
+// Base is AGG's unpacked scanline (a cover per pixel, for span generators) or its packed one
+// (one cover for a run, which solid colours fill fastest).
+template <class Base>
+class SteppedScanline : public Base {
  public:
   static constexpr int kMaxSteps = 16;
   explicit SteppedScanline(int steps) : cut_(Table(steps)) {}
-  void add_cell(int x, unsigned cover) { agg::scanline_u8::add_cell(x, cut_[cover & 0xFF]); }
-  void add_span(int x, unsigned len, unsigned cover) {
-    agg::scanline_u8::add_span(x, len, cut_[cover & 0xFF]);
-  }
+  void add_cell(int x, unsigned cover) { Base::add_cell(x, cut_[cover & 0xFF]); }
+  void add_span(int x, unsigned len, unsigned cover) { Base::add_span(x, len, cut_[cover & 0xFF]); }
 
  private:
   using Cuts = std::array<std::uint8_t, 256>;
@@ -38,6 +40,9 @@ class SteppedScanline : public agg::scanline_u8 {
   static const std::uint8_t* Table(int steps) {
     static const std::array<Cuts, kMaxSteps + 1> tables = [] {
       std::array<Cuts, kMaxSteps + 1> t{};
+      for (unsigned c = 0; c < 256; ++c) {
+        t[0][c] = std::uint8_t(c);
+      }
       for (unsigned n = 1; n <= kMaxSteps; ++n) {
         for (unsigned c = 0; c < 256; ++c) {
           t[n][c] = n == 1 ? (c >= 128 ? 255 : 0) : std::uint8_t((c * n + 127) / 255 * 255 / n);
@@ -45,7 +50,7 @@ class SteppedScanline : public agg::scanline_u8 {
       }
       return t;
     }();
-    return tables[std::size_t(std::clamp(steps, 1, kMaxSteps))].data();
+    return tables[std::size_t(std::clamp(steps, 0, kMaxSteps))].data();
   }
   const std::uint8_t* cut_;
 };
@@ -98,39 +103,40 @@ using Rasterizer = agg::rasterizer_compound_aa<agg::rasterizer_sl_clip_dbl>;
 using SingleRasterizer = agg::rasterizer_scanline_aa<agg::rasterizer_sl_clip_dbl>;
 
 // A compound rasteriser's edges carry their styles; a single one's are all of `style`.
-template <class PixFmt, class Styles, class Scanline>
-void Draw(Rasterizer& ras, PixFmt& pixfmt, Styles& styles, Scanline& sl, int) {
+template <class PixFmt, class Styles>
+void Draw(Rasterizer& ras, PixFmt& pixfmt, Styles& styles, int steps, int) {
   agg::renderer_base<PixFmt> base(pixfmt);
   agg::span_allocator<typename PixFmt::color_type> alloc;
+  SteppedScanline<agg::scanline_u8> sl(steps);
   agg::render_scanlines_compound_layered(ras, sl, base, alloc, styles);
 }
 
-template <class PixFmt, class Styles, class Scanline>
-void Draw(SingleRasterizer& ras, PixFmt& pixfmt, Styles& styles, Scanline& sl, int style) {
+template <class PixFmt, class Styles>
+void Draw(SingleRasterizer& ras, PixFmt& pixfmt, Styles& styles, int steps, int style) {
   agg::renderer_base<PixFmt> base(pixfmt);
   if (styles.is_solid(unsigned(style))) {
+    SteppedScanline<agg::scanline_p8> sl(steps);
     agg::render_scanlines_aa_solid(ras, sl, base, styles.color(unsigned(style)));
     return;
   }
   agg::span_allocator<typename PixFmt::color_type> alloc;
   StyleSpans<Styles> spans(styles, unsigned(style));
+  SteppedScanline<agg::scanline_u8> sl(steps);
   agg::render_scanlines_aa(ras, sl, base, alloc, spans);
 }
 
 template <class Ras, class PixFmt, class Styles>
 void DrawMasked(Ras& ras, PixFmt& pixfmt, Styles& styles, const Surface& surface, int style) {
-  const bool stepped = surface.Aliased || surface.CoverageSteps > 0;
-  SteppedScanline steps(surface.Aliased ? 1 : surface.CoverageSteps);
-  agg::scanline_u8 smooth;
+  const int steps = surface.Aliased ? 1 : surface.CoverageSteps;
   if (!surface.Mask) {
-    stepped ? Draw(ras, pixfmt, styles, steps, style) : Draw(ras, pixfmt, styles, smooth, style);
+    Draw(ras, pixfmt, styles, steps, style);
     return;
   }
   agg::rendering_buffer maskBuffer(const_cast<std::uint8_t*>(surface.Mask), unsigned(surface.Width),
                                    unsigned(surface.Height), surface.Width);
   agg::amask_no_clip_gray8 mask(maskBuffer);
   agg::pixfmt_amask_adaptor<PixFmt, agg::amask_no_clip_gray8> masked(pixfmt, mask);
-  stepped ? Draw(ras, masked, styles, steps, style) : Draw(ras, masked, styles, smooth, style);
+  Draw(ras, masked, styles, steps, style);
 }
 
 // Spans of the centre sampler drawn in their styles: solid ones as lines, others through the

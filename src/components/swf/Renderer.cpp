@@ -109,13 +109,21 @@ void Renderer::Draw(const Timeline& root, Color background, Bitmap& target, Qual
   surface.ClipTop = std::clamp(int(std::lround(m.Y(0, stage.YMin))), 0, height_);
   surface.ClipRight = std::clamp(int(std::lround(m.X(stage.XMax, 0))), 0, width_);
   surface.ClipBottom = std::clamp(int(std::lround(m.Y(0, stage.YMax))), 0, height_);
+  if (!scratchClear_) {
+    // A drawing that failed half-way may have left masks and layers uncleared.
+    masks_.clear();
+    layers_.clear();
+  }
   masksInUse_ = 0;
   layersInUse_ = 0;
+  scratchClear_ = false;
   DrawList(root, m, ColorTransform{}, surface, 0);
+  scratchClear_ = true;
 }
 
 // Null when kMaxMasks masks are already active: deeper clip layers then limit nothing more,
-// which bounds the memory a movie of many nested masks takes.
+// which bounds the memory a movie of many nested masks takes. Masks are handed out clear, and
+// cleared again where they were drawn when they are released.
 std::uint8_t* Renderer::AcquireMask() {
   if (masksInUse_ == kMaxMasks) {
     return nullptr;
@@ -124,12 +132,19 @@ std::uint8_t* Renderer::AcquireMask() {
     masks_.push_back(std::make_unique<std::vector<std::uint8_t>>());
   }
   std::vector<std::uint8_t>& mask = *masks_[masksInUse_++];
-  mask.assign(std::size_t(width_) * std::size_t(height_), 0);
+  const std::size_t size = std::size_t(width_) * std::size_t(height_);
+  if (mask.size() != size) {
+    mask.assign(size, 0);
+  }
   return mask.data();
 }
 
-void Renderer::ReleaseMask() {
-  --masksInUse_;
+void Renderer::ReleaseMask(const PixelRect& drawn) {
+  std::vector<std::uint8_t>& mask = *masks_[--masksInUse_];
+  for (int y = drawn.Top; y < drawn.Bottom; ++y) {
+    std::fill_n(mask.begin() + std::ptrdiff_t(y) * width_ + drawn.Left, drawn.Right - drawn.Left,
+                std::uint8_t(0));
+  }
 }
 
 // A transparent layer of the target's size, or null when kMaxLayers are in use (deeper effects
@@ -188,11 +203,26 @@ void Renderer::DrawLayered(const DisplayObject& object, const Matrix& parent,
   --layersInUse_;
 }
 
+namespace {
+
+// The surface with its clip narrowed to a rectangle of pixels.
+Surface ClippedTo(const Surface& surface, const PixelRect& r) {
+  Surface clipped = surface;
+  clipped.ClipLeft = std::max(surface.ClipLeft, r.Left);
+  clipped.ClipTop = std::max(surface.ClipTop, r.Top);
+  clipped.ClipRight = std::max(clipped.ClipLeft, std::min(surface.ClipRight, r.Right));
+  clipped.ClipBottom = std::max(clipped.ClipTop, std::min(surface.ClipBottom, r.Bottom));
+  return clipped;
+}
+
+}  // namespace
+
 void Renderer::DrawList(const Timeline& timeline, const Matrix& m, const ColorTransform& cx,
                         const Surface& surface, int nesting) {
   struct ActiveMask {
     int ClipDepth;
     const std::uint8_t* Coverage;
+    PixelRect Drawn;  // nothing is covered outside it
     bool Owned;
   };
   std::vector<ActiveMask> active;
@@ -200,7 +230,7 @@ void Renderer::DrawList(const Timeline& timeline, const Matrix& m, const ColorTr
     const int depth = key.first;
     while (!active.empty() && depth > active.back().ClipDepth) {
       if (active.back().Owned) {
-        ReleaseMask();
+        ReleaseMask(active.back().Drawn);
       }
       active.pop_back();
     }
@@ -209,21 +239,29 @@ void Renderer::DrawList(const Timeline& timeline, const Matrix& m, const ColorTr
     }
     Surface here = surface;
     if (!active.empty()) {
+      // Beneath a mask, only what the mask covers can show.
+      here = ClippedTo(surface, active.back().Drawn);
       here.Mask = active.back().Coverage;
+      if (here.ClipLeft == here.ClipRight || here.ClipTop == here.ClipBottom) {
+        continue;
+      }
     }
     const Matrix om = m * object.Transform;
     // Inside a mask, a clip layer counts as part of the mask's shape, as the plugin drew it.
     if (object.ClipDepth > 0 && !surface.Coverage) {
       std::uint8_t* coverage = AcquireMask();
       if (!coverage) {
-        active.push_back({object.ClipDepth, here.Mask, false});
+        const PixelRect unlimited{here.ClipLeft, here.ClipTop, here.ClipRight, here.ClipBottom};
+        active.push_back({object.ClipDepth, here.Mask, unlimited, false});
         continue;
       }
+      PixelRect drawn;
       Surface maskSurface = here;
       maskSurface.Target = nullptr;
       maskSurface.Coverage = coverage;
+      maskSurface.Drawn = &drawn;
       DrawCharacter(*object.Definition, &object, om, cx, maskSurface, nesting);
-      active.push_back({object.ClipDepth, coverage, true});
+      active.push_back({object.ClipDepth, coverage, drawn, true});
       continue;
     }
     if (NeedsLayer(object) && here.Target) {
@@ -232,10 +270,11 @@ void Renderer::DrawList(const Timeline& timeline, const Matrix& m, const ColorTr
     }
     DrawCharacter(*object.Definition, &object, om, cx * object.ColorXform, here, nesting);
   }
-  for (const ActiveMask& mask : active) {
-    if (mask.Owned) {
-      ReleaseMask();
+  while (!active.empty()) {
+    if (active.back().Owned) {
+      ReleaseMask(active.back().Drawn);
     }
+    active.pop_back();
   }
 }
 

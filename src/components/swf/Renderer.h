@@ -55,7 +55,7 @@ class Renderer {
   const Bitmap* BitmapFor(const FillStyle& fill) const;
   Paint FillPaint(const FillStyle& fill, const Matrix& m, const ColorTransform& cx) const;
   std::uint8_t* AcquireMask();
-  void ReleaseMask();
+  void ReleaseMask(const PixelRect& drawn);
   Bitmap* AcquireLayer();
 
   const Movie& movie_;
@@ -63,6 +63,7 @@ class Renderer {
   DeviceGlyphCache deviceGlyphs_;
   std::vector<std::unique_ptr<std::vector<std::uint8_t>>> masks_;
   std::size_t masksInUse_ = 0;
+  bool scratchClear_ = true;                     // every mask and layer not in use is all zero
   std::vector<std::unique_ptr<Bitmap>> layers_;  // transparent whenever not in use
   std::size_t layersInUse_ = 0;
   int width_ = 0, height_ = 0;

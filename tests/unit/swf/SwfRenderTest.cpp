@@ -141,6 +141,39 @@ TEST(SwfDisplayList, ClipDepthMasksTheDepthsUpToIt) {
   }
 }
 
+TEST(SwfDisplayList, AMaskLeavesNothingBehindForTheNextMaskOrFrame) {
+  // Depth 1 masks a green band with the whole stage; depth 3 masks a blue band with two small
+  // squares in opposite corners, whose box spans the middle that the first mask covered.
+  // Frame 2 moves the first mask to the right half.
+  const ShapeBuilder whole = Rectangles({{{0, 100 * kPx, 0, 100 * kPx}, kRed}});
+  const ShapeBuilder corners = Rectangles(
+      {{{0, 10 * kPx, 0, 10 * kPx}, kRed}, {{90 * kPx, 100 * kPx, 90 * kPx, 100 * kPx}, kRed}});
+  const ShapeBuilder green = Rectangles({{{0, 100 * kPx, 0, 40 * kPx}, kGreen}});
+  const ShapeBuilder blue = Rectangles({{{0, 100 * kPx, 0, 100 * kPx}, kBlue}});
+  TagList tags;
+  tags.DefineShape(1, whole).DefineShape(2, corners).DefineShape(3, green).DefineShape(4, blue);
+  PlaceAt(tags, 1, 1, 0, 0, 2);
+  PlaceAt(tags, 2, 3);
+  PlaceAt(tags, 3, 2, 0, 0, 4);
+  PlaceAt(tags, 4, 4);
+  tags.ShowFrame();
+  tags.Place(Placement::Moved(1, Matrix::Translate(50 * kPx, 0))).ShowFrame();
+  auto player = LoadBytes(MovieBytes(100, 100, 12, 2, tags));
+  for (Quality q : {Quality::Low, Quality::High}) {
+    player->Restart();
+    Bitmap b = Render(*player, 100, 100, q);
+    EXPECT_EQ(Hex(b.At(30, 20)), Hex(kGreenPixel)) << "under the first mask";
+    EXPECT_EQ(Hex(b.At(50, 60)), Hex(kWhitePixel)) << "between the corners of the second";
+    EXPECT_EQ(Hex(b.At(5, 5)), Hex(kBluePixel)) << "in a corner of the second";
+    EXPECT_EQ(Hex(b.At(95, 95)), Hex(kBluePixel)) << "in a corner of the second";
+    player->StepFrame();
+    b = Render(*player, 100, 100, q);
+    EXPECT_EQ(Hex(b.At(30, 20)), Hex(kWhitePixel)) << "where the first mask was";
+    EXPECT_EQ(Hex(b.At(70, 20)), Hex(kGreenPixel)) << "where it is now";
+    EXPECT_EQ(Hex(b.At(50, 60)), Hex(kWhitePixel));
+  }
+}
+
 // A sprite of three frames that shows a red square at x = 0, 20 and 40 in turn.
 TagList SpriteMovie(bool stopMain) {
   const ShapeBuilder square = Rectangles({{{0, 20 * kPx, 0, 20 * kPx}, kRed}});
