@@ -17,6 +17,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
+#include <cstring>
+#include <type_traits>
 
 namespace lumavant::swf::core {
 namespace {
@@ -55,6 +58,13 @@ class SteppedScanline : public Base {
   const std::uint8_t* cut_;
 };
 
+static_assert(sizeof(agg::rgba8) == sizeof(Rgba8) &&
+              offsetof(agg::rgba8, r) == offsetof(Rgba8, R) &&
+              offsetof(agg::rgba8, g) == offsetof(Rgba8, G) &&
+              offsetof(agg::rgba8, b) == offsetof(Rgba8, B) &&
+              offsetof(agg::rgba8, a) == offsetof(Rgba8, A) &&
+              std::is_trivially_copyable_v<agg::rgba8>);
+
 class ColorStyles {
  public:
   explicit ColorStyles(const std::vector<Paint>& paints) : paints_(paints) {}
@@ -63,12 +73,12 @@ class ColorStyles {
     const Rgba8 c = paints_[style].SolidColor();
     return agg::rgba8(c.R, c.G, c.B, c.A);
   }
+  // Our colours and the rasteriser's have one layout (r, g, b, a bytes): generated in ours,
+  // copied over whole.
   void generate_span(agg::rgba8* span, int x, int y, unsigned len, unsigned style) {
     buffer_.resize(len);
     paints_[style].Generate(buffer_.data(), x, y, len);
-    for (unsigned i = 0; i < len; ++i) {
-      span[i] = agg::rgba8(buffer_[i].R, buffer_[i].G, buffer_[i].B, buffer_[i].A);
-    }
+    std::memcpy(static_cast<void*>(span), buffer_.data(), len * sizeof(Rgba8));
   }
 
  private:

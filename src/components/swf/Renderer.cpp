@@ -342,13 +342,13 @@ const Bitmap* Renderer::BitmapFor(const FillStyle& fill) const {
   return &static_cast<const BitmapCharacter&>(*found->second).Pixels;
 }
 
-Paint Renderer::FillPaint(const FillStyle& fill, const Matrix& m, const ColorTransform& cx) const {
+Paint Renderer::FillPaint(const FillStyle& fill, const Matrix& m, const ColorTransform& cx) {
   if (fill.Kind == FillKind::Bitmap && fill.Smooth && !smoothBitmaps_) {
     FillStyle nearest = fill;
     nearest.Smooth = false;
-    return Paint(nearest, m, cx, BitmapFor(fill));
+    return Paint(nearest, m, cx, BitmapFor(fill), &paintCache_);
   }
-  return Paint(fill, m, cx, BitmapFor(fill));
+  return Paint(fill, m, cx, BitmapFor(fill), &paintCache_);
 }
 
 void Renderer::DrawGroup(const ShapeGroup& group, const Matrix& m, const ColorTransform& cx,

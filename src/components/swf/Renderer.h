@@ -53,13 +53,14 @@ class Renderer {
   void DrawEditText(const EditText& text, const std::optional<std::string>& scripted,
                     const Matrix& m, const ColorTransform& cx, const Surface& surface);
   const Bitmap* BitmapFor(const FillStyle& fill) const;
-  Paint FillPaint(const FillStyle& fill, const Matrix& m, const ColorTransform& cx) const;
+  Paint FillPaint(const FillStyle& fill, const Matrix& m, const ColorTransform& cx);
   std::uint8_t* AcquireMask();
   void ReleaseMask(const PixelRect& drawn);
   Bitmap* AcquireLayer();
 
   const Movie& movie_;
   ShapeRaster raster_;
+  PaintCache paintCache_;  // ramps and colour-transformed bitmaps kept between frames
   DeviceGlyphCache deviceGlyphs_;
   std::vector<std::unique_ptr<std::vector<std::uint8_t>>> masks_;
   std::size_t masksInUse_ = 0;
