@@ -16,9 +16,7 @@ constexpr double kGradientHalf = 16384.0;
 // kept this far inside, where the references draw it.
 constexpr double kMaxFocal = 0.98;
 
-constexpr int kRampBits = GradientRamp::kStepBits;
 constexpr std::int32_t kRampMask = GradientRamp::kSteps - 1;
-constexpr std::int32_t kReflectMask = 2 * GradientRamp::kSteps - 1;
 // Ramp places beyond this are all past the end (for repeat and reflect, 2^18 periods out the
 // phase is lost, but there a period is far below a pixel); keeps the conversion defined.
 constexpr double kFarPlace = double(1 << 30);
@@ -47,16 +45,15 @@ struct RepeatSpread {
   static std::int32_t Entry(double x) { return Floor(Bounded(x)) & kRampMask; }
 };
 struct ReflectSpread {
-  // Every second period runs backwards: there the entry is the one of the mirrored place,
-  // 2 * kSteps - x, whose floor is 2 * kSteps minus the ceiling of x (the end itself, where
-  // the two halves meet, is the last entry).
+  // Every second period runs backwards: the place within a double period (exact: the period is
+  // a power of two), mirrored in its second half; the end itself, where the halves meet, is the
+  // last entry.
   static std::int32_t Entry(double x) {
+    constexpr double kDouble = 2.0 * GradientRamp::kSteps;
     x = Bounded(x);
-    const std::int32_t k = Floor(x);
-    const std::int32_t ceiling = k + std::int32_t(x > double(k));
-    const std::int32_t mirrored =
-        std::min((2 * GradientRamp::kSteps - ceiling) & kReflectMask, kRampMask);
-    return (k & GradientRamp::kSteps) != 0 ? mirrored : k & kRampMask;
+    double y = x - kDouble * double(Floor(x * (1 / kDouble)));
+    y = y < GradientRamp::kSteps ? y : kDouble - y;
+    return std::min(std::int32_t(y), kRampMask);
   }
 };
 
