@@ -77,8 +77,8 @@ int ScriptSound::Volume(avm1::ClipId channel) {
   return levels_[channel].Volume;
 }
 
-int ScriptSound::Pan(avm1::ClipId channel) {
-  return levels_[channel].Pan;
+avm1::SoundTransform ScriptSound::Transform(avm1::ClipId channel) {
+  return levels_[channel].Sides;
 }
 
 void ScriptSound::SetVolume(avm1::ClipId channel, int volume) {
@@ -86,18 +86,29 @@ void ScriptSound::SetVolume(avm1::ClipId channel, int volume) {
   Apply(channel);
 }
 
-void ScriptSound::SetPan(avm1::ClipId channel, int pan) {
-  levels_[channel].Pan = std::clamp(pan, -100, 100);
+void ScriptSound::SetTransform(avm1::ClipId channel, const avm1::SoundTransform& transform) {
+  const auto clamp = [](int percent) { return std::clamp(percent, -100, 100); };
+  levels_[channel].Sides = {clamp(transform.ll), clamp(transform.lr), clamp(transform.rr),
+                            clamp(transform.rl)};
   Apply(channel);
 }
 
-// The movie's own channel: its volume is the mixer's; its pan has no place to go.
+void ScriptSound::Reset() {
+  levels_.clear();
+  mixer_.SetVolume(100);
+  mixer_.SetMix({});
+}
+
+// The movie's own channel is the mixer's volume and mix over everything it plays.
 void ScriptSound::Apply(avm1::ClipId channel) {
   const Levels& levels = levels_[channel];
-  if (channel == avm1::kNoClip)
+  const sound::SideMix mix{levels.Sides.ll, levels.Sides.lr, levels.Sides.rl, levels.Sides.rr};
+  if (channel == avm1::kNoClip) {
     mixer_.SetVolume(levels.Volume);
-  else
-    mixer_.SetChannelLevels(channel, levels.Volume, levels.Pan);
+    mixer_.SetMix(mix);
+  } else {
+    mixer_.SetChannelLevels(channel, levels.Volume, mix);
+  }
 }
 
 void ScriptSound::ButtonChanged(int buttonId, std::uint32_t change) {

@@ -1,7 +1,7 @@
 #pragma once
 // The movie's sound as scripts see it: the Sound object's host over the movie's exported sounds
 // and the player's mixer. Each clip a Sound object targets is a channel of the mixer with its
-// own volume and pan; the whole movie's volume is the mixer's.
+// own volume and pan; the whole movie's volume and pan are the mixer's.
 
 #include <map>
 #include <string_view>
@@ -25,8 +25,11 @@ class ScriptSound final : public avm1::SoundHost {
 
   int Volume(avm1::ClipId channel) override;
   void SetVolume(avm1::ClipId channel, int volume) override;
-  int Pan(avm1::ClipId channel) override;
-  void SetPan(avm1::ClipId channel, int pan) override;
+  avm1::SoundTransform Transform(avm1::ClipId channel) override;
+  void SetTransform(avm1::ClipId channel, const avm1::SoundTransform& transform) override;
+
+  // Back to full volume and no pan everywhere (the movie starts again).
+  void Reset();
 
   // A button changed state (one of button_conditions): its DefineButtonSound sound for that
   // change starts.
@@ -35,7 +38,7 @@ class ScriptSound final : public avm1::SoundHost {
  private:
   struct Levels {
     int Volume = 100;
-    int Pan = 0;
+    avm1::SoundTransform Sides;
   };
   const SoundCharacter* Find(int sound) const;
   void Apply(avm1::ClipId channel);

@@ -60,6 +60,7 @@ class MoviePlayer final : public Player {
 
   void Restart() override {
     mixer_.StopAll();
+    scriptSound_.Reset();
     background_ = Color{255, 255, 255, 255};
     clockMs_ = 0;
     framesShown_ = 0;

@@ -1,6 +1,7 @@
 // Sound: a script's handle on the movie's sound. new Sound(target) controls the sounds of one
 // clip (its volume and pan are shared by every Sound object of that clip), new Sound() the
-// whole movie's. attachSound picks an exported sound that start plays; onSoundComplete is
+// whole movie's, every sound it plays. Volume and pan, or the transform of the sides, belong to
+// those channels. attachSound picks an exported sound that start plays; onSoundComplete is
 // called once an instance has played to its end. Loading sound from outside the movie is never
 // done (loadSound is ignored).
 
@@ -99,26 +100,66 @@ Value Stop(Machine& machine, Arguments& args) {
   return Value();
 }
 
-template <bool kPan>
-Value GetLevel(Machine& machine, Arguments& args) {
+Value GetVolume(Machine& machine, Arguments& args) {
   SoundHost* host = Host(machine);
-  if (!host)
-    return Value(kPan ? 0.0 : 100.0);
-  const ClipId channel = Channel(machine, args);
-  return Value(double(kPan ? host->Pan(channel) : host->Volume(channel)));
+  return Value(host ? double(host->Volume(Channel(machine, args))) : 100.0);
 }
 
-template <bool kPan>
-Value SetLevel(Machine& machine, Arguments& args) {
+Value SetVolume(Machine& machine, Arguments& args) {
   SoundHost* host = Host(machine);
-  const double level = NumberArg(machine, args, 0, std::nan(""));
-  if (!host || !std::isfinite(level))
+  const double volume = NumberArg(machine, args, 0, std::nan(""));
+  if (host && std::isfinite(volume))
+    host->SetVolume(Channel(machine, args), int(std::clamp(volume, 0.0, 100.0)));
+  return Value();
+}
+
+// A pan lowers the side away from it: -100 keeps only the left, 100 only the right.
+Value GetPan(Machine& machine, Arguments& args) {
+  SoundHost* host = Host(machine);
+  if (!host)
+    return Value(0.0);
+  const SoundTransform sides = host->Transform(Channel(machine, args));
+  return Value(double(sides.rr - sides.ll));
+}
+
+Value SetPan(Machine& machine, Arguments& args) {
+  SoundHost* host = Host(machine);
+  const double pan = NumberArg(machine, args, 0, std::nan(""));
+  if (!host || !std::isfinite(pan))
+    return Value();
+  const int p = int(std::clamp(pan, -100.0, 100.0));
+  host->SetTransform(Channel(machine, args), {p > 0 ? 100 - p : 100, 0, p < 0 ? 100 + p : 100, 0});
+  return Value();
+}
+
+constexpr std::pair<const char*, int SoundTransform::*> kSides[] = {{"ll", &SoundTransform::ll},
+                                                                    {"lr", &SoundTransform::lr},
+                                                                    {"rr", &SoundTransform::rr},
+                                                                    {"rl", &SoundTransform::rl}};
+
+Value GetTransform(Machine& machine, Arguments& args) {
+  SoundHost* host = Host(machine);
+  const SoundTransform sides = host ? host->Transform(Channel(machine, args)) : SoundTransform{};
+  Object* result = machine.NewObject();
+  for (const auto& [name, side] : kSides)
+    machine.Put(result, name, Value(double(sides.*side)));
+  return Value(result);
+}
+
+// setTransform({ll, lr, rr, rl}): the sides an object leaves out keep their percentages.
+Value SetTransform(Machine& machine, Arguments& args) {
+  SoundHost* host = Host(machine);
+  Object* given = args[0].AsObject();
+  if (!host || !given)
     return Value();
   const ClipId channel = Channel(machine, args);
-  if (kPan)
-    host->SetPan(channel, int(std::clamp(level, -100.0, 100.0)));
-  else
-    host->SetVolume(channel, int(std::clamp(level, 0.0, 100.0)));
+  SoundTransform sides = host->Transform(channel);
+  for (const auto& [name, side] : kSides) {
+    const double percent = machine.ToNumber(machine.Get(Value(given), name));
+    if (std::isfinite(percent))
+      sides.*side = int(std::clamp(percent, -100.0, 100.0));
+  }
+  host->SetTransform(channel, sides);
   return Value();
 }
 
@@ -135,10 +176,12 @@ void InstallSound(Machine& machine) {
       {"attachSound", AttachSound},
       {"start", Start},
       {"stop", Stop},
-      {"getVolume", GetLevel<false>},
-      {"setVolume", SetLevel<false>},
-      {"getPan", GetLevel<true>},
-      {"setPan", SetLevel<true>},
+      {"getVolume", GetVolume},
+      {"setVolume", SetVolume},
+      {"getPan", GetPan},
+      {"setPan", SetPan},
+      {"getTransform", GetTransform},
+      {"setTransform", SetTransform},
       {"loadSound", Ignored},
   };
   for (const auto& [name, function] : methods)

@@ -2,8 +2,8 @@
 
 // What the Sound object of scripts needs of the movie's sound: sounds found by their export
 // name, instances started and stopped on a channel (the clip a Sound object was made for, or
-// kNoClip for the whole movie), the volume and pan of each channel, and how far an instance has
-// played. The player implements it over its mixer; tests use a fake.
+// kNoClip for the whole movie), the volume and sides' transform (pan) of each channel, and how far
+// an instance has played. The player implements it over its mixer; tests use a fake.
 
 #include <cstdint>
 #include <string_view>
@@ -14,6 +14,13 @@
 namespace lumavant::avm1 {
 
 using SoundVoice = std::uint64_t;  // 0: none
+
+// Sound.setTransform's percentages, -100 to 100: how much of the left (l) and right (r) sides
+// of a sound each output side takes. ll is left from left, lr left from right, and so on; a pan
+// lowers one of ll and rr.
+struct SoundTransform {
+  int ll = 100, lr = 0, rr = 100, rl = 0;
+};
 
 class SoundHost {
  public:
@@ -31,11 +38,11 @@ class SoundHost {
   // The instances that have played to their end since the last call.
   virtual std::vector<SoundVoice> TakeCompleted() = 0;
 
-  // Volume 0 to 100 and pan -100 to 100 of a channel; kNoClip is the whole movie's volume.
+  // Volume 0 to 100 and the sides' transform of a channel; kNoClip is the whole movie's.
   virtual int Volume(ClipId channel) = 0;
   virtual void SetVolume(ClipId channel, int volume) = 0;
-  virtual int Pan(ClipId channel) = 0;
-  virtual void SetPan(ClipId channel, int pan) = 0;
+  virtual SoundTransform Transform(ClipId channel) = 0;
+  virtual void SetTransform(ClipId channel, const SoundTransform& transform) = 0;
 };
 
 class Machine;

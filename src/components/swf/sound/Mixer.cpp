@@ -143,13 +143,13 @@ void Mixer::StopChannel(std::uint32_t channel, int id) {
                 [&](const Voice& v) { return v.Channel == channel && (id == 0 || v.Id == id); });
 }
 
-void Mixer::SetChannelLevels(std::uint32_t channel, int volume, int pan) {
+void Mixer::SetChannelLevels(std::uint32_t channel, int volume, const SideMix& mix) {
   std::lock_guard lock(mutex_);
   volume = std::clamp(volume, 0, 100);
-  pan = std::clamp(pan, -100, 100);
-  ChannelGain& gain = channels_[channel];
-  gain.Left = volume * 256 * (pan > 0 ? 100 - pan : 100) / 10000;
-  gain.Right = volume * 256 * (pan < 0 ? 100 + pan : 100) / 10000;
+  const auto gain = [volume](int percent) {
+    return volume * 256 * std::clamp(percent, -100, 100) / 10000;
+  };
+  channels_[channel] = {gain(mix.LL), gain(mix.LR), gain(mix.RL), gain(mix.RR)};
 }
 
 void Mixer::StopSound(int id) {
@@ -198,6 +198,12 @@ void Mixer::SetVolume(int percent) {
   volume_ = std::clamp(percent, 0, 100);
 }
 
+void Mixer::SetMix(const SideMix& mix) {
+  std::lock_guard lock(mutex_);
+  const auto clamp = [](int percent) { return std::clamp(percent, -100, 100); };
+  mix_ = {clamp(mix.LL), clamp(mix.LR), clamp(mix.RL), clamp(mix.RR)};
+}
+
 bool Mixer::MixFrame(Voice& voice, std::int32_t& left, std::int32_t& right) const {
   while (voice.Position >= voice.PassEnd) {
     if (--voice.PassesLeft <= 0 || voice.PassEnd <= voice.PassStart)
@@ -211,8 +217,10 @@ bool Mixer::MixFrame(Voice& voice, std::int32_t& left, std::int32_t& right) cons
   std::int64_t r = SampleAt(*voice.Sound, voice.Position, 1);
   if (voice.Channel != 0) {
     if (const auto found = channels_.find(voice.Channel); found != channels_.end()) {
-      l = l * found->second.Left / 256;
-      r = r * found->second.Right / 256;
+      const ChannelGain& gain = found->second;
+      const std::int64_t sourceLeft = l;
+      l = (sourceLeft * gain.LL + r * gain.LR) / 256;
+      r = (sourceLeft * gain.RL + r * gain.RR) / 256;
     }
   }
   left += std::int32_t(l * levelLeft / 32768);
@@ -243,8 +251,10 @@ void Mixer::Mix(std::int16_t* out, std::size_t frames) {
         queue.pop_front();
       }
     }
-    out[2 * i] = Clip(left * volume_ / 100);
-    out[2 * i + 1] = Clip(right * volume_ / 100);
+    const std::int32_t mixedLeft = (left * mix_.LL + right * mix_.LR) / 100;
+    const std::int32_t mixedRight = (left * mix_.RL + right * mix_.RR) / 100;
+    out[2 * i] = Clip(mixedLeft * volume_ / 100);
+    out[2 * i + 1] = Clip(mixedRight * volume_ / 100);
     std::erase_if(voices_, [](const Voice& v) { return !v.Sound; });
   }
 }

@@ -17,6 +17,13 @@
 
 namespace lumavant::swf::sound {
 
+// How much of a sound's left and right sides each output side takes, in percent from -100 to
+// 100 (the Sound object's transform): left out = left * LL + right * LR, right out = left * RL +
+// right * RR.
+struct SideMix {
+  int LL = 100, LR = 0, RL = 0, RR = 100;
+};
+
 // One started instance of an event sound, for the callers that follow it (scripts); 0 is none.
 using VoiceId = std::uint64_t;
 
@@ -39,8 +46,8 @@ class Mixer final : public SampleSource {
   std::vector<VoiceId> TakeCompleted();
   // Stops the instances of sound id (0: every sound) started on the channel.
   void StopChannel(std::uint32_t channel, int id);
-  // Volume 0 to 100 and pan -100 (left only) to 100 (right only) of a channel.
-  void SetChannelLevels(std::uint32_t channel, int volume, int pan);
+  // Volume 0 to 100 and the sides' mix of a channel.
+  void SetChannelLevels(std::uint32_t channel, int volume, const SideMix& mix);
 
   // Appends a block of a timeline's streaming sound; it plays right after the blocks before it.
   void AppendStream(int stream, const PcmSound& block);
@@ -49,8 +56,9 @@ class Mixer final : public SampleSource {
   std::size_t QueuedStreamFrames(int stream) const;
 
   void StopAll();
-  // The movie's volume, 0 to 100.
+  // The movie's volume, 0 to 100, and the mix of its sides, over everything it plays.
   void SetVolume(int percent);
+  void SetMix(const SideMix& mix);
 
   // Writes frames stereo frames (left, right) at 44.1 kHz; silence where nothing plays.
   void Mix(std::int16_t* out, std::size_t frames) override;
@@ -74,7 +82,7 @@ class Mixer final : public SampleSource {
     VoiceId Handle = 0;  // set when a caller follows the voice
   };
   struct ChannelGain {
-    std::int32_t Left = 256, Right = 256;  // in 1/256
+    std::int32_t LL = 256, LR = 0, RL = 0, RR = 256;  // in 1/256, the volume included
   };
 
   static Voice MakeVoice(int id, std::shared_ptr<const PcmSound> sound, const SoundInfo& info);
@@ -87,6 +95,7 @@ class Mixer final : public SampleSource {
   std::vector<Voice> voices_;
   std::map<int, std::deque<std::int16_t>> streams_;  // stereo output frames, interleaved
   int volume_ = 100;
+  SideMix mix_;
   std::map<std::uint32_t, ChannelGain> channels_;
   std::vector<VoiceId> completed_;  // followed voices that ended by playing out
   VoiceId lastVoice_ = 0;

@@ -151,6 +151,45 @@ TEST_F(SoundObject, VolumeAndPanBelongToTheTargetAndTheMovieVolumeToAll) {
   EXPECT_EQ(Mix(1), (Samples{0, 112})) << "the movie's volume scales the channel's output";
 }
 
+TEST_F(SoundObject, TransformsMixTheSidesOfTheTargetAndOfTheWholeMovie) {
+  // t.setTransform({ll: 0, rl: 100, rr: 50}) on the mono beep: nothing left, one and a half
+  // times it right; lr, left out, stays 0. getTransform and getPan read it back.
+  const auto setTransform = [](Asm& a, const std::string& sound,
+                               const std::vector<std::pair<std::string, int>>& sides) {
+    for (const auto& [side, percent] : sides)
+      a.S(side).I(percent);
+    a.I(std::int32_t(sides.size())).A(Op::InitObject).I(1).Get(sound).S("setTransform");
+    a.A(Op::CallMethod).A(Op::Pop);
+  };
+  Asm a;
+  NewSound(a, "t", "inner");
+  Call(a, "t", "attachSound", {"beep"});
+  setTransform(a, "t", {{"ll", 0}, {"rl", 100}, {"rr", 50}});
+  Call(a, "t", "start", {"0.001"});  // sample 44: 440
+  a.S("tr").I(0).Get("t").S("getTransform").A(Op::CallMethod).A(Op::SetVariable);
+  a.S("sides").Get("tr").Member("ll").S(",").A(Op::Add2).Get("tr").Member("lr").A(Op::Add2);
+  a.S(",").A(Op::Add2).Get("tr").Member("rr").A(Op::Add2).S(",").A(Op::Add2);
+  a.Get("tr").Member("rl").A(Op::Add2).A(Op::SetVariable);
+  a.S("pan").I(0).Get("t").S("getPan").A(Op::CallMethod).A(Op::SetVariable);
+  Run(a);
+  EXPECT_EQ(Var("sides"), "string:0,0,50,100");
+  EXPECT_EQ(Var("pan"), "number:50");
+  EXPECT_EQ(Mix(1), (Samples{0, 660}));
+  // The movie's Sound: its transform takes everything, here the right side to the left; then
+  // its pan.
+  Asm b;
+  NewSound(b, "movie");
+  setTransform(b, "movie", {{"ll", 0}, {"lr", 100}, {"rr", 0}});
+  Run(b);
+  EXPECT_EQ(Mix(1), (Samples{675, 0}));  // sample 45: 450 * 1.5
+  Asm c;
+  Call(c, "movie", "setPan", {"-40"});
+  c.S("moviePan").I(0).Get("movie").S("getPan").A(Op::CallMethod).A(Op::SetVariable);
+  Run(c);
+  EXPECT_EQ(Var("moviePan"), "number:-40");
+  EXPECT_EQ(Mix(1), (Samples{0, 414}));  // sample 46: 460 * 1.5 * 60%
+}
+
 TEST_F(SoundObject, StopSilencesWithoutOnSoundCompleteAndUnknownSoundsPlayNothing) {
   Asm a;
   a.S("done").I(0).A(Op::SetVariable);

@@ -116,6 +116,39 @@ TEST(Mixer, SumsAreClippedAndTheVolumeScales) {
   EXPECT_EQ(MixLeft(mixer, 1), (std::vector<std::int16_t>{500}));
 }
 
+TEST(Mixer, SideMixesOfAChannelAndOfTheWholeMovie) {
+  // A stereo sound of left 1000, right 3000 on channel 7 and the same on channel 0; each row a
+  // mix of channel 7 (at half volume) and of the movie, and the first output frame.
+  auto stereo = std::make_shared<PcmSound>();
+  stereo->Rate = 44100;
+  stereo->Channels = 2;
+  stereo->Samples = {1000, 3000};
+  struct Case {
+    SideMix channel, movie;
+    std::vector<std::int16_t> out;
+  };
+  const Case cases[] = {
+      {{}, {}, {1500, 4500}},                // both as they are
+      {{0, 100, 100, 0}, {}, {2500, 3500}},  // channel 7's sides swapped
+      {{100, 0, 0, 0}, {}, {1500, 3000}},    // channel 7 panned left
+      {{}, {100, 0, 0, 0}, {1500, 0}},       // the movie panned left
+      {{}, {50, 50, 50, 50}, {3000, 3000}},  // the movie in mono
+      {{-100, 0, 0, 100}, {}, {500, 4500}},  // channel 7's left inverted
+      {{300, 0, 0, 100}, {}, {1500, 4500}},  // beyond 100: 100
+  };
+  for (const Case& c : cases) {
+    Mixer mixer;
+    mixer.SetChannelLevels(7, 50, c.channel);
+    mixer.SetMix(c.movie);
+    mixer.StartVoice(1, stereo, {}, 7);
+    mixer.StartSound(2, stereo, {});
+    std::vector<std::int16_t> out(2);
+    mixer.Mix(out.data(), 1);
+    EXPECT_EQ(out, c.out) << c.channel.LL << " " << c.channel.LR << " " << c.channel.RL << " "
+                          << c.channel.RR << " / " << c.movie.LL;
+  }
+}
+
 TEST(Mixer, StreamBlocksPlayInOrderAsTheSourceSamples) {
   Mixer mixer;
   PcmSound block;

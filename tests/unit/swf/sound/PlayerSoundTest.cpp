@@ -244,6 +244,24 @@ TEST(PlayerSound, StoppingOrRestartingTheMovieSilencesIt) {
   EXPECT_EQ(MixLeft(*player, 2), (Samples{700, 700}));
 }
 
+TEST(PlayerSound, LevelsAScriptSetEndWhenTheMovieRestarts) {
+  // Frame 0 starts a sound; frame 1's script halves the movie's volume.
+  using avm1::Op;
+  using avm1::test::Asm;
+  MovieWriter movie(8, 100, 100, 10);
+  movie.Timeline().DefineSound(1, SoundClip::Pcm(Samples(100, 700)));
+  movie.Timeline().StartSound(1).ShowFrame();
+  Asm script;
+  script.I(50).I(1).I(0).S("Sound").A(Op::NewObject).S("setVolume").A(Op::CallMethod);
+  const auto code = script.A(Op::Pop).A(Op::Stop).Body();
+  movie.Timeline().DoAction(std::string(code.begin(), code.end())).ShowFrame();
+  const auto player = Load(movie);
+  player->StepFrame();
+  EXPECT_EQ(MixLeft(*player, 1), (Samples{350}));
+  player->Restart();
+  EXPECT_EQ(MixLeft(*player, 1), (Samples{700}));
+}
+
 TEST(PlayerSound, BrokenOrMissingSoundsLeaveTheMovieSilentButPlayable) {
   MovieWriter movie(8, 100, 100, 10);
   SoundClip unknownFormat = SoundClip::Pcm({1, 2, 3, 4});
