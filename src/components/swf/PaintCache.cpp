@@ -1,6 +1,7 @@
 #include "components/swf/PaintCache.h"
 
 #include <algorithm>
+#include <array>
 
 namespace lumavant::swf::core {
 namespace {
@@ -29,24 +30,50 @@ void DropLeastRecent(std::vector<Entry>& entries) {
   entries.erase(oldest);
 }
 
-Pixel TransformPixel(Pixel p, const ColorTransform& cx) {
-  const int a = int(p >> 24);
-  if (a == 0) {
-    return 0;  // the plugin left fully transparent pixels out of the colour transform
+// What the transform makes of the pixels of one alpha: each channel through a table, indexed
+// by the premultiplied value; and the new alpha.
+struct AlphaTables {
+  bool Made = false;
+  std::array<std::uint8_t, 3 * 256> Channels{};
+  std::uint8_t Alpha = 0;
+};
+
+void MakeTables(AlphaTables& t, int a, const ColorTransform& cx) {
+  for (int v = 0; v < 256; ++v) {
+    const auto straight = std::uint8_t(std::min(255, v * 255 / a));
+    const Rgba8 m = Premultiply(cx.Apply({straight, straight, straight, std::uint8_t(a)}));
+    t.Channels[std::size_t(v)] = m.R;
+    t.Channels[std::size_t(256 + v)] = m.G;
+    t.Channels[std::size_t(512 + v)] = m.B;
+    t.Alpha = m.A;
   }
-  const auto straight = [a](int v) { return std::uint8_t(std::min(255, v * 255 / a)); };
-  const Color c = cx.Apply(
-      {straight(PixelRed(p)), straight(PixelGreen(p)), straight(PixelBlue(p)), std::uint8_t(a)});
-  const Rgba8 m = Premultiply(c);
-  return MakePixel(m.R, m.G, m.B, m.A);
+  t.Made = true;
 }
 
 }  // namespace
 
+// Pixels are straightened (un-premultiplied), transformed and premultiplied again; as that
+// depends only on a channel's value and the pixel's alpha, it is done by tables made for the
+// alphas the bitmap has (a photo: one), not by divisions at every pixel.
 Bitmap TransformBitmap(const Bitmap& bitmap, const ColorTransform& cx) {
-  Bitmap out = bitmap;
-  for (Pixel& p : out.Pixels) {
-    p = TransformPixel(p, cx);
+  std::vector<AlphaTables> byAlpha(256);
+  Bitmap out;
+  out.Width = bitmap.Width;
+  out.Height = bitmap.Height;
+  out.Pixels.reserve(bitmap.Pixels.size());  // written once, not cleared or copied first
+  for (const Pixel p : bitmap.Pixels) {
+    const auto a = std::size_t(p >> 24);
+    if (a == 0) {
+      out.Pixels.push_back(0);  // the plugin left fully transparent pixels out of the transform
+      continue;
+    }
+    AlphaTables& t = byAlpha[a];
+    if (!t.Made) {
+      MakeTables(t, int(a), cx);
+    }
+    out.Pixels.push_back(MakePixel(t.Channels[std::size_t(PixelRed(p))],
+                                   t.Channels[std::size_t(256 + PixelGreen(p))],
+                                   t.Channels[std::size_t(512 + PixelBlue(p))], t.Alpha));
   }
   return out;
 }

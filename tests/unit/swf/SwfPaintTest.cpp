@@ -253,6 +253,34 @@ TEST(SwfPaintCache, RampsAreTheirStopsRampWhateverCameBefore) {
   EXPECT_EQ(cache.Ramp(stops, false)->Colors, BuildGradientRamp(stops, false).Colors);
 }
 
+TEST(SwfPaintBitmap, ColourTransformStraightensEachPixelTransformsAndPremultipliesAgain) {
+  Bitmap b = Checker();  // alphas 128 and 255
+  b.At(3, 1) = MakePixel(0, 0, 0, 0);
+  b.At(4, 1) = MakePixel(1, 2, 3, 3);
+  ColorTransform tint;
+  tint.MultR = 0.5;
+  tint.AddG = 100;
+  tint.MultB = 1.5;
+  tint.AddB = -20;
+  tint.MultA = 0.75;
+  for (const ColorTransform& cx : {tint, ColorTransform{}}) {
+    const Bitmap out = TransformBitmap(b, cx);
+    for (int y = 0; y < b.Height; ++y) {
+      for (int x = 0; x < b.Width; ++x) {
+        const Pixel p = b.At(x, y);
+        const int a = int(p >> 24);
+        Rgba8 want;  // transparent pixels stay as they are, out of the transform
+        if (a > 0) {
+          const auto straight = [a](int v) { return std::uint8_t(std::min(255, v * 255 / a)); };
+          want = Premultiply(cx.Apply({straight(PixelRed(p)), straight(PixelGreen(p)),
+                                       straight(PixelBlue(p)), std::uint8_t(a)}));
+        }
+        EXPECT_EQ(Describe(FromPixel(out.At(x, y))), Describe(want)) << "texel " << x << ", " << y;
+      }
+    }
+  }
+}
+
 TEST(SwfPaintCache, TransformedBitmapsAreKeptPerTransform) {
   PaintCache cache;
   const Bitmap b = Checker();
