@@ -1,5 +1,6 @@
 #include "components/swf/Raster.h"
 
+#include "components/swf/BlendSpans.h"
 #include "components/swf/CentreSampler.h"
 
 #include <agg_alpha_mask_u8.h>
@@ -228,7 +229,7 @@ struct ShapeRaster::Impl {
     if (s.Target) {
       agg::rendering_buffer buffer(reinterpret_cast<std::uint8_t*>(s.Target->Pixels.data()),
                                    unsigned(s.Width), unsigned(s.Height), s.Width * 4);
-      agg::pixfmt_bgra32_pre pixfmt(buffer);
+      BlendSpansBgra32 pixfmt(buffer);
       ColorStyles styles(paints);
       DrawMasked(ras, pixfmt, styles, s, OnlyStyle);
     } else if (s.Coverage) {
@@ -325,7 +326,7 @@ void ShapeRaster::RenderSampled(const std::vector<Paint>& paints) {
   if (s.Target) {
     agg::rendering_buffer buffer(reinterpret_cast<std::uint8_t*>(s.Target->Pixels.data()),
                                  unsigned(s.Width), unsigned(s.Height), s.Width * 4);
-    agg::pixfmt_bgra32_pre pixfmt(buffer);
+    BlendSpansBgra32 pixfmt(buffer);
     ColorStyles styles(paints);
     DrawSampledMasked(sampler, pixfmt, styles, s);
   } else if (s.Coverage) {
