@@ -115,19 +115,28 @@ using SingleRasterizer = agg::rasterizer_scanline_aa<agg::rasterizer_sl_clip_dbl
 
 // A compound rasteriser's edges carry their styles; a single one's are all of `style`.
 template <class PixFmt, class Styles>
-void Draw(Rasterizer& ras, PixFmt& pixfmt, Styles& styles, int steps, int) {
+void Draw(Rasterizer& ras, PixFmt& pixfmt, Styles& styles, int steps, int, bool) {
   agg::renderer_base<PixFmt> base(pixfmt);
   agg::span_allocator<typename PixFmt::color_type> alloc;
   SteppedScanline<agg::scanline_u8> sl(steps);
   agg::render_scanlines_compound_layered(ras, sl, base, alloc, styles);
 }
 
+// packedRuns: a solid colour may go through AGG's packed scanline, whose runs of one coverage
+// reach the target as lines. Not through a mask: AGG's mask adaptor draws such a line as if
+// fully covered.
 template <class PixFmt, class Styles>
-void Draw(SingleRasterizer& ras, PixFmt& pixfmt, Styles& styles, int steps, int style) {
+void Draw(SingleRasterizer& ras, PixFmt& pixfmt, Styles& styles, int steps, int style,
+          bool packedRuns) {
   agg::renderer_base<PixFmt> base(pixfmt);
   if (styles.is_solid(unsigned(style))) {
-    SteppedScanline<agg::scanline_p8> sl(steps);
-    agg::render_scanlines_aa_solid(ras, sl, base, styles.color(unsigned(style)));
+    if (packedRuns) {
+      SteppedScanline<agg::scanline_p8> sl(steps);
+      agg::render_scanlines_aa_solid(ras, sl, base, styles.color(unsigned(style)));
+    } else {
+      SteppedScanline<agg::scanline_u8> sl(steps);
+      agg::render_scanlines_aa_solid(ras, sl, base, styles.color(unsigned(style)));
+    }
     return;
   }
   agg::span_allocator<typename PixFmt::color_type> alloc;
@@ -140,14 +149,14 @@ template <class Ras, class PixFmt, class Styles>
 void DrawMasked(Ras& ras, PixFmt& pixfmt, Styles& styles, const Surface& surface, int style) {
   const int steps = surface.Aliased ? 1 : surface.CoverageSteps;
   if (!surface.Mask) {
-    Draw(ras, pixfmt, styles, steps, style);
+    Draw(ras, pixfmt, styles, steps, style, true);
     return;
   }
   agg::rendering_buffer maskBuffer(const_cast<std::uint8_t*>(surface.Mask), unsigned(surface.Width),
                                    unsigned(surface.Height), surface.Width);
   agg::amask_no_clip_gray8 mask(maskBuffer);
   agg::pixfmt_amask_adaptor<PixFmt, agg::amask_no_clip_gray8> masked(pixfmt, mask);
-  Draw(ras, masked, styles, steps, style);
+  Draw(ras, masked, styles, steps, style, false);
 }
 
 // Spans of the centre sampler drawn in their styles: solid ones as lines, others through the

@@ -174,6 +174,28 @@ TEST(SwfDisplayList, AMaskLeavesNothingBehindForTheNextMaskOrFrame) {
   }
 }
 
+TEST(SwfDisplayList, AMaskKeepsTheShadesOfEdgesBeneathIt) {
+  // A red band whose top edge runs half-way down pixel row 10, once under a mask that covers
+  // the whole stage and once with no mask: the edge row is shaded alike, half red.
+  const ShapeBuilder whole = Rectangles({{{0, 100 * kPx, 0, 100 * kPx}, kBlue}});
+  const ShapeBuilder band = Rectangles({{{0, 100 * kPx, 10 * kPx + kPx / 2, 30 * kPx}, kRed}});
+  for (const bool masked : {false, true}) {
+    TagList tags;
+    tags.DefineShape(1, whole).DefineShape(2, band);
+    if (masked) {
+      PlaceAt(tags, 1, 1, 0, 0, 2);
+    }
+    PlaceAt(tags, 2, 2);
+    tags.ShowFrame();
+    auto player = LoadBytes(MovieBytes(100, 100, 12, 1, tags));
+    const Bitmap b = Render(*player, 100, 100, Quality::High);
+    EXPECT_EQ(Hex(b.At(50, 11)), Hex(kRedPixel)) << masked;
+    const Pixel edge = b.At(50, 10);
+    EXPECT_EQ(PixelRed(edge), 255) << masked;
+    EXPECT_NEAR(PixelGreen(edge), 128, 32) << masked << " " << Hex(edge);
+  }
+}
+
 // A sprite of three frames that shows a red square at x = 0, 20 and 40 in turn.
 TagList SpriteMovie(bool stopMain) {
   const ShapeBuilder square = Rectangles({{{0, 20 * kPx, 0, 20 * kPx}, kRed}});
