@@ -22,29 +22,44 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Cases we do not yet draw within the tolerance, each with its cause. They are run and their
-// measures printed; a case in this table that passes is reported so that it leaves the table.
-const std::map<std::string, std::string> kKnownDifferences = {
+// Cases we do not yet draw within the tolerance, each with its cause and the most channels off
+// (in any one check) that it shows today. They are run and their measures printed; a case that
+// passes is reported so that it leaves the table, and one that draws further from its reference
+// than it did fails.
+struct KnownDifference {
+  std::string Cause;
+  long MostChannelsOff = 0;
+};
+
+const std::map<std::string, KnownDifference> kKnownDifferences = {
     {"color_transform__shumway_acid_color_0",
-     "a reference drawn by another player with its own JPEG decoder: the DefineBitsJPEG3 pictures "
-     "differ by up to ~20 levels in scattered pixels (2448 channels), and its text fields' borders "
-     "lie one pixel right and down with their glyph edges (3124 channels); the rest is within 3"},
+     {"a reference drawn by another player with its own JPEG decoder: the DefineBitsJPEG3 pictures "
+      "differ by up to ~20 levels in scattered pixels (2448 channels), and its text fields' "
+      "borders "
+      "lie one pixel right and down with their glyph edges (3124 channels); the rest is within 3",
+      0}},
     {"gradient_line_fill__shumway_gradientTransform",
-     "two pixels at the ends of the bottom gradient line, where it meets the side lines, are 6 and "
-     "10 levels off the plugin's (every other pixel within 1)"},
+     {"two pixels at the ends of the bottom gradient line, where it meets the side lines, are 6 "
+      "and "
+      "10 levels off the plugin's (every other pixel within 1)",
+      0}},
     {"mask__ruffle_masks",
-     "a reference drawn by another player with its own curve tessellation: its chords lie up to 2 "
-     "pixels inside our curves (the ellipse's top row starts 2 pixels further in), 561 edge "
-     "pixels"},
+     {"a reference drawn by another player with its own curve tessellation: its chords lie up to 2 "
+      "pixels inside our curves (the ellipse's top row starts 2 pixels further in), 561 edge "
+      "pixels",
+      0}},
     {"mask__shumway_acid_clip",
-     "anti-aliased edges of wide strokes and masks about a quarter pixel inside the plugin's: "
-     "7012 channels off where 7000 are allowed, 146 by more than 64 where 140 are"},
+     {"anti-aliased edges of wide strokes and masks about a quarter pixel inside the plugin's: "
+      "7012 channels off where 7000 are allowed, 146 by more than 64 where 140 are",
+      0}},
     {"shape_curves__ruffle_heavy_tesselation",
-     "a reference drawn by another player with its own curve tessellation: 661 edge pixels of the "
-     "traced picture's 13 500 curves fall on the other side of its chords"},
+     {"a reference drawn by another player with its own curve tessellation: 661 edge pixels of the "
+      "traced picture's 13 500 curves fall on the other side of its chords",
+      0}},
     {"text_static__shumway_acid_chars",
-     "a reference drawn by another player with its own curve tessellation: 4 edge pixels of "
-     "diagonal hairlines in the glyph shapes"},
+     {"a reference drawn by another player with its own curve tessellation: 4 edge pixels of "
+      "diagonal hairlines in the glyph shapes",
+      0}},
 };
 
 fs::path CorpusFolder() {
@@ -165,8 +180,10 @@ long CountOutliers(const Bitmap& ours, const Bitmap& expected, int tolerance) {
   return outliers;
 }
 
-// Empty when every check holds, else what failed.
-std::string Compare(const Bitmap& ours, const Bitmap& expected, const Comparison& comparison) {
+// Empty when every check holds, else what failed. mostOff grows to the most channels off in
+// any one check.
+std::string Compare(const Bitmap& ours, const Bitmap& expected, const Comparison& comparison,
+                    long& mostOff) {
   if (ours.Width != expected.Width || ours.Height != expected.Height) {
     return "size " + std::to_string(ours.Width) + "x" + std::to_string(ours.Height) + " against " +
            std::to_string(expected.Width) + "x" + std::to_string(expected.Height);
@@ -174,6 +191,7 @@ std::string Compare(const Bitmap& ours, const Bitmap& expected, const Comparison
   std::ostringstream failures;
   for (const Check& check : comparison.Checks) {
     const long outliers = CountOutliers(ours, expected, check.Tolerance);
+    mostOff = std::max(mostOff, outliers);
     if (outliers > check.MaxOutliers) {
       failures << "[" << comparison.Name << "] " << outliers << " channels off by more than "
                << check.Tolerance << " (at most " << check.MaxOutliers << " allowed) ";
@@ -188,7 +206,7 @@ std::vector<std::uint8_t> ReadBytes(const fs::path& path) {
 }
 
 // Plays the case and returns its failures (empty when it matches).
-std::string RunCase(const fs::path& folder) {
+std::string RunCase(const fs::path& folder, long& mostOff) {
   const CaseSpec spec = ReadSpec(folder / "test.toml");
   SystemImageDecoder decoder;
   auto player = Player::Load(ReadBytes(folder / "test.swf"), decoder);
@@ -208,7 +226,7 @@ std::string RunCase(const fs::path& folder) {
       if (const char* out = std::getenv("LUMAVANT_SWF_CORPUS_OUT")) {
         WritePngFile((fs::path(out) / (folder.filename().string() + "." + file)).string(), ours);
       }
-      failures += Compare(ours, ReadPngFile((folder / file).string()), c);
+      failures += Compare(ours, ReadPngFile((folder / file).string()), c, mostOff);
     }
   }
   return failures;
@@ -239,17 +257,23 @@ TEST_P(SwfCorpus, MatchesTheReferencePicture) {
                  << " (set LUMAVANT_TESTDATA to the folder that holds swf/)";
   }
   std::string failures;
+  long mostOff = 0;
   try {
-    failures = RunCase(CorpusFolder() / GetParam());
+    failures = RunCase(CorpusFolder() / GetParam(), mostOff);
   } catch (const std::exception& e) {
     failures = std::string("error: ") + e.what();
   }
   const auto known = kKnownDifferences.find(GetParam());
   if (known != kKnownDifferences.end()) {
+    const KnownDifference& difference = known->second;
     if (failures.empty()) {
       ADD_FAILURE() << "now matches: remove it from the known differences";
+    } else if (mostOff > difference.MostChannelsOff) {
+      ADD_FAILURE() << "draws further from its reference than it did: " << mostOff
+                    << " channels off where " << difference.MostChannelsOff
+                    << " were: " << failures;
     } else {
-      GTEST_SKIP() << "known difference (" << known->second << "): " << failures;
+      GTEST_SKIP() << "known difference (" << difference.Cause << "): " << failures;
     }
     return;
   }
