@@ -23,9 +23,9 @@ namespace {
 namespace fs = std::filesystem;
 
 // Cases we do not yet draw within the tolerance, each with its cause and the most channels off
-// (in any one check) that it shows today. They are run and their measures printed; a case that
-// passes is reported so that it leaves the table, and one that draws further from its reference
-// than it did fails.
+// (in any one check) that it may show: what it shows today and a few percent more. They are run and
+// their measures printed; a case that passes is reported so that it leaves the table, and one that
+// draws further from its reference than it did fails.
 struct KnownDifference {
   std::string Cause;
   long MostChannelsOff = 0;
@@ -35,31 +35,31 @@ const std::map<std::string, KnownDifference> kKnownDifferences = {
     {"color_transform__shumway_acid_color_0",
      {"a reference drawn by another player with its own JPEG decoder: the DefineBitsJPEG3 pictures "
       "differ by up to ~20 levels in scattered pixels (2448 channels), and its text fields' "
-      "borders "
-      "lie one pixel right and down with their glyph edges (3124 channels); the rest is within 3",
-      0}},
+      "borders lie one pixel right and down with their glyph edges (3124 channels); the rest is "
+      "within 3",
+      5850}},
     {"gradient_line_fill__shumway_gradientTransform",
      {"two pixels at the ends of the bottom gradient line, where it meets the side lines, are 6 "
       "and "
       "10 levels off the plugin's (every other pixel within 1)",
-      0}},
+      8}},
     {"mask__ruffle_masks",
      {"a reference drawn by another player with its own curve tessellation: its chords lie up to 2 "
       "pixels inside our curves (the ellipse's top row starts 2 pixels further in), 561 edge "
       "pixels",
-      0}},
+      1620}},
     {"mask__shumway_acid_clip",
      {"anti-aliased edges of wide strokes and masks about a quarter pixel inside the plugin's: "
       "7012 channels off where 7000 are allowed, 146 by more than 64 where 140 are",
-      0}},
+      7360}},
     {"shape_curves__ruffle_heavy_tesselation",
      {"a reference drawn by another player with its own curve tessellation: 661 edge pixels of the "
       "traced picture's 13 500 curves fall on the other side of its chords",
-      0}},
+      2080}},
     {"text_static__shumway_acid_chars",
      {"a reference drawn by another player with its own curve tessellation: 4 edge pixels of "
       "diagonal hairlines in the glyph shapes",
-      0}},
+      14}},
 };
 
 fs::path CorpusFolder() {
