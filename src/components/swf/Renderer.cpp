@@ -116,6 +116,8 @@ void Renderer::Draw(const Timeline& root, Color background, Bitmap& target, Qual
   }
   masksInUse_ = 0;
   layersInUse_ = 0;
+  // Kept shape pictures may take up to twice the target's pixels.
+  shapes_.BeginFrame(2 * std::size_t(width_) * std::size_t(height_));
   scratchClear_ = false;
   DrawList(root, m, ColorTransform{}, surface, 0);
   scratchClear_ = true;
@@ -282,13 +284,9 @@ void Renderer::DrawCharacter(const Character& character, const DisplayObject* ob
                              const Matrix& m, const ColorTransform& cx, const Surface& surface,
                              int nesting) {
   switch (character.Kind) {
-    case CharacterKind::Shape: {
-      const auto& shape = static_cast<const Shape&>(character);
-      for (const ShapeGroup& group : shape.Groups) {
-        DrawGroup(group, m, cx, surface, shape.NonZero);
-      }
+    case CharacterKind::Shape:
+      DrawShape(static_cast<const Shape&>(character), m, cx, surface);
       break;
-    }
     case CharacterKind::Morph:
       DrawGroup(
           InterpolateMorph(static_cast<const MorphShape&>(character), object ? object->Ratio : 0),
@@ -329,6 +327,51 @@ void Renderer::DrawCharacter(const Character& character, const DisplayObject* ob
     default:
       break;
   }
+}
+
+// A large shape drawn straight onto the target where it was in the last frame comes from the
+// shape cache; elsewhere (in a mask, on a layer, beneath a mask) it is drawn.
+void Renderer::DrawShape(const Shape& shape, const Matrix& m, const ColorTransform& cx,
+                         const Surface& surface) {
+  const auto drawGroups = [&](const Surface& on) {
+    for (const ShapeGroup& group : shape.Groups) {
+      DrawGroup(group, m, cx, on, shape.NonZero);
+    }
+  };
+  if (!surface.Target || surface.Mask || surface.Drawn || !ShapeCache::Worth(shape)) {
+    drawGroups(surface);
+    return;
+  }
+  const ShapeDrawing drawing{
+      &shape,
+      m,
+      cx,
+      {surface.ClipLeft, surface.ClipTop, surface.ClipRight, surface.ClipBottom},
+      surface.CoverageSteps,
+      surface.Aliased,
+      smoothBitmaps_,
+      width_,
+      height_};
+  PixelRect box;
+  bool keep = false;
+  if (const Bitmap* picture = shapes_.Find(drawing, box, keep)) {
+    ShapeCache::Lay(*picture, 0, 0, box, *surface.Target);
+    return;
+  }
+  Bitmap* layer = keep ? AcquireLayer() : nullptr;
+  if (!layer) {
+    drawGroups(surface);
+    return;
+  }
+  PixelRect drawn;
+  Surface inner = surface;
+  inner.Target = layer;
+  inner.Drawn = &drawn;
+  drawGroups(inner);
+  shapes_.Keep(drawing, *layer, drawn);
+  ShapeCache::Lay(*layer, drawn.Left, drawn.Top, drawn, *surface.Target);
+  ClearLayer(*layer, drawn);
+  --layersInUse_;
 }
 
 const Bitmap* Renderer::BitmapFor(const FillStyle& fill) const {

@@ -12,6 +12,7 @@
 #include "components/swf/Movie.h"
 #include "components/swf/Raster.h"
 #include "components/swf/SceneRecord.h"
+#include "components/swf/ShapeCache.h"
 #include "components/swf/SwfPlayer.h"
 #include "components/swf/TextFields.h"
 #include "components/swf/Timeline.h"
@@ -41,6 +42,8 @@ class Renderer {
                    const Surface& surface, int nesting);
   void DrawCharacter(const Character& character, const DisplayObject* object, const Matrix& m,
                      const ColorTransform& cx, const Surface& surface, int nesting);
+  void DrawShape(const Shape& shape, const Matrix& m, const ColorTransform& cx,
+                 const Surface& surface);
   void DrawGroup(const ShapeGroup& group, const Matrix& m, const ColorTransform& cx,
                  const Surface& surface, bool nonZero);
   void FillEdges(const std::vector<ShapeEdge>& edges, const std::vector<Paint>& paints,
@@ -73,6 +76,7 @@ class Renderer {
   // The last frame's record, and its picture once a frame has come twice in a row (a movie
   // that changes every frame never pays for the copy).
   SceneRecord shown_, next_;
+  ShapeCache shapes_;
   Bitmap kept_;
   bool keptValid_ = false;
   bool redrawAlways_ = false;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
 #include <utility>
 #include <vector>
 
@@ -152,6 +154,68 @@ TEST(SwfFrameReuse, AScriptsDrawingChangesTheFrameOnAStoppedTimeline) {
     EXPECT_EQ(players.last.At(n * 10 + 5, 10), kWhitePixel) << "step " << step;
   }
   EXPECT_EQ(drawnWidth, 50);
+}
+
+// A polygon of 2400 edges (a shape large enough for the renderer to keep its picture) in a
+// translucent blue, optionally outlined in black, and a red square; frame 2 moves the square,
+// frame 3 moves the polygon by 1.5 pixels, frame 4 moves the square again.
+std::string PolygonMovie(bool outlined) {
+  ShapeBuilder polygon;
+  const int fill = polygon.SolidFill(Rgba{0, 0, 255, 160});
+  const int line = outlined ? polygon.LineStyle(40, Rgba{0, 0, 0}) : 0;
+  constexpr int kEdges = 2400;
+  const auto at = [](int i, bool y) {
+    const double angle = 2 * 3.14159265358979 * i / kEdges;
+    const double radius = (30 + 5 * std::sin(angle * 12)) * 20;
+    return std::int32_t(std::lround(1000 + radius * (y ? std::sin(angle) : std::cos(angle))));
+  };
+  polygon.MoveTo(at(0, false), at(0, true)).Fill1(fill);
+  if (outlined) {
+    polygon.Line(line);
+  }
+  for (int i = 1; i <= kEdges; ++i) {
+    polygon.LineTo(at(i % kEdges, false), at(i % kEdges, true));
+  }
+  ShapeBuilder square;
+  square.Rectangle({0, 200, 0, 200}, square.SolidFill(Rgba{255, 0, 0}));
+  TagList tags;
+  tags.DefineShape(1, polygon).DefineShape(2, square);
+  tags.Place(Placement::New(1, 1)).Place(Placement::New(2, 2)).ShowFrame();
+  tags.Place(Placement::Moved(2, Matrix::Translate(700, 600))).ShowFrame();
+  tags.Place(Placement::Moved(1, Matrix::Translate(30, 30))).ShowFrame();
+  tags.Place(Placement::Moved(2, Matrix::Translate(900, 900))).ShowFrame();
+  return testing::MovieBytes(100, 100, 10, 4, tags);
+}
+
+TEST(SwfFrameReuse, AKeptShapeLooksAsItDoesDrawnAfresh) {
+  // One player draws every frame, so that its large shape comes from its kept picture once it
+  // stood still for two frames; a fresh player draws each frame once. A shape drawn in one pass
+  // is the same byte for byte; with an outline over its fill, within a level.
+  for (const bool outlined : {false, true}) {
+    const std::string movie = PolygonMovie(outlined);
+    auto playing = LoadBytes(movie);
+    for (int frame = 0; frame < 9; ++frame) {
+      if (frame > 0) {
+        playing->StepFrame();
+      }
+      Bitmap kept(200, 200);
+      playing->Render(kept, Quality::High);
+      auto fresh = LoadBytes(movie);
+      for (int step = 0; step < frame; ++step) {
+        fresh->StepFrame();
+      }
+      Bitmap drawn(200, 200);
+      fresh->Render(drawn, Quality::High);
+      int worst = 0;
+      for (std::size_t i = 0; i < drawn.Pixels.size(); ++i) {
+        for (int shift = 0; shift < 32; shift += 8) {
+          worst = std::max(worst, std::abs(int((kept.Pixels[i] >> shift) & 0xFF) -
+                                           int((drawn.Pixels[i] >> shift) & 0xFF)));
+        }
+      }
+      EXPECT_LE(worst, outlined ? 1 : 0) << "frame " << frame << " outlined " << outlined;
+    }
+  }
 }
 
 }  // namespace
