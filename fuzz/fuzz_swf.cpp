@@ -36,6 +36,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (frame % 7 == 0) {
         // Every quality in turn, starting at one the input picks.
         player->Render(target, kQualities[(frame / 7 + size) % 4]);
+      } else if (frame >= 16) {
+        // The last frames at one quality, as a panel draws them: kept frames and kept shape
+        // pictures come into play.
+        player->Render(target, kQualities[size % 4]);
       }
     }
     if (player->CurrentFrame() < 0 || player->CurrentFrame() >= player->FrameCount()) {
