@@ -50,12 +50,14 @@ def main():
         time.sleep(2.0)
         b.screenshot(shots / "4-mandelbrot-video.png")
     wait_for_line(trace, "video end event", 30)
-    # The Flash movie comes after the target; it is up for its 2 s and one interval, then the
-    # first picture comes back over the last one shown.
-    for name, wait in [("5-aurora", 5.5), ("6-peaks", 4.0), ("7-target", 4.0), ("8-flash", 4.0),
-                       ("9-after-the-movie", 2.0)]:
+    # The Flash movie comes after the target; it is up until it has rested 2 s and one interval
+    # has passed, then the first picture comes back over the last one shown.
+    for name, wait in [("5-aurora", 5.5), ("6-peaks", 4.0), ("7-target", 4.0), ("8-flash", 4.0)]:
         time.sleep(wait)
         b.screenshot(shots / f"{name}.png")
+    if wait_for_line(trace, "flash panel hidden", 30):
+        time.sleep(2.0)
+        b.screenshot(shots / "9-after-the-movie.png")
     b.key("space")
     code = show.wait(30)
     print(f"screenshots in {shots}")
