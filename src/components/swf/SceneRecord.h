@@ -19,7 +19,6 @@ class SceneRecord {
   void Write(const Timeline& root, Color background, int width, int height, int quality);
   const std::vector<std::uint8_t>& Bytes() const { return bytes_; }
   bool operator==(const SceneRecord& other) const { return bytes_ == other.bytes_; }
-  void Clear() { bytes_.clear(); }
 
  private:
   void WriteList(const Timeline& timeline, int nesting);
