@@ -21,6 +21,8 @@ PLAYER = BUILD / "win64" / "lumavant.scr"
 PACKER = BUILD / "native" / "lumavant-pack"
 WINE = "/usr/lib/wine/wine64"
 SCREEN = (1024, 768)
+# The name of the semaphore by which a show keeps a second one from starting.
+SHOW_SEMAPHORE = "Lumavant"
 
 
 class Process:
@@ -63,6 +65,7 @@ class Bench:
         self.processes = []
         self.runs = 0  # every run gets its own log, also after stop_all forgot the ended ones
         self.env = None
+        self._show_probe = None  # show_running.exe, built when first needed
 
     # -- starting and stopping -------------------------------------------------------------
 
@@ -163,14 +166,29 @@ class Bench:
             process.stop()
         if killed:
             # Wine releases a killed program's handles (the show's one-show semaphore among them)
-            # a moment after the process has gone: a show started at once could find the
-            # semaphore still held and end without a window.
-            time.sleep(0.5)
+            # some time after the process has gone, seconds on a loaded machine: a show started
+            # before could find the semaphore still held and end without a window.
+            self.wait_until_no_show_runs()
         # Let the window system drop the windows of what was killed before the next test looks.
         deadline = time.time() + 10
         while time.time() < deadline and any(self.windows(process=p) for p in self.processes):
             time.sleep(0.2)
         self.processes = [p for p in self.processes if p.running()]
+
+    def show_semaphore_held(self):
+        """Whether a show's one-show semaphore exists now (a show started now would end at once)."""
+        if self._show_probe is None:
+            self._show_probe = build_windows_program(ROOT / "tests" / "wine" / "show_running.c",
+                                                     self.work / "show_running.exe")
+        return subprocess.run([WINE, str(self._show_probe), SHOW_SEMAPHORE], env=self.env, timeout=60,
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=False).returncode != 0
+
+    def wait_until_no_show_runs(self, timeout=20):
+        deadline = time.time() + timeout
+        while self.show_semaphore_held():
+            if time.time() > deadline:
+                raise AssertionError(f"the one-show semaphore is still held {timeout} s after the shows were ended")
+            time.sleep(0.2)
 
     # -- windows and input ----------------------------------------------------------------
 
@@ -197,7 +215,8 @@ class Bench:
             if found:
                 return found
             if process is not None and not process.running():
-                raise AssertionError(f"no window '{name}': the program ended with {process.wait(0)}"
+                held = " (the one-show semaphore is held)" if self.show_semaphore_held() else ""
+                raise AssertionError(f"no window '{name}': the program ended with {process.wait(0)}{held}"
                                      f"{self.log_tail(process)}")
             time.sleep(0.2)
         raise AssertionError(f"no window '{name}' within {timeout} s{self.log_tail(process)}")

@@ -308,9 +308,6 @@ class ExitRules(ShowCase):
         self.assertEnds(show, "a click ends the show")
 
 
-if __name__ == "__main__":
-    unittest.main()
-
 
 class WideScreen(ShowCase):
     """Camera photos on a 16:9 screen."""
@@ -340,3 +337,20 @@ class WideScreen(ShowCase):
         self.assertPixel(shot, 240 - 4, height // 2, (0, 0, 0))
         self.assertPixel(shot, width - 240 - 4, height // 2, (128, 128, 128))
         self.assertPixel(shot, width - 240 + 4, height // 2, (0, 0, 0))
+
+
+class OneShowAtATime(ShowCase):
+    def test_a_second_show_ends_at_once_and_the_first_plays_on(self):
+        first = self.start_show({"Background": {"Type": "1"}}, wait=0.5)
+        second = self.bench.run(pack(self.folder, fresh_name("Second"), settings_text({}), self.preview, ()), "/s")
+        self.assertEqual(second.wait(30), 0, "the second show ends by itself")
+        self.assertEqual(len(self.bench.windows("Lumavant")), 1, "the second opened no window")
+        self.assertTrue(first.running())
+        self.bench.key("space")
+        self.assertEnds(first, "a key still ends the first show")
+        self.bench.wait_until_no_show_runs()
+        self.start_show({}, wait=0)  # once the first has ended, a show starts again
+
+
+if __name__ == "__main__":
+    unittest.main()
