@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "MediaTrace.h"
 #include "WaveOutput.h"
 #include "WicPictureLoader.h"
+#include "components/pictures/GifDecoder.h"
 #include "package/FileSystem.h"
 #include "DrawBitmap.h"
 
@@ -26,11 +28,15 @@ constexpr double kMinFrameMs = 8.0;
 // Pointer input held for the worker between two frames; more is dropped.
 constexpr std::size_t kMaxPointerInputs = 64;
 
-// The pictures a movie embeds, decoded by the Windows Imaging Component.
+// The pictures a movie embeds: JPEG and PNG decoded by the Windows Imaging Component, GIF by our
+// own decoder, which places the first image on its logical screen as the plugin showed it (WIC
+// gives the frame alone, at its own size).
 class WicMovieImages : public swf::ImageDecoder {
  public:
   explicit WicMovieImages(WicPictureLoader& loader) : loader_(loader) {}
   Bitmap Decode(const std::uint8_t* data, std::size_t size) override {
+    if (size >= 4 && std::memcmp(data, "GIF8", 4) == 0)
+      return DecodeGif(ByteView(data, size));
     return loader_.DecodeBytes(std::string(reinterpret_cast<const char*>(data), size));
   }
 

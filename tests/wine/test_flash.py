@@ -1,7 +1,7 @@
 """Flash movies in the show under Wine: the panel's place and size, the movie's colours on the
 screen, the end of a movie and the next item, a hidden panel's movie and a full-size panel when
 the window's size changes, movies that cannot be played, text fields drawn with the system's
-fonts, and the mouse over the panel. The movies are written by our swf-movie command."""
+fonts, a GIF inside a movie, and the mouse over the panel. The movies are written by our swf-movie command."""
 import subprocess
 import time
 
@@ -247,6 +247,21 @@ class FlashPanelWindow(FlashCase):
                              close_enough(after.pixel(x, y), RED, 40) or
                              close_enough(after.pixel(x, y), MAGENTA, 40), f"no movie at {x},{y}")
         self.assertTrue(show.running())
+
+
+class FlashPictures(FlashCase):
+    def test_gif_in_a_movie_is_its_first_image_on_its_screen(self):
+        # A 4 x 2 GIF screen with a 3 x 2 image at (1, 0), one colour transparent, stretched over a
+        # blue 400 x 200 stage: a decoder that gives the image alone shifts it a cell to the left.
+        movie = self.media / "gif.swf"
+        subprocess.run([str(SWF_MOVIE), "gif", str(movie)], check=True, timeout=30)
+        self.movie_show({"DisplaySize": "0"}, [movie], ["gif.swf"])
+        shot = self.shot("gif")
+        rows = [[BLUE, RED, GREEN, BLUE], [BLUE, BLUE, RED, GREEN]]
+        left, top = (W - 400) // 2, (H - 200) // 2
+        for row, colours in enumerate(rows):
+            for column, colour in enumerate(colours):
+                self.assertPixel(shot, left + 100 * column + 50, top + 100 * row + 50, colour, tolerance=12)
 
 
 class BrokenMovies(FlashCase):

@@ -14,6 +14,13 @@
 //                                             yellow (255, 220, 0) "Lumavant" 48 px high in
 //                                             _sans at (20, 20)-(300, 90), and white text that
 //                                             wraps in _serif at (20, 110)-(300, 230)
+//   swf-movie gif OUT.swf                      400 x 200, blue (30, 30, 200), under a GIF in
+//                                             DefineBitsJPEG2 stretched over the stage, 100 px
+//                                             a GIF pixel: its screen is 4 x 2, its image 3 x 2
+//                                             at (1, 0) of red (224, 32, 32), green
+//                                             (32, 192, 64) and a transparent yellow:
+//                                               row 0: blue, red, green, blue
+//                                               row 1: blue, blue, red, green
 // With more than one frame, a white square moves along the bottom edge, one step a frame.
 
 #include <cmath>
@@ -24,6 +31,7 @@
 #include <numbers>
 #include <string>
 
+#include "../../tests/unit/pictures/GifTestFiles.h"
 #include "../../tests/unit/swf/avm1/ActionAssembler.h"
 #include "MovieSounds.h"
 #include "SwfMovieWriter.h"
@@ -239,13 +247,38 @@ std::string Demo() {
   return movie.Bytes();
 }
 
+std::string GifMovie() {
+  constexpr int kWidth = 400, kHeight = 200, kGifPixel = 100;
+  constexpr std::uint16_t kTagDefineBitsJpeg2 = 21;
+  const auto gif = lumavant::gif_test::OffsetImageOnItsScreen({224, 32, 32}, {32, 192, 64});
+
+  MovieWriter movie(8, kWidth, kHeight, 12);
+  movie.BackgroundColor({0, 0, 0});
+  ShapeBuilder blue;
+  blue.Rectangle({0, kWidth * kTwips, 0, kHeight * kTwips}, blue.SolidFill({30, 30, 200}));
+  const std::uint16_t blueId = movie.DefineShape(blue);
+  const std::uint16_t bitmapId = movie.NextId();
+  std::string body = {char(bitmapId & 0xFF), char(bitmapId >> 8)};
+  body.append(gif.begin(), gif.end());
+  TagList& t = movie.Timeline();
+  t.Tag(kTagDefineBitsJpeg2, body);
+  ShapeBuilder picture;
+  picture.Rectangle({0, kWidth * kTwips, 0, kHeight * kTwips},
+                    picture.BitmapFill(bitmapId, Matrix::Scale(kGifPixel * kTwips, kGifPixel * kTwips),
+                                       false, false));
+  const std::uint16_t pictureId = movie.DefineShape(picture);
+  t.Place(Placement::New(1, blueId)).Place(Placement::New(2, pictureId)).ShowFrame();
+  return movie.Bytes();
+}
+
 int Usage() {
   std::cerr << "usage: swf-movie demo OUT.swf\n"
                "       swf-movie panes WIDTH HEIGHT FRAMES OUT.swf\n"
                "       swf-movie stopping WIDTH HEIGHT FRAMES OUT.swf\n"
                "       swf-movie button WIDTH HEIGHT OUT.swf\n"
                "       swf-movie soundtrack WIDTH HEIGHT OUT.swf\n"
-               "       swf-movie text OUT.swf\n";
+               "       swf-movie text OUT.swf\n"
+               "       swf-movie gif OUT.swf\n";
   return 2;
 }
 
@@ -256,6 +289,9 @@ int main(int argc, char** argv) {
   std::string movie, out;
   if (what == "demo" && argc == 3) {
     movie = Demo();
+    out = argv[2];
+  } else if (what == "gif" && argc == 3) {
+    movie = GifMovie();
     out = argv[2];
   } else if (what == "text" && argc == 3) {
     movie = Text();

@@ -217,4 +217,19 @@ inline Bytes WriteGif(const GifFile& file) {
   return b;
 }
 
+// A 4 x 2 screen holding a 3 x 2 image at (1, 0): first, second and a transparent yellow in the
+// rows {first, second, yellow} and {yellow, first, second}. Drawn whole, the screen shows
+//   row 0: margin, first, second, see-through
+//   row 1: margin, see-through, first, second
+inline Bytes OffsetImageOnItsScreen(Rgb first, Rgb second) {
+  GifImage image;
+  image.Left = 1;
+  image.Width = 3;
+  image.Height = 2;
+  image.Indices = {0, 1, 2, 2, 0, 1};
+  image.MinCodeSize = 2;
+  image.Transparent = 2;
+  return WriteGif({"GIF89a", 4, 2, {first, second, {255, 255, 0}}, {image}});
+}
+
 }  // namespace lumavant::gif_test

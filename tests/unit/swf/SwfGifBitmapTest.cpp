@@ -13,8 +13,6 @@
 namespace lumavant::swf {
 namespace {
 
-using gif_test::GifFile;
-using gif_test::GifImage;
 
 constexpr int kPx = 20;             // twips per pixel
 constexpr int kBitmapPixelPx = 10;  // a bitmap pixel is drawn 10 x 10 pixels large
@@ -23,17 +21,9 @@ constexpr Pixel kRedPixel = MakePixel(255, 0, 0);
 constexpr Pixel kGreenPixel = MakePixel(0, 255, 0);
 constexpr Pixel kBluePixel = MakePixel(0, 0, 255);
 
-// A 4 x 2 screen holding a 3 x 2 image at 1, 0 in red (0), green (1) and a transparent
-// yellow (2).
+// The test GIF in red and green.
 std::vector<std::uint8_t> TestGif() {
-  GifImage image;
-  image.Left = 1;
-  image.Width = 3;
-  image.Height = 2;
-  image.Indices = {0, 1, 2, 2, 0, 1};
-  image.MinCodeSize = 2;
-  image.Transparent = 2;
-  return gif_test::WriteGif({"GIF89a", 4, 2, {{255, 0, 0}, {0, 255, 0}, {255, 255, 0}}, {image}});
+  return gif_test::OffsetImageOnItsScreen({255, 0, 0}, {0, 255, 0});
 }
 
 // A blue stage with the GIF as a bitmap fill over all of it.
