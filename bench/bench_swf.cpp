@@ -4,7 +4,7 @@
 // slowest: as the player plays it (a frame like the last one is copied, not drawn again), and
 // with every frame drawn in full. A scripted movie of ours runs beside them: 100 clips duplicated
 // by a frame script and moved by their onEnterFrame (scripts and drawing together, and the scripts'
-// frame alone).
+// frame alone), and two movies of ours made of a photo: fading in, and under falling snow.
 
 #include <benchmark/benchmark.h>
 
@@ -113,6 +113,75 @@ std::vector<std::uint8_t> HundredMovingClips() {
   return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
 }
 
+// An 800 x 600 "photo" (noise, so that nothing compresses or repeats) as a smoothed bitmap fill
+// over the stage, shape id returned.
+std::uint16_t DefinePhoto(swf::MovieWriter& movie) {
+  constexpr int kPhotoWidth = 800, kPhotoHeight = 600;
+  std::vector<std::uint32_t> argb(std::size_t(kPhotoWidth) * kPhotoHeight);
+  std::uint32_t seed = 12345;
+  for (std::uint32_t& pixel : argb) {
+    seed = seed * 1664525u + 1013904223u;
+    pixel = 0xFF000000u | (seed >> 8);
+  }
+  const std::uint16_t bitmap = movie.DefineBitmap(kPhotoWidth, kPhotoHeight, argb);
+  swf::ShapeBuilder photo;
+  photo.Rectangle({0, kPhotoWidth * 20, 0, kPhotoHeight * 20},
+                  photo.BitmapFill(bitmap, swf::Matrix::Scale(20, 20), false, true));
+  return movie.DefineShape(photo);
+}
+
+// The photo fading in from transparent over 60 frames (its alpha multiplier changed every frame),
+// as slide-show movies do.
+std::vector<std::uint8_t> PhotoFadingIn() {
+  swf::MovieWriter movie(8, 800, 600, 30);
+  const std::uint16_t photo = DefinePhoto(movie);
+  swf::TagList& t = movie.Timeline();
+  for (int frame = 0; frame < kFrames; ++frame) {
+    swf::Placement place = frame == 0 ? swf::Placement::New(1, photo, swf::Matrix{})
+                                      : swf::Placement::Moved(1, swf::Matrix{});
+    swf::ColorTransform fade;
+    fade.MulA = std::int16_t(256 * frame / (kFrames - 1));
+    place.Colors = fade;
+    t.Place(place).ShowFrame();
+  }
+  const std::string bytes = movie.Bytes();
+  return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
+}
+
+// 60 white flakes (circles 6 px across) falling over the still photo, every flake a step a frame.
+std::vector<std::uint8_t> SnowOverPhoto() {
+  swf::MovieWriter movie(8, 800, 600, 30);
+  const std::uint16_t photo = DefinePhoto(movie);
+  swf::ShapeBuilder flake;
+  flake.Rectangle({-60, 60, -60, 60}, flake.SolidFill(swf::Rgba{255, 255, 255}));
+  const std::uint16_t flakeId = movie.DefineShape(flake);
+  constexpr int kFlakes = 60;
+  swf::TagList& t = movie.Timeline();
+  t.Place(swf::Placement::New(1, photo, swf::Matrix{}));
+  for (int frame = 0; frame < kFrames; ++frame) {
+    for (int i = 0; i < kFlakes; ++i) {
+      const std::int32_t x = (i * 263) % 800 * 20, y = ((i * 97) + frame * 4) % 600 * 20;
+      const auto at = swf::Matrix::Translate(x, y);
+      const std::uint16_t depth = std::uint16_t(2 + i);
+      t.Place(frame == 0 ? swf::Placement::New(depth, flakeId, at) : swf::Placement::Moved(depth, at));
+    }
+    t.ShowFrame();
+  }
+  const std::string bytes = movie.Bytes();
+  return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
+}
+
+void SyntheticMovie(benchmark::State& state, std::vector<std::uint8_t> (*make)()) {
+  swf::SystemImageDecoder decoder;
+  auto player = swf::Player::Load(make(), decoder);
+  Bitmap target(kWidth, kHeight);
+  for (auto _ : state) {
+    player->StepFrame();
+    player->Render(target, swf::Quality::High);
+    benchmark::DoNotOptimize(target.Pixels.data());
+  }
+}
+
 void ScriptedMovie(benchmark::State& state, bool render) {
   swf::SystemImageDecoder decoder;
   auto player = swf::Player::Load(HundredMovingClips(), decoder);
@@ -169,6 +238,14 @@ int main(int argc, char** argv) {
                                [](benchmark::State& state) { ScriptedMovie(state, false); })
       ->Iterations(kFrames * 10)
       ->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("synthetic_photo_fading_in",
+                               [](benchmark::State& state) { SyntheticMovie(state, PhotoFadingIn); })
+      ->Iterations(kFrames)
+      ->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("synthetic_snow_over_photo",
+                               [](benchmark::State& state) { SyntheticMovie(state, SnowOverPhoto); })
+      ->Iterations(kFrames)
+      ->Unit(benchmark::kMicrosecond);
   for (const std::string& name : names) {
     const fs::path file = corpus / name / "test.swf";
     for (const bool redrawAlways : {false, true}) {
@@ -191,7 +268,7 @@ int main(int argc, char** argv) {
   for (const auto& [name, micros] : reporter.Micros) {
     const std::string shortName = name.substr(0, name.find('/'));
     const double ratio = micros / memcpy->second;
-    if (shortName.rfind("scripted", 0) == 0) {
+    if (shortName.rfind("scripted", 0) == 0 || shortName.rfind("synthetic", 0) == 0) {
       std::printf("%s: %.2f x memcpy per frame\n", shortName.c_str(), ratio);
     } else if (shortName.rfind(kRedrawn, 0) == 0) {
       ratios[shortName.substr(std::strlen(kRedrawn))].second = ratio;

@@ -105,6 +105,24 @@ void WithSpread(Spread spread, F f) {
   }
 }
 
+// A transform that only makes an object more transparent: for a premultiplied opaque pixel
+// that is every channel multiplied by the new alpha, exactly as straightening, transforming and
+// premultiplying again gives it.
+bool OnlyFades(const ColorTransform& cx) {
+  return cx.MultR == 1 && cx.MultG == 1 && cx.MultB == 1 && cx.MultA < 1 && cx.AddR == 0 &&
+         cx.AddG == 0 && cx.AddB == 0 && cx.AddA == 0;
+}
+
+// Every channel of the span's premultiplied colours times fade / 255, rounded as the
+// premultiplication rounds.
+void FadeSpan(Rgba8* span, unsigned length, unsigned fade) {
+  auto* __restrict bytes = reinterpret_cast<std::uint8_t*>(span);
+  for (unsigned i = 0; i < 4 * length; ++i) {
+    const unsigned t = bytes[i] * fade + 128;
+    bytes[i] = std::uint8_t(((t >> 8) + t) >> 8);
+  }
+}
+
 }  // namespace
 
 Paint::Paint(Color color, const ColorTransform& cx) : solid_(Premultiply(cx.Apply(color))) {}
@@ -128,7 +146,11 @@ Paint::Paint(const FillStyle& style, const Matrix& shapeToPixels, const ColorTra
       bitmap_ = bitmap;
       repeat_ = style.Repeat;
       smooth_ = style.Smooth;
-      if (!cx.Identity()) {
+      if (OnlyFades(cx)) {
+        // A fade changes from frame to frame: rather than a transformed copy of the whole
+        // bitmap each time, the colours drawn are scaled.
+        fade_ = std::uint8_t(std::clamp(int(255 * cx.MultA), 0, 255));
+      } else if (!cx.Identity()) {
         // Transformed once rather than at every pixel drawn.
         transformed_ = cache ? cache->Transformed(*bitmap, cx)
                              : std::make_shared<const Bitmap>(TransformBitmap(*bitmap, cx));
@@ -207,6 +229,9 @@ void Paint::GenerateGradient(Rgba8* span, int x, int y, unsigned length) const {
 void Paint::GenerateBitmap(Rgba8* span, int x, int y, unsigned length) const {
   SampleBitmapSpan(*bitmap_, repeat_, smooth_, inverse_.X(x + 0.5, y + 0.5),
                    inverse_.Y(x + 0.5, y + 0.5), inverse_.A, inverse_.B, span, length);
+  if (fade_ != 255) {
+    FadeSpan(span, length, fade_);
+  }
 }
 
 }  // namespace lumavant::swf::core

@@ -41,6 +41,7 @@ class Paint {
   bool repeat_ = true;
   bool smooth_ = true;
   std::shared_ptr<const Bitmap> transformed_;  // the bitmap with the colour transform applied
+  std::uint8_t fade_ = 255;  // the alpha a transform that only fades gives an opaque pixel
 };
 
 }  // namespace lumavant::swf::core

@@ -281,6 +281,36 @@ TEST(SwfPaintBitmap, ColourTransformStraightensEachPixelTransformsAndPremultipli
   }
 }
 
+// A fade (a transform of the alpha multiplier alone) scales the colours drawn instead of
+// transforming the bitmap: opaque texels come out as the transformed bitmap gives them, byte for
+// byte, translucent ones within a level (straightening first rounds differently).
+TEST(SwfPaintBitmap, FadeDrawsTheTransformedBitmapsColours) {
+  const Bitmap b = Checker();  // alphas 128 and 255
+  const Matrix enlarged{3.3071, 0, 0, 3.3071, 0.3713, 0.2117};
+  for (const double alpha : {0.0, 0.004, 0.25, 0.5, 0.75, 0.999, -0.5}) {
+    ColorTransform fade;
+    fade.MultA = alpha;
+    const Bitmap transformed = TransformBitmap(b, fade);
+    const Paint faded(BitmapFill(enlarged, false, false), Matrix{}, fade, &b);
+    const Paint reference(BitmapFill(enlarged, false, false), Matrix{}, ColorTransform{}, &transformed);
+    constexpr unsigned kLength = 22;
+    for (int y = 0; y < 16; ++y) {
+      std::vector<Rgba8> got(kLength), want(kLength);
+      faded.Generate(got.data(), 0, y, kLength);
+      reference.Generate(want.data(), 0, y, kLength);
+      for (unsigned i = 0; i < kLength; ++i) {
+        const Rgba8 source = Expected(b, enlarged, false, false, int(i), y);
+        const int tolerance = source.A == 255 ? 0 : 1;
+        const Rgba8 g = got[i], w = want[i];
+        EXPECT_TRUE(std::abs(g.R - w.R) <= tolerance && std::abs(g.G - w.G) <= tolerance &&
+                    std::abs(g.B - w.B) <= tolerance && std::abs(g.A - w.A) <= tolerance)
+            << "alpha " << alpha << ", pixel " << i << ", " << y << ": " << Describe(g)
+            << " where the transformed bitmap gives " << Describe(w);
+      }
+    }
+  }
+}
+
 TEST(SwfPaintCache, TransformedBitmapsAreKeptPerTransform) {
   PaintCache cache;
   const Bitmap b = Checker();
