@@ -7,7 +7,10 @@
 
 #include <agg_pixfmt_rgba.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace lumavant::swf::core {
 
@@ -63,16 +66,76 @@ class BlendSpansBgra32 : public agg::pixfmt_bgra32_pre {
     }
   }
 
-  // A transparent colour leaves its pixel as it is (AGG skips it, whatever its channels).
+  // A transparent colour leaves its pixel as it is (AGG skips it, whatever its channels). Runs
+  // of opaque colours at full coverage (a photo's inside) are copied; the rest is blended in
+  // runs as long as possible, which is what the vector code needs.
   void blend_color_hspan(int x, int y, unsigned len, const color_type* colors,
                          const agg::int8u* covers, agg::int8u cover) {
-    std::uint32_t* __restrict p = Row(x, y);
-    const color_type* __restrict from = colors;
+    std::uint32_t* p = Row(x, y);
+    if (!covers && cover != 255) {
+      BlendColors(p, colors, nullptr, cover, len);
+      return;
+    }
+    unsigned i = 0;
+    while (i < len) {
+      if (len - i >= kBlock && Opaque(colors + i, covers ? covers + i : nullptr)) {
+        unsigned end = i + kBlock;
+        while (end + kBlock <= len && Opaque(colors + end, covers ? covers + end : nullptr)) {
+          end += kBlock;
+        }
+        CopyColors(p + i, colors + i, end - i);
+        i = end;
+      } else {
+        // Blended a stretch at a time without looking further: a translucent span (a fade) pays
+        // one test for every stretch.
+        const unsigned end = std::min(len, i + kBlendStretch);
+        BlendColors(p + i, colors + i, covers ? covers + i : nullptr, cover, end - i);
+        i = end;
+      }
+    }
+  }
+
+ private:
+  static constexpr unsigned kBlock = 16;
+  static constexpr unsigned kBlendStretch = 4 * kBlock;
+
+  // Whether the block's colours are all opaque and, with covers, all fully covered (read as
+  // whole words, so that the test is a few vector ANDs).
+  [[gnu::always_inline]] static bool Opaque(const color_type* from, const agg::int8u* covers) {
+    static_assert(sizeof(color_type) == 4 && offsetof(color_type, a) == 3);
+    std::uint32_t colors[kBlock];
+    std::memcpy(colors, from, sizeof colors);
+    std::uint32_t alphas = 0xFFFFFFFFu;
+    for (unsigned j = 0; j < kBlock; ++j) {
+      alphas &= colors[j];
+    }
+    std::uint32_t full = 0xFFFFFFFFu;
     if (covers) {
-      const agg::int8u* __restrict k = covers;
+      std::uint32_t coverWords[kBlock / 4];
+      std::memcpy(coverWords, covers, sizeof coverWords);
+      for (unsigned j = 0; j < kBlock / 4; ++j) {
+        full &= coverWords[j];
+      }
+    }
+    return (alphas >> 24) == 0xFF && full == 0xFFFFFFFFu;
+  }
+
+  // Opaque colours as the target's pixels: B, G, R, A from the low byte up.
+  static void CopyColors(std::uint32_t* __restrict p, const color_type* __restrict from,
+                         unsigned len) {
+    for (unsigned i = 0; i < len; ++i) {
+      const color_type c = from[i];
+      p[i] = std::uint32_t(c.b) | std::uint32_t(c.g) << 8 | std::uint32_t(c.r) << 16 |
+             std::uint32_t(c.a) << 24;
+    }
+  }
+
+  static void BlendColors(std::uint32_t* __restrict p, const color_type* __restrict from,
+                          const agg::int8u* __restrict covers, agg::int8u cover, unsigned len) {
+    if (covers) {
       for (unsigned i = 0; i < len; ++i) {
         const color_type c = from[i];
-        const std::uint32_t blended = Over(p[i], c.r, c.g, c.b, c.a, k[i]);
+        const std::uint32_t blended = Over(p[i], c.r, c.g, c.b, c.a, covers[i]);
         p[i] = c.a == 0 ? p[i] : blended;
       }
       return;
@@ -84,7 +147,6 @@ class BlendSpansBgra32 : public agg::pixfmt_bgra32_pre {
     }
   }
 
- private:
   // The target's rows are 4-byte aligned (a row of 32-bit pixels).
   std::uint32_t* Row(int x, int y) { return reinterpret_cast<std::uint32_t*>(pix_ptr(x, y)); }
 };

@@ -34,9 +34,13 @@ struct Pair {
   }
 };
 
-agg::rgba8 RandomColor(std::mt19937& random) {
+// Spans like a photo's inside: nearly all opaque colours at full coverage, with now and then a
+// translucent one or a partial cover among them.
+bool MostlyOpaque(int round) { return (round / 4) % 2 == 1; }
+
+agg::rgba8 RandomColor(std::mt19937& random, bool mostlyOpaque = false) {
   // Opaque, transparent (also with stray channels, which a blend must not add) and between.
-  const int kind = int(random() % 4);
+  const int kind = mostlyOpaque && random() % 16 != 0 ? 0 : int(random() % 4);
   const auto alpha = std::uint8_t(kind == 0 ? 255 : kind == 1 ? 0 : random() % 256);
   const auto channel = [&] {
     return std::uint8_t(kind == 1 ? random() % 256 : alpha ? random() % (alpha + 1u) : 0);
@@ -44,10 +48,10 @@ agg::rgba8 RandomColor(std::mt19937& random) {
   return agg::rgba8(channel(), channel(), channel(), alpha);
 }
 
-std::vector<std::uint8_t> RandomCovers(std::mt19937& random) {
+std::vector<std::uint8_t> RandomCovers(std::mt19937& random, bool mostlyFull = false) {
   std::vector<std::uint8_t> covers(kWidth);
   for (std::uint8_t& c : covers) {
-    const int kind = int(random() % 3);
+    const int kind = mostlyFull && random() % 16 != 0 ? 0 : int(random() % 3);
     c = std::uint8_t(kind == 0 ? 255 : kind == 1 ? 0 : random() % 256);
   }
   return covers;
@@ -60,7 +64,7 @@ TEST(BlendSpans, GiveAggsBytesForEveryColourAndCover) {
     BlendSpansBgra32 ours(pair.oursBuffer);
     agg::pixfmt_bgra32_pre theirs(pair.aggBuffer);
     const agg::rgba8 color = RandomColor(random);
-    const std::vector<std::uint8_t> covers = RandomCovers(random);
+    const std::vector<std::uint8_t> covers = RandomCovers(random, MostlyOpaque(round));
     const auto x = int(random() % 8);
     const auto len = unsigned(1 + random() % (kWidth - 8));
     switch (round % 4) {
@@ -77,7 +81,7 @@ TEST(BlendSpans, GiveAggsBytesForEveryColourAndCover) {
       default: {
         std::vector<agg::rgba8> colors(kWidth);
         for (agg::rgba8& c : colors) {
-          c = RandomColor(random);
+          c = RandomColor(random, MostlyOpaque(round));
         }
         const bool withCovers = round % 4 == 2;
         const auto cover = std::uint8_t(round % 8 == 3 ? 255 : random() % 256);
