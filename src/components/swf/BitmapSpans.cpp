@@ -177,12 +177,12 @@ void LevelBilinearSpan(const Bitmap& b, bool repeat, std::int64_t u, std::int64_
   }
 }
 
-// n pixels from place (u, v) on; the places are within the fixed-point range.
-void SampleFixed(const Bitmap& b, bool repeat, bool smooth, double u, double v, double du,
-                 double dv, Rgba8* span, unsigned n) {
-  const auto fixed = [](double p) { return std::int64_t(std::llround(p * kFixOne)); };
-  const std::int64_t fu = fixed(u), fv = fixed(v);
-  const std::int64_t su = n > 1 ? fixed(du) : 0, sv = n > 1 ? fixed(dv) : 0;
+std::int64_t Fixed(double p) { return std::int64_t(std::llround(p * kFixOne)); }
+
+// n pixels from fixed-point place (fu, fv) on, a step of (su, sv) from one to the next; the
+// places are within the fixed-point range.
+void SampleFixed(const Bitmap& b, bool repeat, bool smooth, std::int64_t fu, std::int64_t fv,
+                 std::int64_t su, std::int64_t sv, Rgba8* span, unsigned n) {
   if (smooth && sv == 0 && n > 1 && std::abs(su) <= kLevelMaxStep) {
     LevelBilinearSpan(b, repeat, fu, fv, su, span, n);
     return;
@@ -205,15 +205,22 @@ void SampleFixed(const Bitmap& b, bool repeat, bool smooth, double u, double v, 
 }  // namespace
 
 void SampleBitmapSpan(const Bitmap& b, bool repeat, bool smooth, double u, double v, double du,
-                      double dv, Rgba8* span, unsigned length) {
+                      double dv, int first, Rgba8* span, unsigned length) {
   // Smoothing mixes the four texels whose middles surround the place, so it works from places
   // half a texel back.
   const double back = smooth ? 0.5 : 0;
   u -= back;
   v -= back;
-  const double last = double(length) - 1;
-  if (InFixedRange(u, u + du * last) && InFixedRange(v, v + dv * last)) {
-    SampleFixed(b, repeat, smooth, u, v, du, dv, span, length);
+  const double start = first, last = double(first) + double(length) - 1;
+  // A pixel's fixed-point place is the row's start plus whole steps: the same for the pixel
+  // whichever span it is drawn in, so that drawing a part of a row gives the pixels of the
+  // whole row. The bounds keep every product within 63 bits.
+  if (InFixedRange(u, v) && InFixedRange(du, dv) && InFixedRange(du * start, du * last) &&
+      InFixedRange(dv * start, dv * last) && InFixedRange(u + du * start, u + du * last) &&
+      InFixedRange(v + dv * start, v + dv * last)) {
+    const std::int64_t su = Fixed(du), sv = Fixed(dv);
+    SampleFixed(b, repeat, smooth, Fixed(u) + su * first, Fixed(v) + sv * first, su, sv, span,
+                length);
     return;
   }
   // A bitmap so shrunk, or a span so far out, that places leave the fixed-point range: clamped
@@ -222,7 +229,9 @@ void SampleBitmapSpan(const Bitmap& b, bool repeat, bool smooth, double u, doubl
     const auto bound = [](double p) {
       return std::isnan(p) ? 0 : std::clamp(p, -kFixLimit, kFixLimit);
     };
-    SampleFixed(b, repeat, smooth, bound(u + du * i), bound(v + dv * i), 0, 0, span + i, 1);
+    const double x = double(first) + double(i);
+    SampleFixed(b, repeat, smooth, Fixed(bound(u + du * x)), Fixed(bound(v + dv * x)), 0, 0,
+                span + i, 1);
   }
 }
 

@@ -8,9 +8,11 @@
 
 namespace lumavant::swf::core {
 
-// n pixels whose first pixel's middle falls on bitmap place (u, v), a step of (du, dv) from one
-// pixel to the next. Places outside any range a bitmap could use are clamped to it.
+// Pixels first to first + n - 1 of a row whose pixel 0 has its middle on bitmap place (u, v), a
+// step of (du, dv) from one pixel to the next. A pixel's colour depends on where it is in the
+// row, not on where its span starts. Places outside any range a bitmap could use are clamped
+// to it.
 void SampleBitmapSpan(const Bitmap& bitmap, bool repeat, bool smooth, double u, double v, double du,
-                      double dv, Rgba8* span, unsigned n);
+                      double dv, int first, Rgba8* span, unsigned n);
 
 }  // namespace lumavant::swf::core

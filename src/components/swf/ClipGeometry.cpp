@@ -12,16 +12,6 @@ const Character* Lookup(const Dictionary& dictionary, int id) {
   return found == dictionary.end() ? nullptr : found->second.get();
 }
 
-void AddEdges(const std::vector<ShapeEdge>& edges, const Matrix& m, Box& box) {
-  for (const ShapeEdge& e : edges) {
-    box.Add(m.X(e.X0, e.Y0), m.Y(e.X0, e.Y0));
-    box.Add(m.X(e.X1, e.Y1), m.Y(e.X1, e.Y1));
-    if (e.Curve) {
-      box.Add(m.X(e.Cx, e.Cy), m.Y(e.Cx, e.Cy));
-    }
-  }
-}
-
 void AddCharacterBounds(const Character& character, const DisplayObject* object,
                         const Dictionary& dictionary, const Matrix& m, Box& box, int nesting) {
   if (nesting >= kMaxNesting) {
@@ -139,6 +129,16 @@ void Box::Add(const TwipRect& r, const Matrix& m) {
   Add(m.X(r.XMax, r.YMin), m.Y(r.XMax, r.YMin));
   Add(m.X(r.XMin, r.YMax), m.Y(r.XMin, r.YMax));
   Add(m.X(r.XMax, r.YMax), m.Y(r.XMax, r.YMax));
+}
+
+void AddEdges(const std::vector<ShapeEdge>& edges, const Matrix& m, Box& box) {
+  for (const ShapeEdge& e : edges) {
+    box.Add(m.X(e.X0, e.Y0), m.Y(e.X0, e.Y0));
+    box.Add(m.X(e.X1, e.Y1), m.Y(e.X1, e.Y1));
+    if (e.Curve) {
+      box.Add(m.X(e.Cx, e.Cy), m.Y(e.Cx, e.Cy));
+    }
+  }
 }
 
 void AddObjectBounds(const DisplayObject& object, const Dictionary& dictionary, const Matrix& m,

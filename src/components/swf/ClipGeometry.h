@@ -14,6 +14,9 @@ struct Box {
   void Add(const TwipRect& rect, const Matrix& m);  // the rectangle's corners under m
 };
 
+// Grows box by the edges' end and control points under m (a curve lies within its points).
+void AddEdges(const std::vector<ShapeEdge>& edges, const Matrix& m, Box& box);
+
 // Grows box by the object's character (and for sprites what they hold) under m, which maps the
 // object's own space to the box's.
 void AddObjectBounds(const DisplayObject& object, const Dictionary& dictionary, const Matrix& m,

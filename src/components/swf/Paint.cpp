@@ -57,11 +57,13 @@ struct ReflectSpread {
   }
 };
 
-// A linear gradient's place moves by the same step from pixel to pixel.
+// A linear gradient's place moves by the same step from pixel to pixel: pixel first + i of a
+// row whose pixel 0 is at place.
 template <class Spreading>
-void LinearSpan(Rgba8* span, unsigned length, double place, double step, const Rgba8* colors) {
+void LinearSpan(Rgba8* span, unsigned length, double place, double step, int first,
+                const Rgba8* colors) {
   for (unsigned i = 0; i < length; ++i) {
-    span[i] = colors[Spreading::Entry(place + step * double(i))];
+    span[i] = colors[Spreading::Entry(place + step * double(first + int(i)))];
   }
 }
 
@@ -80,8 +82,9 @@ void RadialSpan(Rgba8* span, unsigned length, const Rgba8* colors, Places places
 
 template <class Spreading>
 struct GradientSpans {
-  static void Linear(Rgba8* span, unsigned length, double place, double step, const Rgba8* colors) {
-    LinearSpan<Spreading>(span, length, place, step, colors);
+  static void Linear(Rgba8* span, unsigned length, double place, double step, int first,
+                     const Rgba8* colors) {
+    LinearSpan<Spreading>(span, length, place, step, first, colors);
   }
   template <class Places>
   static void Radial(Rgba8* span, unsigned length, const Rgba8* colors, Places places) {
@@ -188,21 +191,23 @@ void Paint::Generate(Rgba8* span, int x, int y, unsigned length) const {
 }
 
 void Paint::GenerateGradient(Rgba8* span, int x, int y, unsigned length) const {
-  // The point of pixel i in the unit gradient square is (gx + i dx, gy + i dy).
-  const double gx = inverse_.X(x + 0.5, y + 0.5), gy = inverse_.Y(x + 0.5, y + 0.5);
+  // The point of pixel x + i in the unit gradient square is (gx + (x + i) dx, gy + (x + i) dy),
+  // from the row's pixel 0: a pixel's colour does not depend on where its span starts.
+  const double gx = inverse_.X(0.5, y + 0.5), gy = inverse_.Y(0.5, y + 0.5);
   const double dx = inverse_.A, dy = inverse_.B;
   const Rgba8* colors = ramp_->Colors.data();
   const double f = focal_;
   constexpr double kSteps = GradientRamp::kSteps;
   if (kind_ == FillKind::Linear) {
     WithSpread(spread_, [&](auto spans) {
-      spans.Linear(span, length, (gx + 1) * 0.5 * kSteps, dx * 0.5 * kSteps, colors);
+      spans.Linear(span, length, (gx + 1) * 0.5 * kSteps, dx * 0.5 * kSteps, x, colors);
     });
   } else if (kind_ == FillKind::Radial || f == 0) {
     WithSpread(spread_, [&](auto spans) {
       spans.Radial(span, length, colors, [=](unsigned first, unsigned n, double* out) {
         for (unsigned i = 0; i < n; ++i) {
-          const double px = gx + dx * double(first + i), py = gy + dy * double(first + i);
+          const double at = double(x) + double(first + i);
+          const double px = gx + dx * at, py = gy + dy * at;
           out[i] = std::sqrt(float(px * px + py * py)) * kSteps;
         }
       });
@@ -216,7 +221,8 @@ void Paint::GenerateGradient(Rgba8* span, int x, int y, unsigned length) const {
     WithSpread(spread_, [&](auto spans) {
       spans.Radial(span, length, colors, [=](unsigned first, unsigned n, double* out) {
         for (unsigned i = 0; i < n; ++i) {
-          const double ex = gx + dx * double(first + i) - f, py = gy + dy * double(first + i);
+          const double at = double(x) + double(first + i);
+          const double ex = gx + dx * at - f, py = gy + dy * at;
           const double b = 2 * f * ex;
           const double a = ex * ex + py * py;
           out[i] = (b + std::sqrt(float(b * b + a * fourOneMinusF2))) * scale;
@@ -227,8 +233,8 @@ void Paint::GenerateGradient(Rgba8* span, int x, int y, unsigned length) const {
 }
 
 void Paint::GenerateBitmap(Rgba8* span, int x, int y, unsigned length) const {
-  SampleBitmapSpan(*bitmap_, repeat_, smooth_, inverse_.X(x + 0.5, y + 0.5),
-                   inverse_.Y(x + 0.5, y + 0.5), inverse_.A, inverse_.B, span, length);
+  SampleBitmapSpan(*bitmap_, repeat_, smooth_, inverse_.X(0.5, y + 0.5), inverse_.Y(0.5, y + 0.5),
+                   inverse_.A, inverse_.B, x, span, length);
   if (fade_ != 255) {
     FadeSpan(span, length, fade_);
   }

@@ -7,6 +7,7 @@
 
 #include "components/swf/Compositor.h"
 #include "components/swf/Filters.h"
+#include "components/swf/FrameDamage.h"
 #include "components/swf/DynamicShape.h"
 #include "components/swf/Stroker.h"
 #include "components/swf/TextFields.h"
@@ -36,14 +37,6 @@ void Flatten(const ShapeEdge& e, const Matrix& m, std::vector<PointD>& out) {
   out.push_back(p1);
 }
 
-// An object drawn on a layer of its own before it joins what is beneath: one with a blend mode
-// or a filter that draws something. The bitmap cache draws as the vector form does.
-bool NeedsLayer(const DisplayObject& object) {
-  return object.Blend != BlendMode::Normal ||
-         std::any_of(object.Filters.begin(), object.Filters.end(),
-                     [](const Filter& f) { return f.Kind != FilterKind::Convolution; });
-}
-
 int StyleIndex(int oneBased, std::size_t count) {
   return oneBased >= 1 && std::size_t(oneBased) <= count ? oneBased - 1 : -1;
 }
@@ -67,33 +60,52 @@ Matrix ShowAllMatrix(const TwipRect& stage, int targetWidth, int targetHeight) {
 }
 
 bool Renderer::Render(const Timeline& root, Color background, Bitmap& target, Quality quality) {
-  next_.Write(root, background, target.Width, target.Height, int(quality));
+  const Matrix stageToPixels = ShowAllMatrix(movie_.Header.Stage, target.Width, target.Height);
+  bounds_.SetStageScale(stageToPixels.A);
+  next_.Write(root, background, target.Width, target.Height, int(quality), stageToPixels,
+              redrawAlways_ ? nullptr : &bounds_);
   const bool same = !redrawAlways_ && next_ == shown_;
+  const bool small =
+      !same && FindDamage(shown_, next_, target.Width, target.Height, damage_);
+  // Frames changing in small parts two in a row: the next is likely drawn in part too.
+  const bool keepForParts = small && lastSmall_;
+  lastSmall_ = small;
   std::swap(shown_, next_);
-  if (!same) {
-    keptValid_ = false;
-    Draw(root, background, target, quality);
+  lastRedrawn_ = (long long)target.Width * target.Height;
+  if (same) {
+    if (keptValid_) {
+      lastRedrawn_ = 0;
+      std::copy(kept_.Pixels.begin(), kept_.Pixels.end(), target.Pixels.begin());
+    } else {
+      Draw(root, background, target, quality);
+      kept_ = target;
+      keptValid_ = true;
+    }
+    return false;
+  }
+  if (small && keptValid_) {
+    lastRedrawn_ = 0;
+    for (const PixelRect& part : damage_) {
+      lastRedrawn_ += (long long)(part.Right - part.Left) * (part.Bottom - part.Top);
+    }
+    DrawParts(root, background, kept_, quality, damage_);
+    std::copy(kept_.Pixels.begin(), kept_.Pixels.end(), target.Pixels.begin());
     return true;
   }
-  if (keptValid_) {
-    std::copy(kept_.Pixels.begin(), kept_.Pixels.end(), target.Pixels.begin());
-  } else {
-    Draw(root, background, target, quality);
+  keptValid_ = false;
+  Draw(root, background, target, quality);
+  if (keepForParts) {
     kept_ = target;
     keptValid_ = true;
   }
-  return false;
+  return true;
 }
 
-void Renderer::Draw(const Timeline& root, Color background, Bitmap& target, Quality quality) {
-  std::fill(target.Pixels.begin(), target.Pixels.end(),
-            MakePixel(background.R, background.G, background.B));
-  if (target.Empty()) {
-    return;
-  }
+Surface Renderer::BeginDrawing(Bitmap& target, Quality quality, Matrix& stageToPixels) {
   width_ = target.Width;
   height_ = target.Height;
   const Matrix m = ShowAllMatrix(movie_.Header.Stage, width_, height_);
+  stageToPixels = m;
   stageScale_ = m.A;
   const TwipRect& stage = movie_.Header.Stage;
   Surface surface;
@@ -109,6 +121,7 @@ void Renderer::Draw(const Timeline& root, Color background, Bitmap& target, Qual
   surface.ClipTop = std::clamp(int(std::lround(m.Y(0, stage.YMin))), 0, height_);
   surface.ClipRight = std::clamp(int(std::lround(m.X(stage.XMax, 0))), 0, width_);
   surface.ClipBottom = std::clamp(int(std::lround(m.Y(0, stage.YMax))), 0, height_);
+  stageClip_ = {surface.ClipLeft, surface.ClipTop, surface.ClipRight, surface.ClipBottom};
   if (!scratchClear_) {
     // A drawing that failed half-way may have left masks and layers uncleared.
     masks_.clear();
@@ -118,8 +131,60 @@ void Renderer::Draw(const Timeline& root, Color background, Bitmap& target, Qual
   layersInUse_ = 0;
   // Kept shape pictures may take up to twice the target's pixels.
   shapes_.BeginFrame(2 * std::size_t(width_) * std::size_t(height_));
+  return surface;
+}
+
+void Renderer::Draw(const Timeline& root, Color background, Bitmap& target, Quality quality) {
+  std::fill(target.Pixels.begin(), target.Pixels.end(),
+            MakePixel(background.R, background.G, background.B));
+  if (target.Empty()) {
+    return;
+  }
+  Matrix m;
+  const Surface surface = BeginDrawing(target, quality, m);
   scratchClear_ = false;
   DrawList(root, m, ColorTransform{}, surface, 0);
+  scratchClear_ = true;
+}
+
+bool Renderer::OutsideClip(const DisplayObject& object, const Surface& surface) const {
+  auto found = partBoxes_.find(&object);
+  if (found == partBoxes_.end()) {
+    return false;
+  }
+  const PixelRect& box = found->second;
+  return box.Right <= surface.ClipLeft || box.Left >= surface.ClipRight ||
+         box.Bottom <= surface.ClipTop || box.Top >= surface.ClipBottom;
+}
+
+void Renderer::DrawParts(const Timeline& root, Color background, Bitmap& target,
+                         Quality quality, const std::vector<PixelRect>& parts) {
+  // What each object may paint, as the frame's record found it: objects wholly outside a part
+  // are passed over there.
+  partBoxes_.clear();
+  for (const SceneRecord::Node& node : shown_.Nodes()) {
+    partBoxes_.emplace(node.Object, node.Box);
+  }
+  Matrix m;
+  const Surface stage = BeginDrawing(target, quality, m);
+  const Pixel fill = MakePixel(background.R, background.G, background.B);
+  scratchClear_ = false;
+  drawingParts_ = true;
+  for (const PixelRect& part : parts) {
+    for (int y = part.Top; y < part.Bottom; ++y) {
+      std::fill_n(target.Pixels.begin() + std::ptrdiff_t(y) * width_ + part.Left,
+                  part.Right - part.Left, fill);
+    }
+    Surface surface = stage;
+    surface.ClipLeft = std::clamp(part.Left, stage.ClipLeft, stage.ClipRight);
+    surface.ClipRight = std::clamp(part.Right, surface.ClipLeft, stage.ClipRight);
+    surface.ClipTop = std::clamp(part.Top, stage.ClipTop, stage.ClipBottom);
+    surface.ClipBottom = std::clamp(part.Bottom, surface.ClipTop, stage.ClipBottom);
+    if (surface.ClipLeft < surface.ClipRight && surface.ClipTop < surface.ClipBottom) {
+      DrawList(root, m, ColorTransform{}, surface, 0);
+    }
+  }
+  drawingParts_ = false;
   scratchClear_ = true;
 }
 
@@ -239,6 +304,9 @@ void Renderer::DrawList(const Timeline& timeline, const Matrix& m, const ColorTr
     if (!object.Definition || (!object.Visible && object.ClipDepth <= 0)) {
       continue;
     }
+    if (drawingParts_ && object.ClipDepth <= 0 && OutsideClip(object, surface)) {
+      continue;
+    }
     Surface here = surface;
     if (!active.empty()) {
       // Beneath a mask, only what the mask covers can show.
@@ -266,7 +334,7 @@ void Renderer::DrawList(const Timeline& timeline, const Matrix& m, const ColorTr
       active.push_back({object.ClipDepth, coverage, drawn, true});
       continue;
     }
-    if (NeedsLayer(object) && here.Target) {
+    if (DrawnOnLayer(object) && here.Target) {
       DrawLayered(object, m, cx, here, nesting);
       continue;
     }
@@ -342,23 +410,23 @@ void Renderer::DrawShape(const Shape& shape, const Matrix& m, const ColorTransfo
     drawGroups(surface);
     return;
   }
-  const ShapeDrawing drawing{
-      &shape,
-      m,
-      cx,
-      {surface.ClipLeft, surface.ClipTop, surface.ClipRight, surface.ClipBottom},
-      surface.CoverageSteps,
-      surface.Aliased,
-      smoothBitmaps_,
-      width_,
-      height_};
+  // Drawn only in part, the shape is still the one drawn whole on the stage: its kept picture
+  // is laid where the part is.
+  const PixelRect clip{surface.ClipLeft, surface.ClipTop, surface.ClipRight, surface.ClipBottom};
+  const ShapeDrawing drawing{&shape,          m,      cx,      drawingParts_ ? stageClip_ : clip,
+                             surface.CoverageSteps, surface.Aliased, smoothBitmaps_, width_,
+                             height_};
   PixelRect box;
   bool keep = false;
   if (const Bitmap* picture = shapes_.Find(drawing, box, keep)) {
-    ShapeCache::Lay(*picture, 0, 0, box, *surface.Target);
+    const PixelRect part{std::max(box.Left, clip.Left), std::max(box.Top, clip.Top),
+                         std::min(box.Right, clip.Right), std::min(box.Bottom, clip.Bottom)};
+    if (!part.Empty()) {
+      ShapeCache::Lay(*picture, part.Left - box.Left, part.Top - box.Top, part, *surface.Target);
+    }
     return;
   }
-  Bitmap* layer = keep ? AcquireLayer() : nullptr;
+  Bitmap* layer = keep && !drawingParts_ ? AcquireLayer() : nullptr;
   if (!layer) {
     drawGroups(surface);
     return;

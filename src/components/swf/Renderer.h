@@ -6,10 +6,12 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "components/Bitmap.h"
 #include "components/swf/Movie.h"
+#include "components/swf/PaintedBounds.h"
 #include "components/swf/Raster.h"
 #include "components/swf/SceneRecord.h"
 #include "components/swf/ShapeCache.h"
@@ -29,13 +31,21 @@ class Renderer {
 
   // Device text is drawn with fonts, or the built-in font when there are none.
   Renderer(const Movie& movie, std::shared_ptr<DeviceFonts> fonts)
-      : movie_(movie), deviceGlyphs_(std::move(fonts)) {}
+      : movie_(movie), deviceGlyphs_(std::move(fonts)), bounds_(movie.Characters) {}
   // Returns false when the frame is the one drawn last time, copied from a kept picture.
   bool Render(const Timeline& root, Color background, Bitmap& target, Quality quality);
   void SetRedrawAlways(bool always) { redrawAlways_ = always; }
+  long long LastRedrawnPixels() const { return lastRedrawn_; }
 
  private:
   void Draw(const Timeline& root, Color background, Bitmap& target, Quality quality);
+  // Draws again only within the rectangles, over the picture of the last frame.
+  void DrawParts(const Timeline& root, Color background, Bitmap& target, Quality quality,
+                 const std::vector<PixelRect>& parts);
+  // Sets up the drawing of a frame into target; the surface covers the stage.
+  Surface BeginDrawing(Bitmap& target, Quality quality, Matrix& stageToPixels);
+  // Whether the object paints nothing within the surface's clip (drawing parts only).
+  bool OutsideClip(const DisplayObject& object, const Surface& surface) const;
   void DrawList(const Timeline& timeline, const Matrix& m, const ColorTransform& cx,
                 const Surface& surface, int nesting);
   void DrawLayered(const DisplayObject& object, const Matrix& parent, const ColorTransform& cx,
@@ -73,13 +83,21 @@ class Renderer {
   int width_ = 0, height_ = 0;
   double stageScale_ = 1;  // target pixels per twip of the stage
   bool smoothBitmaps_ = true;
-  // The last frame's record, and its picture once a frame has come twice in a row (a movie
-  // that changes every frame never pays for the copy).
+  // The last frame's record, and its picture once a frame has come twice in a row or the
+  // frames change in small parts only (a movie that changes all over every frame never pays
+  // for the copy). Frames that change in small parts are drawn again only there.
   SceneRecord shown_, next_;
+  PaintedBounds bounds_;
+  std::vector<PixelRect> damage_;
+  PixelRect stageClip_;   // the stage on the target
+  bool drawingParts_ = false;
+  bool lastSmall_ = false;  // the last frame changed in small parts
+  std::unordered_map<const DisplayObject*, PixelRect> partBoxes_;
   ShapeCache shapes_;
   Bitmap kept_;
   bool keptValid_ = false;
   bool redrawAlways_ = false;
+  long long lastRedrawn_ = 0;
 };
 
 }  // namespace lumavant::swf::core

@@ -35,26 +35,43 @@ void SceneRecord::PutText(const std::string& text) {
 }
 
 void SceneRecord::Write(const Timeline& root, Color background, int width, int height,
-                        int quality) {
+                        int quality, const Matrix& stageToPixels, PaintedBounds* bounds) {
   bytes_.clear();
+  nodes_.clear();
+  bounds_ = bounds;
+  hasBoxes_ = bounds != nullptr;
   PutColor(background);
   Put(width);
   Put(height);
   Put(quality);
-  WriteList(root, 0);
+  headSize_ = bytes_.size();
+  rootObjects_ = root.Objects().size();
+  WriteList(root, 0, stageToPixels);
+  bounds_ = nullptr;
 }
 
-void SceneRecord::WriteList(const Timeline& timeline, int nesting) {
+void SceneRecord::WriteList(const Timeline& timeline, int nesting, const Matrix& m) {
   for (const auto& [key, object] : timeline.Objects()) {
     Put(kObject);
     Put(key.first);
     Put(key.second);
-    WriteObject(object, nesting);
+    const std::size_t index = nodes_.size();
+    WriteObject(object, nesting, m);
+    if (bounds_) {
+      nodes_[index].Key = key;
+    }
   }
   Put(kListEnd);
 }
 
-void SceneRecord::WriteObject(const DisplayObject& object, int nesting) {
+PixelRect SceneRecord::WriteObject(const DisplayObject& object, int nesting,
+                                   const Matrix& parent) {
+  const std::size_t index = nodes_.size();
+  if (bounds_) {
+    nodes_.push_back({});
+    nodes_[index].Object = &object;
+    nodes_[index].Begin = bytes_.size();
+  }
   Put(object.Definition);
   for (const double v : {object.Transform.A, object.Transform.B, object.Transform.C,
                          object.Transform.D, object.Transform.Tx, object.Transform.Ty}) {
@@ -79,10 +96,36 @@ void SceneRecord::WriteObject(const DisplayObject& object, int nesting) {
     PutText(*object.Text);
   }
   Put(object.Drawing ? object.Drawing->Revision() + 1 : std::uint64_t(0));
-  Put(object.Child != nullptr);
-  if (object.Child && nesting < kMaxNesting) {
-    WriteList(*object.Child, nesting + 1);
+  const bool list = object.Child && nesting < kMaxNesting;
+  Put(list);
+  const Matrix m = parent * object.Transform;
+  PixelRect box;
+  if (bounds_ && !bounds_->AddOwn(object, m, box)) {
+    hasBoxes_ = false;
   }
+  if (bounds_) {
+    nodes_[index].OwnEnd = bytes_.size();
+  }
+  if (list) {
+    for (const auto& [key, child] : object.Child->Objects()) {
+      Put(kObject);
+      Put(key.first);
+      Put(key.second);
+      const std::size_t childIndex = nodes_.size();
+      box.Add(WriteObject(child, nesting + 1, m));
+      if (bounds_) {
+        nodes_[childIndex].Key = key;
+      }
+    }
+    Put(kListEnd);
+  }
+  if (bounds_) {
+    Node& node = nodes_[index];
+    node.End = bytes_.size();
+    node.Descendants = nodes_.size() - index - 1;
+    node.Box = box;
+  }
+  return box;
 }
 
 void SceneRecord::WriteFilter(const Filter& f) {

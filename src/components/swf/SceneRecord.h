@@ -9,20 +9,43 @@
 #include <cstdint>
 #include <vector>
 
+#include "components/swf/PaintedBounds.h"
+#include "components/swf/Raster.h"
 #include "components/swf/Timeline.h"
 
 namespace lumavant::swf::core {
 
 class SceneRecord {
  public:
-  // Writes down the display list of root and everything the picture further depends on.
-  void Write(const Timeline& root, Color background, int width, int height, int quality);
+  // One object of the frame, in the order the renderer visits them (an object, then what it
+  // holds): where its bytes lie, and the box of target pixels it and what it holds may paint.
+  struct Node {
+    DepthKey Key;
+    const DisplayObject* Object = nullptr;  // valid while the timeline is as it was written
+    std::size_t Begin = 0, OwnEnd = 0, End = 0;  // its bytes; [Begin, OwnEnd) without its list
+    std::size_t Descendants = 0;                 // the nodes after it that belong to it
+    PixelRect Box;
+  };
+
+  // Writes down the display list of root and everything the picture further depends on. With
+  // bounds, also the objects' nodes and boxes (stageToPixels maps the root's twips to pixels).
+  void Write(const Timeline& root, Color background, int width, int height, int quality,
+             const Matrix& stageToPixels = Matrix{}, PaintedBounds* bounds = nullptr);
   const std::vector<std::uint8_t>& Bytes() const { return bytes_; }
   bool operator==(const SceneRecord& other) const { return bytes_ == other.bytes_; }
 
+  // The nodes, written with bounds; HasBoxes is false without them or when some object is drawn
+  // on a layer of its own, whose reach the boxes do not know.
+  const std::vector<Node>& Nodes() const { return nodes_; }
+  std::size_t RootObjects() const { return rootObjects_; }
+  bool HasBoxes() const { return hasBoxes_; }
+  // The bytes before the first object: the background, the target and the quality.
+  std::size_t HeadSize() const { return headSize_; }
+
  private:
-  void WriteList(const Timeline& timeline, int nesting);
-  void WriteObject(const DisplayObject& object, int nesting);
+  void WriteList(const Timeline& timeline, int nesting, const Matrix& m);
+  // Returns the box of what the object and everything it holds may paint.
+  PixelRect WriteObject(const DisplayObject& object, int nesting, const Matrix& parent);
   void WriteFilter(const Filter& filter);
   template <class T>
   void Put(const T& value);
@@ -30,6 +53,11 @@ class SceneRecord {
   void PutText(const std::string& text);
 
   std::vector<std::uint8_t> bytes_;
+  std::vector<Node> nodes_;
+  std::size_t rootObjects_ = 0;
+  std::size_t headSize_ = 0;
+  bool hasBoxes_ = false;
+  PaintedBounds* bounds_ = nullptr;  // during Write
 };
 
 }  // namespace lumavant::swf::core

@@ -155,6 +155,7 @@ class MoviePlayer final : public Player {
   }
 
   void SetRedrawAlways(bool always) override { renderer_.SetRedrawAlways(always); }
+  long long LastRedrawnPixels() const override { return renderer_.LastRedrawnPixels(); }
 
  private:
   Movie movie_;

@@ -101,8 +101,12 @@ class Player {
   // Returns false when the picture is the one the call before drew (nothing on the stage
   // changed): target then holds that picture again, copied rather than drawn.
   virtual bool Render(Bitmap& target, Quality quality) = 0;
-  // Draws every frame in full even when nothing changed (for measuring and testing).
+  // Draws every frame in full even when nothing changed or only parts did (for measuring and
+  // testing).
   virtual void SetRedrawAlways(bool always) = 0;
+  // How many pixels the last Render drew again: none for a copied frame, all of the target for
+  // a frame drawn in full, fewer for one drawn only where it changed.
+  virtual long long LastRedrawnPixels() const = 0;
 };
 
 }  // namespace lumavant::swf

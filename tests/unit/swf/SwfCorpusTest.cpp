@@ -15,6 +15,7 @@
 
 #include "components/swf/SwfPlayer.h"
 #include "components/swf/SystemImageDecoder.h"
+#include "SwfTestSupport.h"
 #include "components/swf/SystemPng.h"
 
 namespace lumavant::swf {
@@ -62,13 +63,7 @@ const std::map<std::string, KnownDifference> kKnownDifferences = {
       14}},
 };
 
-fs::path CorpusFolder() {
-  if (const char* env = std::getenv("LUMAVANT_TESTDATA")) {
-    return fs::path(env) / "swf";
-  }
-  return fs::path(__FILE__).parent_path().parent_path().parent_path().parent_path().parent_path() /
-         "shared" / "testdata" / "swf";
-}
+using testing::CorpusFolder;
 
 struct Check {
   int Tolerance = 0;

@@ -1,7 +1,9 @@
 #pragma once
-// What the player's tests share: a decoder that refuses everything, loading from bytes, and a
-// movie around a list of tags.
+// What the player's tests share: a decoder that refuses everything, loading from bytes, a
+// movie around a list of tags, and where the outside corpus of movies lies.
 
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -35,6 +37,15 @@ inline std::string MovieBytes(int widthPx, int heightPx, double frameRate, std::
   MovieWriter movie(8, widthPx, heightPx, frameRate);
   movie.Timeline() = tags;
   return movie.Bytes(frames, compressed);
+}
+
+// The outside corpus: ../shared/testdata/swf beside the checkout, or $LUMAVANT_TESTDATA/swf.
+inline std::filesystem::path CorpusFolder() {
+  if (const char* env = std::getenv("LUMAVANT_TESTDATA")) {
+    return std::filesystem::path(env) / "swf";
+  }
+  return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().parent_path().parent_path() /
+         "shared" / "testdata" / "swf";
 }
 
 }  // namespace lumavant::swf::testing
