@@ -66,9 +66,11 @@ static_assert(sizeof(agg::rgba8) == sizeof(Rgba8) &&
               offsetof(agg::rgba8, a) == offsetof(Rgba8, A) &&
               std::is_trivially_copyable_v<agg::rgba8>);
 
+// Colours are made only within the window: the renderer blends nothing outside it.
 class ColorStyles {
  public:
-  explicit ColorStyles(const std::vector<Paint>& paints) : paints_(paints) {}
+  ColorStyles(const std::vector<Paint>& paints, const PixelRect& window)
+      : paints_(paints), window_(window) {}
   bool is_solid(unsigned style) const { return paints_[style].Solid(); }
   agg::rgba8 color(unsigned style) const {
     const Rgba8 c = paints_[style].SolidColor();
@@ -77,13 +79,22 @@ class ColorStyles {
   // Our colours and the rasteriser's have one layout (r, g, b, a bytes): generated in ours,
   // copied over whole.
   void generate_span(agg::rgba8* span, int x, int y, unsigned len, unsigned style) {
-    buffer_.resize(len);
-    paints_[style].Generate(buffer_.data(), x, y, len);
-    std::memcpy(static_cast<void*>(span), buffer_.data(), len * sizeof(Rgba8));
+    if (y < window_.Top || y >= window_.Bottom) {
+      return;
+    }
+    const int from = std::max(x, window_.Left), to = std::min(x + int(len), window_.Right);
+    if (from >= to) {
+      return;
+    }
+    const auto count = unsigned(to - from);
+    buffer_.resize(count);
+    paints_[style].Generate(buffer_.data(), from, y, count);
+    std::memcpy(static_cast<void*>(span + (from - x)), buffer_.data(), count * sizeof(Rgba8));
   }
 
  private:
   const std::vector<Paint>& paints_;
+  PixelRect window_;
   std::vector<Rgba8> buffer_;
 };
 
@@ -114,12 +125,67 @@ using Rasterizer = agg::rasterizer_compound_aa<agg::rasterizer_sl_clip_dbl>;
 using SingleRasterizer = agg::rasterizer_scanline_aa<agg::rasterizer_sl_clip_dbl>;
 
 // A compound rasteriser's edges carry their styles; a single one's are all of `style`.
-template <class PixFmt, class Styles>
-void Draw(Rasterizer& ras, PixFmt& pixfmt, Styles& styles, int steps, int, bool) {
+// A rasteriser as AGG's scanline renderers use it, whose sweep covers only the rows of the
+// window: it starts at the window's top row and ends after its bottom one. The cells are those
+// of the whole shape, so the rows swept are the rows of a whole drawing.
+template <class Ras>
+class RowWindow {
+ public:
+  RowWindow(Ras& ras, const PixelRect& window) : ras_(ras), top_(window.Top), bottom_(window.Bottom) {}
+
+  bool rewind_scanlines() {
+    done_ = false;
+    if (!ras_.rewind_scanlines()) {
+      return false;
+    }
+    return top_ <= ras_.min_y() || ras_.navigate_scanline(top_);
+  }
+  int min_x() const { return ras_.min_x(); }
+  int max_x() const { return ras_.max_x(); }
+  // The compound rasteriser's.
+  unsigned sweep_styles() { return done_ ? 0 : ras_.sweep_styles(); }
+  unsigned style(unsigned i) const { return ras_.style(i); }
+  int scanline_start() const { return ras_.scanline_start(); }
+  unsigned scanline_length() const { return ras_.scanline_length(); }
+  agg::cover_type* allocate_cover_buffer(unsigned len) { return ras_.allocate_cover_buffer(len); }
+  template <class Scanline>
+  bool sweep_scanline(Scanline& sl, int style) {
+    return !done_ && ras_.sweep_scanline(sl, style) && Within(sl);
+  }
+  // The single rasteriser's.
+  template <class Scanline>
+  bool sweep_scanline(Scanline& sl) {
+    return !done_ && ras_.sweep_scanline(sl) && Within(sl);
+  }
+
+ private:
+  template <class Scanline>
+  bool Within(const Scanline& sl) {
+    done_ = sl.y() >= bottom_;
+    return !done_;
+  }
+
+  Ras& ras_;
+  int top_, bottom_;
+  bool done_ = false;
+};
+
+// A renderer that changes only the pixels of the window.
+template <class PixFmt>
+agg::renderer_base<PixFmt> WindowRenderer(PixFmt& pixfmt, const PixelRect& window) {
   agg::renderer_base<PixFmt> base(pixfmt);
+  base.clip_box(window.Left, window.Top, window.Right - 1, window.Bottom - 1);
+  return base;
+}
+
+template <class PixFmt, class Styles>
+void Draw(Rasterizer& ras, PixFmt& pixfmt, Styles& styles, int steps, int, bool,
+          const PixelRect& window) {
+  agg::renderer_base<PixFmt> base = WindowRenderer(pixfmt, window);
   agg::span_allocator<typename PixFmt::color_type> alloc;
   SteppedScanline<agg::scanline_u8> sl(steps);
-  agg::render_scanlines_compound_layered(ras, sl, base, alloc, styles);
+  RowWindow<Rasterizer> rows(ras, window);
+  agg::render_scanlines_compound_layered(rows, sl, base, alloc, styles);
 }
 
 // packedRuns: a solid colour may go through AGG's packed scanline, whose runs of one coverage
@@ -127,46 +193,48 @@ void Draw(Rasterizer& ras, PixFmt& pixfmt, Styles& styles, int steps, int, bool)
 // fully covered.
 template <class PixFmt, class Styles>
 void Draw(SingleRasterizer& ras, PixFmt& pixfmt, Styles& styles, int steps, int style,
-          bool packedRuns) {
-  agg::renderer_base<PixFmt> base(pixfmt);
+          bool packedRuns, const PixelRect& window) {
+  agg::renderer_base<PixFmt> base = WindowRenderer(pixfmt, window);
+  RowWindow<SingleRasterizer> rows(ras, window);
   if (styles.is_solid(unsigned(style))) {
     if (packedRuns) {
       SteppedScanline<agg::scanline_p8> sl(steps);
-      agg::render_scanlines_aa_solid(ras, sl, base, styles.color(unsigned(style)));
+      agg::render_scanlines_aa_solid(rows, sl, base, styles.color(unsigned(style)));
     } else {
       SteppedScanline<agg::scanline_u8> sl(steps);
-      agg::render_scanlines_aa_solid(ras, sl, base, styles.color(unsigned(style)));
+      agg::render_scanlines_aa_solid(rows, sl, base, styles.color(unsigned(style)));
     }
     return;
   }
   agg::span_allocator<typename PixFmt::color_type> alloc;
   StyleSpans<Styles> spans(styles, unsigned(style));
   SteppedScanline<agg::scanline_u8> sl(steps);
-  agg::render_scanlines_aa(ras, sl, base, alloc, spans);
+  agg::render_scanlines_aa(rows, sl, base, alloc, spans);
 }
 
 template <class Ras, class PixFmt, class Styles>
-void DrawMasked(Ras& ras, PixFmt& pixfmt, Styles& styles, const Surface& surface, int style) {
+void DrawMasked(Ras& ras, PixFmt& pixfmt, Styles& styles, const Surface& surface, int style,
+                const PixelRect& window) {
   const int steps = surface.Aliased ? 1 : surface.CoverageSteps;
   if (!surface.Mask) {
-    Draw(ras, pixfmt, styles, steps, style, true);
+    Draw(ras, pixfmt, styles, steps, style, true, window);
     return;
   }
   agg::rendering_buffer maskBuffer(const_cast<std::uint8_t*>(surface.Mask), unsigned(surface.Width),
                                    unsigned(surface.Height), surface.Width);
   agg::amask_no_clip_gray8 mask(maskBuffer);
   agg::pixfmt_amask_adaptor<PixFmt, agg::amask_no_clip_gray8> masked(pixfmt, mask);
-  Draw(ras, masked, styles, steps, style, false);
+  Draw(ras, masked, styles, steps, style, false, window);
 }
 
 // Spans of the centre sampler drawn in their styles: solid ones as lines, others through the
 // style's span generator.
 template <class PixFmt, class Styles>
-void DrawSampled(CentreSampler& sampler, PixFmt& pixfmt, Styles& styles, const Surface& s) {
-  agg::renderer_base<PixFmt> base(pixfmt);
+void DrawSampled(CentreSampler& sampler, PixFmt& pixfmt, Styles& styles, const PixelRect& window) {
+  agg::renderer_base<PixFmt> base = WindowRenderer(pixfmt, window);
   std::vector<typename PixFmt::color_type> colors;
   sampler.Sweep(
-      s.ClipLeft, s.ClipTop, s.ClipRight, s.ClipBottom,
+      window.Left, window.Top, window.Right, window.Bottom,
       [&](int y, const std::vector<SampledSpan>& spans) {
         for (const SampledSpan& span : spans) {
           const auto style = unsigned(span.Style);
@@ -183,16 +251,17 @@ void DrawSampled(CentreSampler& sampler, PixFmt& pixfmt, Styles& styles, const S
 }
 
 template <class PixFmt, class Styles>
-void DrawSampledMasked(CentreSampler& sampler, PixFmt& pixfmt, Styles& styles, const Surface& s) {
+void DrawSampledMasked(CentreSampler& sampler, PixFmt& pixfmt, Styles& styles, const Surface& s,
+                       const PixelRect& window) {
   if (!s.Mask) {
-    DrawSampled(sampler, pixfmt, styles, s);
+    DrawSampled(sampler, pixfmt, styles, window);
     return;
   }
   agg::rendering_buffer maskBuffer(const_cast<std::uint8_t*>(s.Mask), unsigned(s.Width),
                                    unsigned(s.Height), s.Width);
   agg::amask_no_clip_gray8 mask(maskBuffer);
   agg::pixfmt_amask_adaptor<PixFmt, agg::amask_no_clip_gray8> masked(pixfmt, mask);
-  DrawSampled(sampler, masked, styles, s);
+  DrawSampled(sampler, masked, styles, window);
 }
 
 }  // namespace
@@ -235,17 +304,21 @@ struct ShapeRaster::Impl {
   void Draw(Ras& ras, const std::vector<Paint>& paints) {
     const Surface& s = Target;
     AddDrawn(ras);
+    // The cells are made once and swept for each window.
     if (s.Target) {
       agg::rendering_buffer buffer(reinterpret_cast<std::uint8_t*>(s.Target->Pixels.data()),
                                    unsigned(s.Width), unsigned(s.Height), s.Width * 4);
       BlendSpansBgra32 pixfmt(buffer);
-      ColorStyles styles(paints);
-      DrawMasked(ras, pixfmt, styles, s, OnlyStyle);
+      s.ForEachWindow([&](const PixelRect& window) {
+        ColorStyles styles(paints, window);
+        DrawMasked(ras, pixfmt, styles, s, OnlyStyle, window);
+      });
     } else if (s.Coverage) {
       agg::rendering_buffer buffer(s.Coverage, unsigned(s.Width), unsigned(s.Height), s.Width);
       agg::pixfmt_gray8 pixfmt(buffer);
       CoverageStyles styles;
-      DrawMasked(ras, pixfmt, styles, s, OnlyStyle);
+      s.ForEachWindow(
+          [&](const PixelRect& window) { DrawMasked(ras, pixfmt, styles, s, OnlyStyle, window); });
     }
     ras.reset();
   }
@@ -336,13 +409,17 @@ void ShapeRaster::RenderSampled(const std::vector<Paint>& paints) {
     agg::rendering_buffer buffer(reinterpret_cast<std::uint8_t*>(s.Target->Pixels.data()),
                                  unsigned(s.Width), unsigned(s.Height), s.Width * 4);
     BlendSpansBgra32 pixfmt(buffer);
-    ColorStyles styles(paints);
-    DrawSampledMasked(sampler, pixfmt, styles, s);
+    s.ForEachWindow([&](const PixelRect& window) {
+      ColorStyles styles(paints, window);
+      DrawSampledMasked(sampler, pixfmt, styles, s, window);
+    });
   } else if (s.Coverage) {
     agg::rendering_buffer buffer(s.Coverage, unsigned(s.Width), unsigned(s.Height), s.Width);
     agg::pixfmt_gray8 pixfmt(buffer);
     CoverageStyles styles;
-    DrawSampledMasked(sampler, pixfmt, styles, s);
+    s.ForEachWindow([&](const PixelRect& window) {
+      DrawSampledMasked(sampler, pixfmt, styles, s, window);
+    });
   }
   sampler.Reset(false);
 }

@@ -43,6 +43,28 @@ struct Surface {
   int CoverageSteps = 0;  // coverage rounded to this many steps (1 to 16 samples); 0: exact
   int ClipLeft = 0, ClipTop = 0, ClipRight = 0, ClipBottom = 0;  // nothing is drawn outside
   PixelRect* Drawn = nullptr;  // when set, grows to hold every pixel drawn
+  // When set, only the pixels within these rectangles change: the edges are clipped as without
+  // them, so that a frame drawn again in parts gives there the pixels of the whole drawing.
+  const std::vector<PixelRect>* Parts = nullptr;
+
+  // Calls f with each rectangle whose pixels may change: the clip, or the clip within each part.
+  template <class F>
+  void ForEachWindow(F&& f) const {
+    const PixelRect clip{ClipLeft, ClipTop, ClipRight, ClipBottom};
+    if (!Parts) {
+      if (!clip.Empty()) {
+        f(clip);
+      }
+      return;
+    }
+    for (const PixelRect& part : *Parts) {
+      const PixelRect w{std::max(clip.Left, part.Left), std::max(clip.Top, part.Top),
+                        std::min(clip.Right, part.Right), std::min(clip.Bottom, part.Bottom)};
+      if (!w.Empty()) {
+        f(w);
+      }
+    }
+  }
 };
 
 class ShapeRaster {

@@ -121,7 +121,6 @@ Surface Renderer::BeginDrawing(Bitmap& target, Quality quality, Matrix& stageToP
   surface.ClipTop = std::clamp(int(std::lround(m.Y(0, stage.YMin))), 0, height_);
   surface.ClipRight = std::clamp(int(std::lround(m.X(stage.XMax, 0))), 0, width_);
   surface.ClipBottom = std::clamp(int(std::lround(m.Y(0, stage.YMax))), 0, height_);
-  stageClip_ = {surface.ClipLeft, surface.ClipTop, surface.ClipRight, surface.ClipBottom};
   if (!scratchClear_) {
     // A drawing that failed half-way may have left masks and layers uncleared.
     masks_.clear();
@@ -147,44 +146,40 @@ void Renderer::Draw(const Timeline& root, Color background, Bitmap& target, Qual
   scratchClear_ = true;
 }
 
-bool Renderer::OutsideClip(const DisplayObject& object, const Surface& surface) const {
+bool Renderer::OutsideParts(const DisplayObject& object, const Surface& surface) const {
   auto found = partBoxes_.find(&object);
   if (found == partBoxes_.end()) {
     return false;
   }
   const PixelRect& box = found->second;
-  return box.Right <= surface.ClipLeft || box.Left >= surface.ClipRight ||
-         box.Bottom <= surface.ClipTop || box.Top >= surface.ClipBottom;
+  bool outside = true;
+  surface.ForEachWindow([&](const PixelRect& w) {
+    outside = outside && (box.Right <= w.Left || box.Left >= w.Right || box.Bottom <= w.Top ||
+                          box.Top >= w.Bottom);
+  });
+  return outside;
 }
 
 void Renderer::DrawParts(const Timeline& root, Color background, Bitmap& target,
                          Quality quality, const std::vector<PixelRect>& parts) {
-  // What each object may paint, as the frame's record found it: objects wholly outside a part
-  // are passed over there.
+  // What each object may paint, as the frame's record found it: objects wholly outside the
+  // parts are passed over.
   partBoxes_.clear();
   for (const SceneRecord::Node& node : shown_.Nodes()) {
     partBoxes_.emplace(node.Object, node.Box);
   }
   Matrix m;
-  const Surface stage = BeginDrawing(target, quality, m);
+  Surface surface = BeginDrawing(target, quality, m);
   const Pixel fill = MakePixel(background.R, background.G, background.B);
-  scratchClear_ = false;
-  drawingParts_ = true;
   for (const PixelRect& part : parts) {
     for (int y = part.Top; y < part.Bottom; ++y) {
       std::fill_n(target.Pixels.begin() + std::ptrdiff_t(y) * width_ + part.Left,
                   part.Right - part.Left, fill);
     }
-    Surface surface = stage;
-    surface.ClipLeft = std::clamp(part.Left, stage.ClipLeft, stage.ClipRight);
-    surface.ClipRight = std::clamp(part.Right, surface.ClipLeft, stage.ClipRight);
-    surface.ClipTop = std::clamp(part.Top, stage.ClipTop, stage.ClipBottom);
-    surface.ClipBottom = std::clamp(part.Bottom, surface.ClipTop, stage.ClipBottom);
-    if (surface.ClipLeft < surface.ClipRight && surface.ClipTop < surface.ClipBottom) {
-      DrawList(root, m, ColorTransform{}, surface, 0);
-    }
   }
-  drawingParts_ = false;
+  surface.Parts = &parts;
+  scratchClear_ = false;
+  DrawList(root, m, ColorTransform{}, surface, 0);
   scratchClear_ = true;
 }
 
@@ -304,7 +299,7 @@ void Renderer::DrawList(const Timeline& timeline, const Matrix& m, const ColorTr
     if (!object.Definition || (!object.Visible && object.ClipDepth <= 0)) {
       continue;
     }
-    if (drawingParts_ && object.ClipDepth <= 0 && OutsideClip(object, surface)) {
+    if (surface.Parts && object.ClipDepth <= 0 && OutsideParts(object, surface)) {
       continue;
     }
     Surface here = surface;
@@ -410,23 +405,31 @@ void Renderer::DrawShape(const Shape& shape, const Matrix& m, const ColorTransfo
     drawGroups(surface);
     return;
   }
-  // Drawn only in part, the shape is still the one drawn whole on the stage: its kept picture
-  // is laid where the part is.
-  const PixelRect clip{surface.ClipLeft, surface.ClipTop, surface.ClipRight, surface.ClipBottom};
-  const ShapeDrawing drawing{&shape,          m,      cx,      drawingParts_ ? stageClip_ : clip,
-                             surface.CoverageSteps, surface.Aliased, smoothBitmaps_, width_,
-                             height_};
+  const ShapeDrawing drawing{
+      &shape,
+      m,
+      cx,
+      {surface.ClipLeft, surface.ClipTop, surface.ClipRight, surface.ClipBottom},
+      surface.CoverageSteps,
+      surface.Aliased,
+      smoothBitmaps_,
+      width_,
+      height_};
   PixelRect box;
   bool keep = false;
   if (const Bitmap* picture = shapes_.Find(drawing, box, keep)) {
-    const PixelRect part{std::max(box.Left, clip.Left), std::max(box.Top, clip.Top),
-                         std::min(box.Right, clip.Right), std::min(box.Bottom, clip.Bottom)};
-    if (!part.Empty()) {
-      ShapeCache::Lay(*picture, part.Left - box.Left, part.Top - box.Top, part, *surface.Target);
-    }
+    // Drawn in parts, the kept picture is laid only there.
+    surface.ForEachWindow([&](const PixelRect& window) {
+      const PixelRect part{std::max(box.Left, window.Left), std::max(box.Top, window.Top),
+                           std::min(box.Right, window.Right), std::min(box.Bottom, window.Bottom)};
+      if (!part.Empty()) {
+        ShapeCache::Lay(*picture, part.Left - box.Left, part.Top - box.Top, part, *surface.Target);
+      }
+    });
     return;
   }
-  Bitmap* layer = keep && !drawingParts_ ? AcquireLayer() : nullptr;
+  // A picture is kept only of a whole drawing.
+  Bitmap* layer = keep && !surface.Parts ? AcquireLayer() : nullptr;
   if (!layer) {
     drawGroups(surface);
     return;

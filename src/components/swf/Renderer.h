@@ -39,13 +39,14 @@ class Renderer {
 
  private:
   void Draw(const Timeline& root, Color background, Bitmap& target, Quality quality);
-  // Draws again only within the rectangles, over the picture of the last frame.
+  // Draws again only within the rectangles, over the picture of the last frame: the display
+  // list is walked once, each shape rasterised once and swept in each rectangle.
   void DrawParts(const Timeline& root, Color background, Bitmap& target, Quality quality,
                  const std::vector<PixelRect>& parts);
   // Sets up the drawing of a frame into target; the surface covers the stage.
   Surface BeginDrawing(Bitmap& target, Quality quality, Matrix& stageToPixels);
-  // Whether the object paints nothing within the surface's clip (drawing parts only).
-  bool OutsideClip(const DisplayObject& object, const Surface& surface) const;
+  // Whether the object paints nothing within the surface's parts (drawing parts only).
+  bool OutsideParts(const DisplayObject& object, const Surface& surface) const;
   void DrawList(const Timeline& timeline, const Matrix& m, const ColorTransform& cx,
                 const Surface& surface, int nesting);
   void DrawLayered(const DisplayObject& object, const Matrix& parent, const ColorTransform& cx,
@@ -89,8 +90,6 @@ class Renderer {
   SceneRecord shown_, next_;
   PaintedBounds bounds_;
   std::vector<PixelRect> damage_;
-  PixelRect stageClip_;   // the stage on the target
-  bool drawingParts_ = false;
   bool lastSmall_ = false;  // the last frame changed in small parts
   std::unordered_map<const DisplayObject*, PixelRect> partBoxes_;
   ShapeCache shapes_;
