@@ -28,22 +28,53 @@ class Differ {
   void Lists(std::size_t b, std::size_t bEnd, std::size_t a, std::size_t aEnd) {
     const Nodes& bn = before_.Nodes();
     const Nodes& an = after_.Nodes();
+    const std::size_t bFirst = b, aFirst = a;
+    // Depths whose objects are masked in one frame and not in the other, or by another mask.
+    std::vector<std::pair<int, int>> maskings;
+    const auto masking = [&](const SceneRecord::Node& node) {
+      if (node.ClipDepth > 0) {
+        maskings.push_back({node.Key.first, node.ClipDepth});
+      }
+    };
     while (b < bEnd || a < aEnd) {
       if (a == aEnd || (b < bEnd && bn[b].Key < an[a].Key)) {
         out_.push_back(bn[b].Box);  // removed
+        masking(bn[b]);
         b += 1 + bn[b].Descendants;
       } else if (b == bEnd || an[a].Key < bn[b].Key) {
         out_.push_back(an[a].Box);  // added
+        masking(an[a]);
         a += 1 + an[a].Descendants;
       } else {
+        if (bn[b].ClipDepth != an[a].ClipDepth) {
+          masking(bn[b]);
+          masking(an[a]);
+        }
         Pair(b, a);
         b += 1 + bn[b].Descendants;
         a += 1 + an[a].Descendants;
       }
     }
+    // An object beneath a mask shows only where the mask covers: one that a mask starts or
+    // stops limiting changes wherever it paints, not only where the mask is.
+    for (const auto& [depth, clipDepth] : maskings) {
+      AddDepths(before_, bFirst, bEnd, depth, clipDepth);
+      AddDepths(after_, aFirst, aEnd, depth, clipDepth);
+    }
   }
 
  private:
+  // The boxes of the siblings in [i, end) above depth up to clipDepth.
+  void AddDepths(const SceneRecord& record, std::size_t i, std::size_t end, int depth,
+                 int clipDepth) {
+    const Nodes& nodes = record.Nodes();
+    for (; i < end; i += 1 + nodes[i].Descendants) {
+      if (nodes[i].Key.first > depth && nodes[i].Key.first <= clipDepth) {
+        out_.push_back(nodes[i].Box);
+      }
+    }
+  }
+
   void Pair(std::size_t b, std::size_t a) {
     const SceneRecord::Node& old = before_.Nodes()[b];
     const SceneRecord::Node& now = after_.Nodes()[a];

@@ -26,7 +26,7 @@ Matrix ShowAllMatrix(const TwipRect& stage, int targetWidth, int targetHeight);
 
 class Renderer {
  public:
-  static constexpr std::size_t kMaxMasks = 16;
+  static constexpr std::size_t kMaxMasks = SceneRecord::kMaxMasksWithBoxes;
   static constexpr std::size_t kMaxLayers = 8;
 
   // Device text is drawn with fonts, or the built-in font when there are none.

@@ -38,6 +38,7 @@ void SceneRecord::Write(const Timeline& root, Color background, int width, int h
                         int quality, const Matrix& stageToPixels, PaintedBounds* bounds) {
   bytes_.clear();
   nodes_.clear();
+  masks_ = 0;
   bounds_ = bounds;
   hasBoxes_ = bounds != nullptr;
   PutColor(background);
@@ -70,6 +71,11 @@ PixelRect SceneRecord::WriteObject(const DisplayObject& object, int nesting,
   if (bounds_) {
     nodes_.push_back({});
     nodes_[index].Object = &object;
+    // A mask without a definition is passed over when drawn, and limits nothing.
+    nodes_[index].ClipDepth = object.Definition ? object.ClipDepth : 0;
+    if (nodes_[index].ClipDepth > 0 && ++masks_ > kMaxMasksWithBoxes) {
+      hasBoxes_ = false;  // past the renderer's limit, whether a mask limits depends on others
+    }
     nodes_[index].Begin = bytes_.size();
   }
   Put(object.Definition);

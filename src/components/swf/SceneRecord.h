@@ -17,6 +17,10 @@ namespace lumavant::swf::core {
 
 class SceneRecord {
  public:
+  // A frame with more masks than this has no boxes (the renderer limits the masks active at
+  // once to as many).
+  static constexpr std::size_t kMaxMasksWithBoxes = 16;
+
   // One object of the frame, in the order the renderer visits them (an object, then what it
   // holds): where its bytes lie, and the box of target pixels it and what it holds may paint.
   struct Node {
@@ -24,6 +28,7 @@ class SceneRecord {
     const DisplayObject* Object = nullptr;  // valid while the timeline is as it was written
     std::size_t Begin = 0, OwnEnd = 0, End = 0;  // its bytes; [Begin, OwnEnd) without its list
     std::size_t Descendants = 0;                 // the nodes after it that belong to it
+    int ClipDepth = 0;                           // a mask: the depth up to which it limits
     PixelRect Box;
   };
 
@@ -57,6 +62,7 @@ class SceneRecord {
   std::size_t rootObjects_ = 0;
   std::size_t headSize_ = 0;
   bool hasBoxes_ = false;
+  std::size_t masks_ = 0;
   PaintedBounds* bounds_ = nullptr;  // during Write
 };
 

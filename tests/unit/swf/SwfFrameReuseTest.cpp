@@ -359,6 +359,38 @@ std::string Masks() {
       });
 }
 
+// A mask that comes and goes over squares that stay, and one whose clip depth grows and shrinks:
+// the squares beneath show whole, then only within the mask.
+std::string MasksComingAndGoing() {
+  return ChangingMovie(
+      kFrames,
+      [](TagList& t) {
+        t.DefineShape(2, Square(300, Rgba{0, 0, 0}));
+        t.DefineShape(3, Square(600, Rgba{250, 20, 200}));
+      },
+      [](TagList& t, int f) {
+        if (f == 0) {
+          t.Place(Placement::New(3, 3, At(20, 20))).Place(Placement::New(4, 3, At(60, 40)));
+          t.Place(Placement::New(6, 3, At(120, 60))).Place(Placement::New(7, 3, At(140, 90)));
+          Placement growing = Placement::New(5, 2, At(130, 70));
+          growing.ClipDepth = 6;
+          t.Place(growing);
+        }
+        if (f % 2 == 0) {
+          Placement mask = Placement::New(2, 2, At(30, 25));
+          mask.ClipDepth = 4;
+          t.Place(mask);
+        } else {
+          t.Remove(2);
+        }
+        Placement depth;
+        depth.Depth = 5;
+        depth.Move = true;
+        depth.ClipDepth = std::uint16_t(f % 3 == 0 ? 7 : 6);
+        t.Place(depth);
+      });
+}
+
 // A morph whose ratio changes, and an object that jumps across the stage and back.
 std::string MorphAndJump() {
   return ChangingMovie(
@@ -410,6 +442,7 @@ TEST(SwfPartialRedraw, FramesDrawnWhereTheyChangedLookAsDrawnWhole) {
   } cases[] = {
       {"falling flakes", FallingFlakes()},     {"a mover in nested sprites", NestedMover()},
       {"thick unscaled lines", ThickLines()},  {"masks", Masks()},
+      {"masks coming and going", MasksComingAndGoing()},
       {"a morph and a jump", MorphAndJump()},  {"text, removals", TextAndRemovals()},
   };
   for (const auto& c : cases) {
