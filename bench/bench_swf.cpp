@@ -163,7 +163,8 @@ std::vector<std::uint8_t> SnowOverPhoto() {
       const std::int32_t x = (i * 263) % 800 * 20, y = ((i * 97) + frame * 4) % 600 * 20;
       const auto at = swf::Matrix::Translate(x, y);
       const std::uint16_t depth = std::uint16_t(2 + i);
-      t.Place(frame == 0 ? swf::Placement::New(depth, flakeId, at) : swf::Placement::Moved(depth, at));
+      t.Place(frame == 0 ? swf::Placement::New(depth, flakeId, at)
+                         : swf::Placement::Moved(depth, at));
     }
     t.ShowFrame();
   }
@@ -183,7 +184,8 @@ void SyntheticMovie(benchmark::State& state, std::vector<std::uint8_t> (*make)()
     benchmark::DoNotOptimize(target.Pixels.data());
   }
   // The share of the target drawn again per frame (the rest copied from the frame before).
-  state.counters["redrawn_share"] = redrawn / double(state.iterations()) / (double(kWidth) * kHeight);
+  state.counters["redrawn_share"] =
+      redrawn / double(state.iterations()) / (double(kWidth) * kHeight);
 }
 
 void ScriptedMovie(benchmark::State& state, bool render) {
@@ -199,7 +201,8 @@ void ScriptedMovie(benchmark::State& state, bool render) {
     }
     benchmark::DoNotOptimize(target.Pixels.data());
   }
-  state.counters["redrawn_share"] = redrawn / double(state.iterations()) / (double(kWidth) * kHeight);
+  state.counters["redrawn_share"] =
+      redrawn / double(state.iterations()) / (double(kWidth) * kHeight);
   if (player->Variable("b99._x").empty()) {
     state.SkipWithError("the clips were not made");
   }
@@ -245,12 +248,14 @@ int main(int argc, char** argv) {
                                [](benchmark::State& state) { ScriptedMovie(state, false); })
       ->Iterations(kFrames * 10)
       ->Unit(benchmark::kMicrosecond);
-  benchmark::RegisterBenchmark("synthetic_photo_fading_in",
-                               [](benchmark::State& state) { SyntheticMovie(state, PhotoFadingIn); })
+  benchmark::RegisterBenchmark(
+      "synthetic_photo_fading_in",
+      [](benchmark::State& state) { SyntheticMovie(state, PhotoFadingIn); })
       ->Iterations(kFrames)
       ->Unit(benchmark::kMicrosecond);
-  benchmark::RegisterBenchmark("synthetic_snow_over_photo",
-                               [](benchmark::State& state) { SyntheticMovie(state, SnowOverPhoto); })
+  benchmark::RegisterBenchmark(
+      "synthetic_snow_over_photo",
+      [](benchmark::State& state) { SyntheticMovie(state, SnowOverPhoto); })
       ->Iterations(kFrames)
       ->Unit(benchmark::kMicrosecond);
   for (const std::string& name : names) {

@@ -263,9 +263,10 @@ std::string GifMovie() {
   TagList& t = movie.Timeline();
   t.Tag(kTagDefineBitsJpeg2, body);
   ShapeBuilder picture;
-  picture.Rectangle({0, kWidth * kTwips, 0, kHeight * kTwips},
-                    picture.BitmapFill(bitmapId, Matrix::Scale(kGifPixel * kTwips, kGifPixel * kTwips),
-                                       false, false));
+  picture.Rectangle(
+      {0, kWidth * kTwips, 0, kHeight * kTwips},
+      picture.BitmapFill(bitmapId, Matrix::Scale(kGifPixel * kTwips, kGifPixel * kTwips), false,
+                         false));
   const std::uint16_t pictureId = movie.DefineShape(picture);
   t.Place(Placement::New(1, blueId)).Place(Placement::New(2, pictureId)).ShowFrame();
   return movie.Bytes();

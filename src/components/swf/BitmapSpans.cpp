@@ -177,7 +177,9 @@ void LevelBilinearSpan(const Bitmap& b, bool repeat, std::int64_t u, std::int64_
   }
 }
 
-std::int64_t Fixed(double p) { return std::int64_t(std::llround(p * kFixOne)); }
+std::int64_t Fixed(double p) {
+  return std::int64_t(std::llround(p * kFixOne));
+}
 
 // n pixels from fixed-point place (fu, fv) on, a step of (su, sv) from one to the next; the
 // places are within the fixed-point range.

@@ -131,8 +131,10 @@ void Merge(std::vector<PixelRect>& rects, int width, int height) {
     static_assert(kCells * kCells <= int(kMaxDamageRects));
     std::vector<PixelRect> cells(kCells * kCells);
     for (const PixelRect& r : rects) {
-      const int cx = std::clamp((r.Left + r.Right) / 2 * kCells / std::max(width, 1), 0, kCells - 1);
-      const int cy = std::clamp((r.Top + r.Bottom) / 2 * kCells / std::max(height, 1), 0, kCells - 1);
+      const int cx =
+          std::clamp((r.Left + r.Right) / 2 * kCells / std::max(width, 1), 0, kCells - 1);
+      const int cy =
+          std::clamp((r.Top + r.Bottom) / 2 * kCells / std::max(height, 1), 0, kCells - 1);
       cells[std::size_t(cy * kCells + cx)].Add(r);
     }
     rects.clear();

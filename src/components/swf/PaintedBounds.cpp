@@ -63,7 +63,7 @@ const PaintedBounds::Extent& PaintedBounds::ExtentOf(const Character& character)
         if (g.GlyphIndex >= 0 && std::size_t(g.GlyphIndex) < glyphs.size()) {
           const double size = g.Height * static_cast<const Font&>(*font->second).EmScale;
           AddEdges(glyphs[std::size_t(g.GlyphIndex)].Outline.Edges,
-                    Matrix{size, 0, 0, size, g.X, g.Y}, extent.Points);
+                   Matrix{size, 0, 0, size, g.X, g.Y}, extent.Points);
         }
       }
       break;

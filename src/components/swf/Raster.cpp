@@ -131,7 +131,8 @@ using SingleRasterizer = agg::rasterizer_scanline_aa<agg::rasterizer_sl_clip_dbl
 template <class Ras>
 class RowWindow {
  public:
-  RowWindow(Ras& ras, const PixelRect& window) : ras_(ras), top_(window.Top), bottom_(window.Bottom) {}
+  RowWindow(Ras& ras, const PixelRect& window)
+      : ras_(ras), top_(window.Top), bottom_(window.Bottom) {}
 
   bool rewind_scanlines() {
     done_ = false;
@@ -417,9 +418,8 @@ void ShapeRaster::RenderSampled(const std::vector<Paint>& paints) {
     agg::rendering_buffer buffer(s.Coverage, unsigned(s.Width), unsigned(s.Height), s.Width);
     agg::pixfmt_gray8 pixfmt(buffer);
     CoverageStyles styles;
-    s.ForEachWindow([&](const PixelRect& window) {
-      DrawSampledMasked(sampler, pixfmt, styles, s, window);
-    });
+    s.ForEachWindow(
+        [&](const PixelRect& window) { DrawSampledMasked(sampler, pixfmt, styles, s, window); });
   }
   sampler.Reset(false);
 }

@@ -65,8 +65,7 @@ bool Renderer::Render(const Timeline& root, Color background, Bitmap& target, Qu
   next_.Write(root, background, target.Width, target.Height, int(quality), stageToPixels,
               redrawAlways_ ? nullptr : &bounds_);
   const bool same = !redrawAlways_ && next_ == shown_;
-  const bool small =
-      !same && FindDamage(shown_, next_, target.Width, target.Height, damage_);
+  const bool small = !same && FindDamage(shown_, next_, target.Width, target.Height, damage_);
   // Frames changing in small parts two in a row: the next is likely drawn in part too.
   const bool keepForParts = small && lastSmall_;
   lastSmall_ = small;
@@ -160,8 +159,8 @@ bool Renderer::OutsideParts(const DisplayObject& object, const Surface& surface)
   return outside;
 }
 
-void Renderer::DrawParts(const Timeline& root, Color background, Bitmap& target,
-                         Quality quality, const std::vector<PixelRect>& parts) {
+void Renderer::DrawParts(const Timeline& root, Color background, Bitmap& target, Quality quality,
+                         const std::vector<PixelRect>& parts) {
   // What each object may paint, as the frame's record found it: objects wholly outside the
   // parts are passed over.
   partBoxes_.clear();

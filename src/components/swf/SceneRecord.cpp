@@ -34,8 +34,8 @@ void SceneRecord::PutText(const std::string& text) {
   bytes_.insert(bytes_.end(), text.begin(), text.end());
 }
 
-void SceneRecord::Write(const Timeline& root, Color background, int width, int height,
-                        int quality, const Matrix& stageToPixels, PaintedBounds* bounds) {
+void SceneRecord::Write(const Timeline& root, Color background, int width, int height, int quality,
+                        const Matrix& stageToPixels, PaintedBounds* bounds) {
   bytes_.clear();
   nodes_.clear();
   masks_ = 0;
@@ -65,8 +65,7 @@ void SceneRecord::WriteList(const Timeline& timeline, int nesting, const Matrix&
   Put(kListEnd);
 }
 
-PixelRect SceneRecord::WriteObject(const DisplayObject& object, int nesting,
-                                   const Matrix& parent) {
+PixelRect SceneRecord::WriteObject(const DisplayObject& object, int nesting, const Matrix& parent) {
   const std::size_t index = nodes_.size();
   if (bounds_) {
     nodes_.push_back({});

@@ -25,7 +25,7 @@ class SceneRecord {
   // holds): where its bytes lie, and the box of target pixels it and what it holds may paint.
   struct Node {
     DepthKey Key;
-    const DisplayObject* Object = nullptr;  // valid while the timeline is as it was written
+    const DisplayObject* Object = nullptr;       // valid while the timeline is as it was written
     std::size_t Begin = 0, OwnEnd = 0, End = 0;  // its bytes; [Begin, OwnEnd) without its list
     std::size_t Descendants = 0;                 // the nodes after it that belong to it
     int ClipDepth = 0;                           // a mask: the depth up to which it limits

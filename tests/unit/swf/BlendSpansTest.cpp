@@ -36,7 +36,9 @@ struct Pair {
 
 // Spans like a photo's inside: nearly all opaque colours at full coverage, with now and then a
 // translucent one or a partial cover among them.
-bool MostlyOpaque(int round) { return (round / 4) % 2 == 1; }
+bool MostlyOpaque(int round) {
+  return (round / 4) % 2 == 1;
+}
 
 agg::rgba8 RandomColor(std::mt19937& random, bool mostlyOpaque = false) {
   // Opaque, transparent (also with stray channels, which a blend must not add) and between.

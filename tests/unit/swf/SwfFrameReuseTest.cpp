@@ -265,7 +265,8 @@ ShapeBuilder Square(std::int32_t side, Rgba color) {
 }
 
 Matrix At(double xPx, double yPx) {
-  return Matrix::Translate(std::int32_t(std::lround(xPx * kTw)), std::int32_t(std::lround(yPx * kTw)));
+  return Matrix::Translate(std::int32_t(std::lround(xPx * kTw)),
+                           std::int32_t(std::lround(yPx * kTw)));
 }
 
 // Tags of a movie with the backdrop at depth 1 and `frames` frames made by frame(tags, i).
@@ -284,14 +285,18 @@ std::string ChangingMovie(int frames, const std::function<void(TagList&)>& defin
 constexpr int kFrames = 12;
 
 std::string FallingFlakes() {
-  return ChangingMovie(kFrames, [](TagList& t) { t.DefineShape(2, Square(100, Rgba{255, 255, 255})); },
-                       [](TagList& t, int f) {
-                         for (int i = 0; i < 80; ++i) {
-                           const Matrix m = At((i * 37) % kStageW, ((i * 53) + f * 3.3) - 10);
-                           const auto depth = std::uint16_t(10 + i);
-                           t.Place(f == 0 ? Placement::New(depth, 2, m) : Placement::Moved(depth, m));
-                         }
-                       });
+  return ChangingMovie(
+      kFrames,
+      [](TagList& t) {
+        t.DefineShape(2, Square(100, Rgba{255, 255, 255}));
+      },
+      [](TagList& t, int f) {
+        for (int i = 0; i < 80; ++i) {
+          const Matrix m = At((i * 37) % kStageW, ((i * 53) + f * 3.3) - 10);
+          const auto depth = std::uint16_t(10 + i);
+          t.Place(f == 0 ? Placement::New(depth, 2, m) : Placement::Moved(depth, m));
+        }
+      });
 }
 
 // A square moving inside a sprite inside a sprite; the outer sprites stay where they are.
@@ -302,7 +307,8 @@ std::string NestedMover() {
         t.DefineShape(2, Square(300, Rgba{200, 30, 30}));
         TagList inner;
         for (int f = 0; f < kFrames; ++f) {
-          inner.Place(f == 0 ? Placement::New(1, 2, At(f * 4, 0)) : Placement::Moved(1, At(f * 4, 0)));
+          inner.Place(f == 0 ? Placement::New(1, 2, At(f * 4, 0))
+                             : Placement::Moved(1, At(f * 4, 0)));
           inner.ShowFrame();
         }
         t.DefineSprite(3, inner);
@@ -354,7 +360,8 @@ std::string Masks() {
           t.Place(mask).Place(Placement::New(3, 3, At(f * 5, 20)));
           t.Place(movingMask).Place(Placement::New(5, 3, At(120, 70)));
         } else {
-          t.Place(Placement::Moved(3, At(f * 5, 20))).Place(Placement::Moved(4, At(100 + f * 6, 60)));
+          t.Place(Placement::Moved(3, At(f * 5, 20)))
+              .Place(Placement::Moved(4, At(100 + f * 6, 60)));
         }
       });
 }
@@ -399,7 +406,11 @@ std::string MorphAndJump() {
         ShapeBuilder start;
         start.Rectangle({0, 200, 0, 200}, 1, 0);
         ShapeBuilder end;
-        end.MoveTo(900, 400).LineTo(1500, 400).LineTo(1500, 1000).LineTo(900, 1000).LineTo(900, 400);
+        end.MoveTo(900, 400)
+            .LineTo(1500, 400)
+            .LineTo(1500, 1000)
+            .LineTo(900, 1000)
+            .LineTo(900, 400);
         t.DefineMorphShape(2, {{Rgba{255, 0, 0}, Rgba{0, 0, 255}}}, start, end);
         t.DefineShape(3, Square(200, Rgba{255, 255, 0}));
       },
@@ -426,7 +437,8 @@ std::string TextAndRemovals() {
         t.DefineShape(3, Square(300, Rgba{0, 120, 255}));
       },
       [](TagList& t, int f) {
-        t.Place(f == 0 ? Placement::New(2, 2, At(10 + f * 3, 90)) : Placement::Moved(2, At(10 + f * 3, 90)));
+        t.Place(f == 0 ? Placement::New(2, 2, At(10 + f * 3, 90))
+                       : Placement::Moved(2, At(10 + f * 3, 90)));
         if (f % 3 == 0) {
           t.Place(Placement::New(3, 3, At(150, 20))).Place(Placement::New(4, 2, At(120, 50)));
         } else if (f % 3 == 1) {
@@ -440,10 +452,13 @@ TEST(SwfPartialRedraw, FramesDrawnWhereTheyChangedLookAsDrawnWhole) {
     const char* Name;
     std::string Movie;
   } cases[] = {
-      {"falling flakes", FallingFlakes()},     {"a mover in nested sprites", NestedMover()},
-      {"thick unscaled lines", ThickLines()},  {"masks", Masks()},
+      {"falling flakes", FallingFlakes()},
+      {"a mover in nested sprites", NestedMover()},
+      {"thick unscaled lines", ThickLines()},
+      {"masks", Masks()},
       {"masks coming and going", MasksComingAndGoing()},
-      {"a morph and a jump", MorphAndJump()},  {"text, removals", TextAndRemovals()},
+      {"a morph and a jump", MorphAndJump()},
+      {"text, removals", TextAndRemovals()},
   };
   for (const auto& c : cases) {
     for (const auto& [width, height, quality] :
@@ -465,7 +480,9 @@ TEST(SwfPartialRedraw, AFilteredObjectOnTheStageMeansWholeFrames) {
   // A blur's reach is not worked out: a movie with one draws every changed frame whole.
   const std::string movie = ChangingMovie(
       kFrames,
-      [](TagList& t) { t.DefineShape(2, Square(200, Rgba{255, 255, 255})); },
+      [](TagList& t) {
+        t.DefineShape(2, Square(200, Rgba{255, 255, 255}));
+      },
       [](TagList& t, int f) {
         if (f == 0) {
           PlacementEffects blurred;

@@ -13,7 +13,6 @@
 namespace lumavant::swf {
 namespace {
 
-
 constexpr int kPx = 20;             // twips per pixel
 constexpr int kBitmapPixelPx = 10;  // a bitmap pixel is drawn 10 x 10 pixels large
 constexpr std::uint16_t kTagDefineBitsJpeg2 = 21;

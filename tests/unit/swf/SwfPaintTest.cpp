@@ -292,7 +292,8 @@ TEST(SwfPaintBitmap, FadeDrawsTheTransformedBitmapsColours) {
     fade.MultA = alpha;
     const Bitmap transformed = TransformBitmap(b, fade);
     const Paint faded(BitmapFill(enlarged, false, false), Matrix{}, fade, &b);
-    const Paint reference(BitmapFill(enlarged, false, false), Matrix{}, ColorTransform{}, &transformed);
+    const Paint reference(BitmapFill(enlarged, false, false), Matrix{}, ColorTransform{},
+                          &transformed);
     constexpr unsigned kLength = 22;
     for (int y = 0; y < 16; ++y) {
       std::vector<Rgba8> got(kLength), want(kLength);

@@ -44,7 +44,12 @@ inline std::filesystem::path CorpusFolder() {
   if (const char* env = std::getenv("LUMAVANT_TESTDATA")) {
     return std::filesystem::path(env) / "swf";
   }
-  return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().parent_path().parent_path() /
+  return std::filesystem::path(__FILE__)
+             .parent_path()
+             .parent_path()
+             .parent_path()
+             .parent_path()
+             .parent_path() /
          "shared" / "testdata" / "swf";
 }
 
