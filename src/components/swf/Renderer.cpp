@@ -87,7 +87,9 @@ bool Renderer::Render(const Timeline& root, Color background, Bitmap& target, Qu
     for (const PixelRect& part : damage_) {
       lastRedrawn_ += (long long)(part.Right - part.Left) * (part.Bottom - part.Top);
     }
+    keptValid_ = false;  // until the parts are drawn: a drawing that fails leaves no half picture
     DrawParts(root, background, kept_, quality, damage_);
+    keptValid_ = true;
     std::copy(kept_.Pixels.begin(), kept_.Pixels.end(), target.Pixels.begin());
     return true;
   }
