@@ -147,10 +147,11 @@ void Merge(std::vector<PixelRect>& rects, int width, int height) {
   MergeOverlapping(rects);
 }
 
-// An upper bound of the area the rectangles cover together, found on a grid of cells: every
-// cell a rectangle touches counts whole.
-long long CoveredCells(const std::vector<PixelRect>& rects, int width, int height) {
+// Whether the rectangles may together cover more than limit pixels, found on a grid of cells:
+// every cell a rectangle touches counts whole. Stops as soon as the answer is yes.
+bool MayCoverMore(const std::vector<PixelRect>& rects, int width, int height, long long limit) {
   constexpr int kCell = 8;
+  const long long limitCells = limit / (kCell * kCell);
   const int columns = (width + kCell - 1) / kCell, rows = (height + kCell - 1) / kCell;
   std::vector<std::uint8_t> covered(std::size_t(columns) * std::size_t(rows), 0);
   long long cells = 0;
@@ -161,9 +162,12 @@ long long CoveredCells(const std::vector<PixelRect>& rects, int width, int heigh
         cells += cell == 0;
         cell = 1;
       }
+      if (cells > limitCells) {
+        return true;
+      }
     }
   }
-  return cells * kCell * kCell;
+  return false;
 }
 
 }  // namespace
@@ -184,7 +188,7 @@ bool FindDamage(const SceneRecord& before, const SceneRecord& after, int width, 
     }
   }
   const long long most = (long long)width * height / kMaxShare;
-  if (CoveredCells(damage, width, height) > most) {
+  if (MayCoverMore(damage, width, height, most)) {
     return false;  // changes all over: merging them would cost more than it can save
   }
   Merge(damage, width, height);
