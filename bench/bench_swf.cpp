@@ -172,37 +172,33 @@ std::vector<std::uint8_t> SnowOverPhoto() {
   return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
 }
 
-void SyntheticMovie(benchmark::State& state, std::vector<std::uint8_t> (*make)()) {
-  swf::SystemImageDecoder decoder;
-  auto player = swf::Player::Load(make(), decoder);
+// Plays the movie frame by frame, drawn when render is set, and reports the share of the target
+// drawn again per frame (the rest copied from the frame before).
+void PlayFrames(benchmark::State& state, swf::Player& player, bool render) {
   Bitmap target(kWidth, kHeight);
   double redrawn = 0;
   for (auto _ : state) {
-    player->StepFrame();
-    player->Render(target, swf::Quality::High);
-    redrawn += double(player->LastRedrawnPixels());
-    benchmark::DoNotOptimize(target.Pixels.data());
-  }
-  // The share of the target drawn again per frame (the rest copied from the frame before).
-  state.counters["redrawn_share"] =
-      redrawn / double(state.iterations()) / (double(kWidth) * kHeight);
-}
-
-void ScriptedMovie(benchmark::State& state, bool render) {
-  swf::SystemImageDecoder decoder;
-  auto player = swf::Player::Load(HundredMovingClips(), decoder);
-  Bitmap target(kWidth, kHeight);
-  double redrawn = 0;
-  for (auto _ : state) {
-    player->StepFrame();
+    player.StepFrame();
     if (render) {
-      player->Render(target, swf::Quality::High);
-      redrawn += double(player->LastRedrawnPixels());
+      player.Render(target, swf::Quality::High);
+      redrawn += double(player.LastRedrawnPixels());
     }
     benchmark::DoNotOptimize(target.Pixels.data());
   }
   state.counters["redrawn_share"] =
       redrawn / double(state.iterations()) / (double(kWidth) * kHeight);
+}
+
+void SyntheticMovie(benchmark::State& state, std::vector<std::uint8_t> (*make)()) {
+  swf::SystemImageDecoder decoder;
+  auto player = swf::Player::Load(make(), decoder);
+  PlayFrames(state, *player, true);
+}
+
+void ScriptedMovie(benchmark::State& state, bool render) {
+  swf::SystemImageDecoder decoder;
+  auto player = swf::Player::Load(HundredMovingClips(), decoder);
+  PlayFrames(state, *player, render);
   if (player->Variable("b99._x").empty()) {
     state.SkipWithError("the clips were not made");
   }

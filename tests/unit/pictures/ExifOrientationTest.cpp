@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "SharedTestData.h"
 #include "components/pictures/ExifOrientation.h"
 
 namespace lumavant {
@@ -13,15 +14,9 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// Photos by others, kept beside the repository (tests/unit/pictures -> ../shared/testdata).
+// Photos by others, kept beside the repository.
 std::filesystem::path PhotoFolder() {
-  return std::filesystem::path(__FILE__)
-             .parent_path()
-             .parent_path()
-             .parent_path()
-             .parent_path()
-             .parent_path() /
-         "shared" / "testdata" / "exif-orientation";
+  return lumavant::test_support::SharedTestData() / "exif-orientation";
 }
 
 Bytes ReadFile(const std::filesystem::path& path) {

@@ -2,13 +2,13 @@
 // What the player's tests share: a decoder that refuses everything, loading from bytes, a
 // movie around a list of tags, and where the outside corpus of movies lies.
 
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "SharedTestData.h"
 #include "SwfMovieWriter.h"
 #include "components/swf/SwfPlayer.h"
 
@@ -39,18 +39,9 @@ inline std::string MovieBytes(int widthPx, int heightPx, double frameRate, std::
   return movie.Bytes(frames, compressed);
 }
 
-// The outside corpus: ../shared/testdata/swf beside the checkout, or $LUMAVANT_TESTDATA/swf.
+// The outside corpus of movies.
 inline std::filesystem::path CorpusFolder() {
-  if (const char* env = std::getenv("LUMAVANT_TESTDATA")) {
-    return std::filesystem::path(env) / "swf";
-  }
-  return std::filesystem::path(__FILE__)
-             .parent_path()
-             .parent_path()
-             .parent_path()
-             .parent_path()
-             .parent_path() /
-         "shared" / "testdata" / "swf";
+  return lumavant::test_support::SharedTestData() / "swf";
 }
 
 }  // namespace lumavant::swf::testing
