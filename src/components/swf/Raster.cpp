@@ -265,6 +265,26 @@ void DrawSampledMasked(CentreSampler& sampler, PixFmt& pixfmt, Styles& styles, c
   DrawSampled(sampler, masked, styles, window);
 }
 
+// Calls draw(pixfmt, styles, window) for each window of the surface: the colour target with the
+// paints' colours made within the window, or the mask being drawn.
+template <class DrawFn>
+void ForEachWindow(const Surface& s, const std::vector<Paint>& paints, DrawFn&& draw) {
+  if (s.Target) {
+    agg::rendering_buffer buffer(reinterpret_cast<std::uint8_t*>(s.Target->Pixels.data()),
+                                 unsigned(s.Width), unsigned(s.Height), s.Width * 4);
+    BlendSpansBgra32 pixfmt(buffer);
+    s.ForEachWindow([&](const PixelRect& window) {
+      ColorStyles styles(paints, window);
+      draw(pixfmt, styles, window);
+    });
+  } else if (s.Coverage) {
+    agg::rendering_buffer buffer(s.Coverage, unsigned(s.Width), unsigned(s.Height), s.Width);
+    agg::pixfmt_gray8 pixfmt(buffer);
+    CoverageStyles styles;
+    s.ForEachWindow([&](const PixelRect& window) { draw(pixfmt, styles, window); });
+  }
+}
+
 }  // namespace
 
 struct ShapeRaster::Impl {
@@ -306,21 +326,9 @@ struct ShapeRaster::Impl {
     const Surface& s = Target;
     AddDrawn(ras);
     // The cells are made once and swept for each window.
-    if (s.Target) {
-      agg::rendering_buffer buffer(reinterpret_cast<std::uint8_t*>(s.Target->Pixels.data()),
-                                   unsigned(s.Width), unsigned(s.Height), s.Width * 4);
-      BlendSpansBgra32 pixfmt(buffer);
-      s.ForEachWindow([&](const PixelRect& window) {
-        ColorStyles styles(paints, window);
-        DrawMasked(ras, pixfmt, styles, s, OnlyStyle, window);
-      });
-    } else if (s.Coverage) {
-      agg::rendering_buffer buffer(s.Coverage, unsigned(s.Width), unsigned(s.Height), s.Width);
-      agg::pixfmt_gray8 pixfmt(buffer);
-      CoverageStyles styles;
-      s.ForEachWindow(
-          [&](const PixelRect& window) { DrawMasked(ras, pixfmt, styles, s, OnlyStyle, window); });
-    }
+    ForEachWindow(s, paints, [&](auto& pixfmt, auto& styles, const PixelRect& window) {
+      DrawMasked(ras, pixfmt, styles, s, OnlyStyle, window);
+    });
     ras.reset();
   }
 };
@@ -406,21 +414,9 @@ void ShapeRaster::RenderSampled(const std::vector<Paint>& paints) {
     sampler.Bounds(r.Left, r.Top, r.Right, r.Bottom);
     s.Drawn->Add(r);
   }
-  if (s.Target) {
-    agg::rendering_buffer buffer(reinterpret_cast<std::uint8_t*>(s.Target->Pixels.data()),
-                                 unsigned(s.Width), unsigned(s.Height), s.Width * 4);
-    BlendSpansBgra32 pixfmt(buffer);
-    s.ForEachWindow([&](const PixelRect& window) {
-      ColorStyles styles(paints, window);
-      DrawSampledMasked(sampler, pixfmt, styles, s, window);
-    });
-  } else if (s.Coverage) {
-    agg::rendering_buffer buffer(s.Coverage, unsigned(s.Width), unsigned(s.Height), s.Width);
-    agg::pixfmt_gray8 pixfmt(buffer);
-    CoverageStyles styles;
-    s.ForEachWindow(
-        [&](const PixelRect& window) { DrawSampledMasked(sampler, pixfmt, styles, s, window); });
-  }
+  ForEachWindow(s, paints, [&](auto& pixfmt, auto& styles, const PixelRect& window) {
+    DrawSampledMasked(sampler, pixfmt, styles, s, window);
+  });
   sampler.Reset(false);
 }
 
