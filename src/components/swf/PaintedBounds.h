@@ -19,7 +19,7 @@ bool DrawnOnLayer(const DisplayObject& object);
 
 class PaintedBounds {
  public:
-  PaintedBounds(const Dictionary& dictionary) : dictionary_(dictionary) {}
+  explicit PaintedBounds(const Dictionary& dictionary) : dictionary_(dictionary) {}
 
   // A new target: stageScale is its pixels per twip of the stage (lines that do not scale keep
   // the width the stage gives them).

@@ -46,7 +46,6 @@ void SceneRecord::Write(const Timeline& root, Color background, int width, int h
   Put(height);
   Put(quality);
   headSize_ = bytes_.size();
-  rootObjects_ = root.Objects().size();
   WriteList(root, 0, stageToPixels);
   bounds_ = nullptr;
 }

@@ -42,7 +42,6 @@ class SceneRecord {
   // The nodes, written with bounds; HasBoxes is false without them or when some object is drawn
   // on a layer of its own, whose reach the boxes do not know.
   const std::vector<Node>& Nodes() const { return nodes_; }
-  std::size_t RootObjects() const { return rootObjects_; }
   bool HasBoxes() const { return hasBoxes_; }
   // The bytes before the first object: the background, the target and the quality.
   std::size_t HeadSize() const { return headSize_; }
@@ -59,7 +58,6 @@ class SceneRecord {
 
   std::vector<std::uint8_t> bytes_;
   std::vector<Node> nodes_;
-  std::size_t rootObjects_ = 0;
   std::size_t headSize_ = 0;
   bool hasBoxes_ = false;
   std::size_t masks_ = 0;
