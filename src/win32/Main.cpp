@@ -6,11 +6,11 @@
 
 #include <memory>
 
-#include "Application.h"
-#include "PreviewMode.h"
-#include "SelfUninstall.h"
-#include "OptionsWindow.h"
-#include "ShowWindow.h"
+#include "win32/base/Application.h"
+#include "win32/dialogs/PreviewMode.h"
+#include "win32/dialogs/SelfUninstall.h"
+#include "win32/dialogs/OptionsWindow.h"
+#include "win32/show/ShowWindow.h"
 #include "package/Extraction.h"
 #include "package/SystemFolders.h"
 #include "settings/SettingsLocation.h"

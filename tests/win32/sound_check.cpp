@@ -13,9 +13,9 @@
 #include <string_view>
 #include <vector>
 
-#include "AcmMp3Decoder.h"
-#include "WaveOutput.h"
 #include "components/swf/sound/Mixer.h"
+#include "win32/media/AcmMp3Decoder.h"
+#include "win32/media/WaveOutput.h"
 
 namespace {
 
