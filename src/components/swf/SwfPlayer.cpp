@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "components/swf/Movie.h"
-#include "components/swf/ScriptSound.h"
-#include "components/swf/Renderer.h"
-#include "components/swf/ScriptHost.h"
-#include "components/swf/Timeline.h"
 #include "components/swf/avm1/Machine.h"
+#include "components/swf/characters/Movie.h"
+#include "components/swf/display/Timeline.h"
+#include "components/swf/render/Renderer.h"
+#include "components/swf/script/ScriptHost.h"
+#include "components/swf/script/ScriptSound.h"
 
 namespace lumavant::swf {
 namespace {

@@ -6,39 +6,20 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "components/Bitmap.h"
 #include "components/Geometry.h"
-#include "components/swf/DeviceFonts.h"
+#include "components/swf/characters/ImageDecoder.h"
+#include "components/swf/file/SwfError.h"
+#include "components/swf/render/Quality.h"
 #include "components/swf/sound/SampleSource.h"
 #include "components/swf/sound/SoundDecoding.h"
+#include "components/swf/text/DeviceFonts.h"
 
 namespace lumavant::swf {
-
-// A movie that cannot be read or played: broken, truncated, too large, or of a kind we do not
-// play (LZMA-compressed). The show skips such an item.
-class SwfError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
-// The plugin's rendering qualities. Low draws without anti-aliasing (a pixel is in when its
-// centre is); the others anti-alias.
-enum class Quality { Low, Medium, High, Best };
-
-// Turns the compressed picture bytes a movie embeds (JPEG, PNG or GIF) into pixels. The player
-// hands a complete JPEG stream (tables already merged), or the PNG or GIF file as stored.
-class ImageDecoder {
- public:
-  virtual ~ImageDecoder() = default;
-  // Returns the picture with straight (not premultiplied) alpha, 255 where the format has none;
-  // throws any std::exception when the bytes cannot be decoded.
-  virtual Bitmap Decode(const std::uint8_t* data, std::size_t size) = 0;
-};
 
 class Player {
  public:

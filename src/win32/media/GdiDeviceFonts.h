@@ -8,7 +8,7 @@
 
 #include <map>
 
-#include "components/swf/DeviceFonts.h"
+#include "components/swf/text/DeviceFonts.h"
 #include "win32/base/GdiObjects.h"
 
 namespace lumavant {

@@ -15,8 +15,8 @@
 
 #include "components/swf/SwfPlayer.h"
 #include "components/swf/SystemImageDecoder.h"
-#include "SwfTestSupport.h"
 #include "components/swf/SystemPng.h"
+#include "swf/SwfTestSupport.h"
 
 namespace lumavant::swf {
 namespace {

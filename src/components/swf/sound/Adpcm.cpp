@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <array>
 
-#include "components/swf/SwfReader.h"
+#include "components/swf/file/SwfReader.h"
 #include "components/swf/sound/SoundDecoding.h"
 
 namespace lumavant::swf::sound {

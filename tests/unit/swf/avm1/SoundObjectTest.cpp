@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "SwfMovieWriter.h"
-#include "components/swf/ScriptSound.h"
+#include "components/swf/script/ScriptSound.h"
 #include "swf/SwfTestSupport.h"
 #include "swf/avm1/MachineTestSupport.h"
 

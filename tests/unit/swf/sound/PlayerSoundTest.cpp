@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "SwfMovieWriter.h"
-#include "swf/avm1/ActionAssembler.h"
 #include "swf/SwfTestSupport.h"
+#include "swf/avm1/ActionAssembler.h"
 
 namespace lumavant::swf {
 namespace {

@@ -1,0 +1,714 @@
+#include "components/swf/render/Renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "components/swf/display/DynamicShape.h"
+#include "components/swf/render/Compositor.h"
+#include "components/swf/render/Filters.h"
+#include "components/swf/render/FrameDamage.h"
+#include "components/swf/render/Stroker.h"
+#include "components/swf/text/TextFields.h"
+
+namespace lumavant::swf::core {
+namespace {
+
+// Curves are cut into lines no farther than this from the curve, in target pixels.
+constexpr double kFlatness = 0.05;
+
+// Appends the points after (x0, y0) of an edge in target pixels.
+void Flatten(const ShapeEdge& e, const Matrix& m, std::vector<PointD>& out) {
+  const PointD p1{m.X(e.X1, e.Y1), m.Y(e.X1, e.Y1)};
+  if (!e.Curve) {
+    out.push_back(p1);
+    return;
+  }
+  const PointD p0{m.X(e.X0, e.Y0), m.Y(e.X0, e.Y0)};
+  const PointD c{m.X(e.Cx, e.Cy), m.Y(e.Cx, e.Cy)};
+  const double dd = std::hypot(p0.X - 2 * c.X + p1.X, p0.Y - 2 * c.Y + p1.Y);
+  const int steps = std::clamp(int(std::ceil(std::sqrt(dd / (8 * kFlatness)))), 1, 256);
+  for (int i = 1; i < steps; ++i) {
+    const double t = double(i) / steps, u = 1 - t;
+    out.push_back({u * u * p0.X + 2 * u * t * c.X + t * t * p1.X,
+                   u * u * p0.Y + 2 * u * t * c.Y + t * t * p1.Y});
+  }
+  out.push_back(p1);
+}
+
+int StyleIndex(int oneBased, std::size_t count) {
+  return oneBased >= 1 && std::size_t(oneBased) <= count ? oneBased - 1 : -1;
+}
+
+}  // namespace
+
+// The stage counts in whole pixels, as the plugin sized it (a stage of 101.3 pixels is shown
+// at scale 1 in 101), from its origin as the header gives it.
+Matrix ShowAllMatrix(const TwipRect& stage, int targetWidth, int targetHeight) {
+  const auto whole = [](double twips) {
+    return std::max(1.0, std::round(twips / kTwipsPerPixel)) * kTwipsPerPixel;
+  };
+  const double stageWidth = whole(double(stage.XMax) - stage.XMin);
+  const double stageHeight = whole(double(stage.YMax) - stage.YMin);
+  const double scale = std::min(targetWidth / stageWidth, targetHeight / stageHeight);
+  Matrix m;
+  m.A = m.D = scale;
+  m.Tx = (targetWidth - stageWidth * scale) / 2 - stage.XMin * scale;
+  m.Ty = (targetHeight - stageHeight * scale) / 2 - stage.YMin * scale;
+  return m;
+}
+
+bool Renderer::Render(const Timeline& root, Color background, Bitmap& target, Quality quality) {
+  const Matrix stageToPixels = ShowAllMatrix(movie_.Header.Stage, target.Width, target.Height);
+  bounds_.SetStageScale(stageToPixels.A);
+  next_.Write(root, background, target.Width, target.Height, int(quality), stageToPixels,
+              redrawAlways_ ? nullptr : &bounds_);
+  const bool same = !redrawAlways_ && next_ == shown_;
+  const bool small = !same && FindDamage(shown_, next_, target.Width, target.Height, damage_);
+  // Frames changing in small parts two in a row: the next is likely drawn in part too.
+  const bool keepForParts = small && lastSmall_;
+  lastSmall_ = small;
+  std::swap(shown_, next_);
+  lastRedrawn_ = (long long)target.Width * target.Height;
+  if (same) {
+    if (keptValid_) {
+      lastRedrawn_ = 0;
+      std::copy(kept_.Pixels.begin(), kept_.Pixels.end(), target.Pixels.begin());
+    } else {
+      Draw(root, background, target, quality);
+      kept_ = target;
+      keptValid_ = true;
+    }
+    return false;
+  }
+  if (small && keptValid_) {
+    lastRedrawn_ = 0;
+    for (const PixelRect& part : damage_) {
+      lastRedrawn_ += (long long)(part.Right - part.Left) * (part.Bottom - part.Top);
+    }
+    keptValid_ = false;  // until the parts are drawn: a drawing that fails leaves no half picture
+    DrawParts(root, background, kept_, quality, damage_);
+    keptValid_ = true;
+    std::copy(kept_.Pixels.begin(), kept_.Pixels.end(), target.Pixels.begin());
+    return true;
+  }
+  keptValid_ = false;
+  Draw(root, background, target, quality);
+  if (keepForParts) {
+    kept_ = target;
+    keptValid_ = true;
+  }
+  return true;
+}
+
+Surface Renderer::BeginDrawing(Bitmap& target, Quality quality, Matrix& stageToPixels) {
+  width_ = target.Width;
+  height_ = target.Height;
+  const Matrix m = ShowAllMatrix(movie_.Header.Stage, width_, height_);
+  stageToPixels = m;
+  stageScale_ = m.A;
+  const TwipRect& stage = movie_.Header.Stage;
+  Surface surface;
+  surface.Target = &target;
+  surface.Width = width_;
+  surface.Height = height_;
+  // The plugin's qualities as samples a pixel: low 1 (no edge shades, a pixel is in when its
+  // centre is), medium 2, high 4, best 8; low and medium never smooth bitmaps.
+  surface.Aliased = quality == Quality::Low;
+  surface.CoverageSteps = quality == Quality::Medium ? 2 : quality == Quality::High ? 4 : 8;
+  smoothBitmaps_ = quality == Quality::High || quality == Quality::Best;
+  surface.ClipLeft = std::clamp(int(std::lround(m.X(stage.XMin, 0))), 0, width_);
+  surface.ClipTop = std::clamp(int(std::lround(m.Y(0, stage.YMin))), 0, height_);
+  surface.ClipRight = std::clamp(int(std::lround(m.X(stage.XMax, 0))), 0, width_);
+  surface.ClipBottom = std::clamp(int(std::lround(m.Y(0, stage.YMax))), 0, height_);
+  if (!scratchClear_) {
+    // A drawing that failed half-way may have left masks and layers uncleared.
+    masks_.clear();
+    layers_.clear();
+  }
+  masksInUse_ = 0;
+  layersInUse_ = 0;
+  // Kept shape pictures may take up to twice the target's pixels.
+  shapes_.BeginFrame(2 * std::size_t(width_) * std::size_t(height_));
+  return surface;
+}
+
+void Renderer::Draw(const Timeline& root, Color background, Bitmap& target, Quality quality) {
+  std::fill(target.Pixels.begin(), target.Pixels.end(),
+            MakePixel(background.R, background.G, background.B));
+  if (target.Empty()) {
+    return;
+  }
+  Matrix m;
+  const Surface surface = BeginDrawing(target, quality, m);
+  scratchClear_ = false;
+  DrawList(root, m, ColorTransform{}, surface, 0);
+  scratchClear_ = true;
+}
+
+bool Renderer::OutsideParts(const DisplayObject& object, const Surface& surface) const {
+  auto found = partBoxes_.find(&object);
+  if (found == partBoxes_.end()) {
+    return false;
+  }
+  const PixelRect& box = found->second;
+  bool outside = true;
+  surface.ForEachWindow([&](const PixelRect& w) {
+    outside = outside && (box.Right <= w.Left || box.Left >= w.Right || box.Bottom <= w.Top ||
+                          box.Top >= w.Bottom);
+  });
+  return outside;
+}
+
+void Renderer::DrawParts(const Timeline& root, Color background, Bitmap& target, Quality quality,
+                         const std::vector<PixelRect>& parts) {
+  // What each object may paint, as the frame's record found it: objects wholly outside the
+  // parts are passed over.
+  partBoxes_.clear();
+  for (const SceneRecord::Node& node : shown_.Nodes()) {
+    partBoxes_.emplace(node.Object, node.Box);
+  }
+  Matrix m;
+  Surface surface = BeginDrawing(target, quality, m);
+  const Pixel fill = MakePixel(background.R, background.G, background.B);
+  for (const PixelRect& part : parts) {
+    for (int y = part.Top; y < part.Bottom; ++y) {
+      std::fill_n(target.Pixels.begin() + std::ptrdiff_t(y) * width_ + part.Left,
+                  part.Right - part.Left, fill);
+    }
+  }
+  surface.Parts = &parts;
+  scratchClear_ = false;
+  DrawList(root, m, ColorTransform{}, surface, 0);
+  scratchClear_ = true;
+}
+
+// Null when kMaxMasks masks are already active: deeper clip layers then limit nothing more,
+// which bounds the memory a movie of many nested masks takes. Masks are handed out clear, and
+// cleared again where they were drawn when they are released.
+std::uint8_t* Renderer::AcquireMask() {
+  if (masksInUse_ == kMaxMasks) {
+    return nullptr;
+  }
+  if (masksInUse_ == masks_.size()) {
+    masks_.push_back(std::make_unique<std::vector<std::uint8_t>>());
+  }
+  std::vector<std::uint8_t>& mask = *masks_[masksInUse_++];
+  const std::size_t size = std::size_t(width_) * std::size_t(height_);
+  if (mask.size() != size) {
+    mask.assign(size, 0);
+  }
+  return mask.data();
+}
+
+void Renderer::ReleaseMask(const PixelRect& drawn) {
+  std::vector<std::uint8_t>& mask = *masks_[--masksInUse_];
+  for (int y = drawn.Top; y < drawn.Bottom; ++y) {
+    std::fill_n(mask.begin() + std::ptrdiff_t(y) * width_ + drawn.Left, drawn.Right - drawn.Left,
+                std::uint8_t(0));
+  }
+}
+
+// A transparent layer of the target's size, or null when kMaxLayers are in use (deeper effects
+// are then drawn without their layer). Layers are kept between frames and cleared after use.
+Bitmap* Renderer::AcquireLayer() {
+  if (layersInUse_ == kMaxLayers) {
+    return nullptr;
+  }
+  if (layersInUse_ == layers_.size()) {
+    layers_.push_back(std::make_unique<Bitmap>());
+  }
+  Bitmap& layer = *layers_[layersInUse_++];
+  if (layer.Width != width_ || layer.Height != height_) {
+    layer = Bitmap(width_, height_);
+  }
+  return &layer;
+}
+
+// The object drawn alone on a layer, filtered, then joined with the surface by its blend mode.
+// The object's own alpha applies to the layer as a whole, as the plugin did for layers.
+void Renderer::DrawLayered(const DisplayObject& object, const Matrix& parent,
+                           const ColorTransform& cx, const Surface& surface, int nesting) {
+  const Matrix om = parent * object.Transform;
+  Bitmap* layer = AcquireLayer();
+  if (!layer) {
+    DrawCharacter(*object.Definition, &object, om, cx * object.ColorXform, surface, nesting);
+    return;
+  }
+  ColorTransform own = object.ColorXform;
+  double opacity = 1;
+  if (own.AddA == 0) {
+    opacity = std::clamp(own.MultA, 0.0, 1.0);
+    own.MultA = 1;
+  }
+  PixelRect drawn;
+  Surface inner = surface;
+  inner.Target = layer;
+  inner.Mask = nullptr;
+  inner.Drawn = &drawn;
+  DrawCharacter(*object.Definition, &object, om, cx * own, inner, nesting);
+  const PixelRect bounds{surface.ClipLeft, surface.ClipTop, surface.ClipRight, surface.ClipBottom};
+  const FilterScale scale{std::hypot(parent.A, parent.B) * kTwipsPerPixel,
+                          std::hypot(parent.C, parent.D) * kTwipsPerPixel};
+  ApplyFilters(*layer, drawn, object.Filters, scale, bounds);
+  const BlendMode mode = object.Blend == BlendMode::Layer ? BlendMode::Normal : object.Blend;
+  // The alpha and erase modes change the layer beneath them, within what the object covers;
+  // straight on the stage they leave it as it is.
+  const bool onLayerBeneath = mode == BlendMode::Alpha || mode == BlendMode::Erase;
+  if (!onLayerBeneath || surface.Drawn) {
+    CompositeLayer(*layer, drawn, *surface.Target, mode, surface.Mask, opacity);
+  }
+  if (surface.Drawn && !onLayerBeneath) {
+    surface.Drawn->Add(drawn);
+  }
+  ClearLayer(*layer, drawn);
+  --layersInUse_;
+}
+
+namespace {
+
+// The surface with its clip narrowed to a rectangle of pixels.
+Surface ClippedTo(const Surface& surface, const PixelRect& r) {
+  Surface clipped = surface;
+  clipped.ClipLeft = std::max(surface.ClipLeft, r.Left);
+  clipped.ClipTop = std::max(surface.ClipTop, r.Top);
+  clipped.ClipRight = std::max(clipped.ClipLeft, std::min(surface.ClipRight, r.Right));
+  clipped.ClipBottom = std::max(clipped.ClipTop, std::min(surface.ClipBottom, r.Bottom));
+  return clipped;
+}
+
+}  // namespace
+
+void Renderer::DrawList(const Timeline& timeline, const Matrix& m, const ColorTransform& cx,
+                        const Surface& surface, int nesting) {
+  struct ActiveMask {
+    int ClipDepth;
+    const std::uint8_t* Coverage;
+    PixelRect Drawn;  // nothing is covered outside it
+    bool Owned;
+  };
+  std::vector<ActiveMask> active;
+  for (const auto& [key, object] : timeline.Objects()) {
+    const int depth = key.first;
+    while (!active.empty() && depth > active.back().ClipDepth) {
+      if (active.back().Owned) {
+        ReleaseMask(active.back().Drawn);
+      }
+      active.pop_back();
+    }
+    if (!object.Definition || (!object.Visible && object.ClipDepth <= 0)) {
+      continue;
+    }
+    if (surface.Parts && object.ClipDepth <= 0 && OutsideParts(object, surface)) {
+      continue;
+    }
+    Surface here = surface;
+    if (!active.empty()) {
+      // Beneath a mask, only what the mask covers can show.
+      here = ClippedTo(surface, active.back().Drawn);
+      here.Mask = active.back().Coverage;
+      if (here.ClipLeft == here.ClipRight || here.ClipTop == here.ClipBottom) {
+        continue;
+      }
+    }
+    const Matrix om = m * object.Transform;
+    // Inside a mask, a clip layer counts as part of the mask's shape, as the plugin drew it.
+    if (object.ClipDepth > 0 && !surface.Coverage) {
+      std::uint8_t* coverage = AcquireMask();
+      if (!coverage) {
+        const PixelRect unlimited{here.ClipLeft, here.ClipTop, here.ClipRight, here.ClipBottom};
+        active.push_back({object.ClipDepth, here.Mask, unlimited, false});
+        continue;
+      }
+      PixelRect drawn;
+      Surface maskSurface = here;
+      maskSurface.Target = nullptr;
+      maskSurface.Coverage = coverage;
+      maskSurface.Drawn = &drawn;
+      DrawCharacter(*object.Definition, &object, om, cx, maskSurface, nesting);
+      active.push_back({object.ClipDepth, coverage, drawn, true});
+      continue;
+    }
+    if (DrawnOnLayer(object) && here.Target) {
+      DrawLayered(object, m, cx, here, nesting);
+      continue;
+    }
+    DrawCharacter(*object.Definition, &object, om, cx * object.ColorXform, here, nesting);
+  }
+  while (!active.empty()) {
+    if (active.back().Owned) {
+      ReleaseMask(active.back().Drawn);
+    }
+    active.pop_back();
+  }
+}
+
+void Renderer::DrawCharacter(const Character& character, const DisplayObject* object,
+                             const Matrix& m, const ColorTransform& cx, const Surface& surface,
+                             int nesting) {
+  switch (character.Kind) {
+    case CharacterKind::Shape:
+      DrawShape(static_cast<const Shape&>(character), m, cx, surface);
+      break;
+    case CharacterKind::Morph:
+      DrawGroup(
+          InterpolateMorph(static_cast<const MorphShape&>(character), object ? object->Ratio : 0),
+          m, cx, surface, false);
+      break;
+    case CharacterKind::Sprite:
+      if (object && object->Drawing) {
+        for (const ShapeGroup& group : object->Drawing->Groups) {
+          DrawGroup(group, m, cx, surface, false);
+        }
+      }
+      if (object && object->Child && nesting < kMaxNesting) {
+        DrawList(*object->Child, m, cx, surface, nesting + 1);
+      }
+      break;
+    case CharacterKind::Text:
+      DrawText(static_cast<const Text&>(character), m, cx, surface);
+      break;
+    case CharacterKind::EditText:
+      DrawEditText(static_cast<const EditText&>(character), object ? object->Text : std::nullopt, m,
+                   cx, surface);
+      break;
+    case CharacterKind::Button:
+      if (nesting < kMaxNesting) {
+        const auto& button = static_cast<const Button&>(character);
+        const ButtonState state = object ? object->Button : ButtonState::Up;
+        for (const PlaceCommand& part : state == ButtonState::Down   ? button.DownState
+                                        : state == ButtonState::Over ? button.OverState
+                                                                     : button.UpState) {
+          auto found = movie_.Characters.find(part.CharacterId);
+          if (found != movie_.Characters.end()) {
+            DrawCharacter(*found->second, nullptr, m * part.Transform, cx * part.ColorXform,
+                          surface, nesting + 1);
+          }
+        }
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+// A large shape drawn straight onto the target where it was in the last frame comes from the
+// shape cache; elsewhere (in a mask, on a layer, beneath a mask) it is drawn.
+void Renderer::DrawShape(const Shape& shape, const Matrix& m, const ColorTransform& cx,
+                         const Surface& surface) {
+  const auto drawGroups = [&](const Surface& on) {
+    for (const ShapeGroup& group : shape.Groups) {
+      DrawGroup(group, m, cx, on, shape.NonZero);
+    }
+  };
+  if (!surface.Target || surface.Mask || surface.Drawn || !ShapeCache::Worth(shape)) {
+    drawGroups(surface);
+    return;
+  }
+  const ShapeDrawing drawing{
+      &shape,
+      m,
+      cx,
+      {surface.ClipLeft, surface.ClipTop, surface.ClipRight, surface.ClipBottom},
+      surface.CoverageSteps,
+      surface.Aliased,
+      smoothBitmaps_,
+      width_,
+      height_};
+  PixelRect box;
+  bool keep = false;
+  if (const Bitmap* picture = shapes_.Find(drawing, box, keep)) {
+    // Drawn in parts, the kept picture is laid only there.
+    surface.ForEachWindow([&](const PixelRect& window) {
+      const PixelRect part{std::max(box.Left, window.Left), std::max(box.Top, window.Top),
+                           std::min(box.Right, window.Right), std::min(box.Bottom, window.Bottom)};
+      if (!part.Empty()) {
+        ShapeCache::Lay(*picture, part.Left - box.Left, part.Top - box.Top, part, *surface.Target);
+      }
+    });
+    return;
+  }
+  // A picture is kept only of a whole drawing.
+  Bitmap* layer = keep && !surface.Parts ? AcquireLayer() : nullptr;
+  if (!layer) {
+    drawGroups(surface);
+    return;
+  }
+  PixelRect drawn;
+  Surface inner = surface;
+  inner.Target = layer;
+  inner.Drawn = &drawn;
+  drawGroups(inner);
+  shapes_.Keep(drawing, *layer, drawn);
+  ShapeCache::Lay(*layer, drawn.Left, drawn.Top, drawn, *surface.Target);
+  ClearLayer(*layer, drawn);
+  --layersInUse_;
+}
+
+const Bitmap* Renderer::BitmapFor(const FillStyle& fill) const {
+  if (fill.Kind != FillKind::Bitmap) {
+    return nullptr;
+  }
+  auto found = movie_.Characters.find(fill.BitmapId);
+  if (found == movie_.Characters.end() || found->second->Kind != CharacterKind::Bitmap) {
+    return nullptr;
+  }
+  return &static_cast<const BitmapCharacter&>(*found->second).Pixels;
+}
+
+Paint Renderer::FillPaint(const FillStyle& fill, const Matrix& m, const ColorTransform& cx) {
+  if (fill.Kind == FillKind::Bitmap && fill.Smooth && !smoothBitmaps_) {
+    FillStyle nearest = fill;
+    nearest.Smooth = false;
+    return Paint(nearest, m, cx, BitmapFor(fill), &paintCache_);
+  }
+  return Paint(fill, m, cx, BitmapFor(fill), &paintCache_);
+}
+
+void Renderer::DrawGroup(const ShapeGroup& group, const Matrix& m, const ColorTransform& cx,
+                         const Surface& surface, bool nonZero) {
+  if (!group.Fills.empty()) {
+    std::vector<Paint> paints;
+    paints.reserve(group.Fills.size());
+    for (const FillStyle& fill : group.Fills) {
+      paints.push_back(FillPaint(fill, m, cx));
+    }
+    FillEdges(group.Edges, paints, m, surface, nonZero);
+  }
+  if (!group.Lines.empty()) {
+    StrokeEdges(group, m, cx, surface);
+  }
+}
+
+namespace {
+
+// The style of a shape's edges on a surface: fill styles as given, or every fill as one on a
+// mask's coverage. -1 for none.
+int EdgeStyle(int oneBased, std::size_t count, bool coverage) {
+  const int style = StyleIndex(oneBased, count);
+  return coverage && style >= 0 ? 0 : style;
+}
+
+// The one style that every drawn edge has on a side, or -1 when they have more than one (or
+// an edge has a style on both sides).
+int OnlyStyle(const std::vector<ShapeEdge>& edges, std::size_t count, bool coverage) {
+  int only = -1;
+  for (const ShapeEdge& e : edges) {
+    const int left = EdgeStyle(e.Fill0, count, coverage);
+    const int right = EdgeStyle(e.Fill1, count, coverage);
+    if (left == right) {
+      continue;
+    }
+    if ((left >= 0 && right >= 0) || (only >= 0 && std::max(left, right) != only)) {
+      return -1;
+    }
+    only = std::max(left, right);
+  }
+  return only;
+}
+
+}  // namespace
+
+void Renderer::FillEdges(const std::vector<ShapeEdge>& edges, const std::vector<Paint>& paints,
+                         const Matrix& m, const Surface& surface, bool nonZero) {
+  const bool coverage = surface.Coverage != nullptr;
+  raster_.Begin(surface, nonZero, OnlyStyle(edges, paints.size(), coverage));
+  std::vector<PointD> points;
+  bool any = false;
+  for (const ShapeEdge& e : edges) {
+    const int left = EdgeStyle(e.Fill0, paints.size(), coverage);
+    const int right = EdgeStyle(e.Fill1, paints.size(), coverage);
+    if (left == right) {
+      continue;
+    }
+    any = true;
+    raster_.Styles(left, right);
+    raster_.MoveTo(m.X(e.X0, e.Y0), m.Y(e.X0, e.Y0));
+    points.clear();
+    Flatten(e, m, points);
+    for (const PointD& p : points) {
+      raster_.LineTo(p.X, p.Y);
+    }
+  }
+  if (any) {
+    raster_.Render(paints);
+  }
+}
+
+void Renderer::StrokeEdges(const ShapeGroup& group, const Matrix& m, const ColorTransform& cx,
+                           const Surface& surface) {
+  const double scale = std::sqrt(std::fabs(m.Determinant()));
+  // A line that does not scale on an axis keeps the width the stage alone gives it there.
+  const double scaleX = std::hypot(m.A, m.B), scaleY = std::hypot(m.C, m.D);
+  for (std::size_t li = 0; li < group.Lines.size(); ++li) {
+    const LineStyle& line = group.Lines[li];
+    double lineScale = scale;
+    if (line.NoHScale && line.NoVScale) {
+      lineScale = stageScale_;
+    } else if (line.NoHScale) {
+      lineScale = std::sqrt(stageScale_ * scaleY);
+    } else if (line.NoVScale) {
+      lineScale = std::sqrt(scaleX * stageScale_);
+    }
+    StrokeShape shape;
+    shape.HalfWidth = std::max(line.Width * lineScale, 1.0) / 2;
+    shape.StartCap = line.StartCap;
+    shape.EndCap = line.EndCap;
+    shape.JoinStyle = line.JoinStyle;
+    shape.MiterLimit = std::max(line.MiterLimit, 1.0);
+    raster_.Begin(surface, true, 0);
+    raster_.Styles(0, -1);
+    bool any = false;
+    const PolygonSink sink = [this, &any](const std::vector<PointD>& polygon) {
+      any = true;
+      raster_.MoveTo(polygon[0].X, polygon[0].Y);
+      for (std::size_t i = 1; i < polygon.size(); ++i) {
+        raster_.LineTo(polygon[i].X, polygon[i].Y);
+      }
+      raster_.LineTo(polygon[0].X, polygon[0].Y);
+    };
+    std::vector<PointD> run;
+    double startX = 0, startY = 0, endX = 0, endY = 0;
+    const auto flush = [&] {
+      if (!run.empty()) {
+        const bool closed = !line.NoClose && startX == endX && startY == endY && run.size() > 2;
+        StrokePolyline(run, closed, shape, sink);
+        run.clear();
+      }
+    };
+    for (const ShapeEdge& e : group.Edges) {
+      if (e.Line != int(li) + 1) {
+        continue;
+      }
+      if (run.empty() || e.X0 != endX || e.Y0 != endY) {
+        flush();
+        startX = e.X0;
+        startY = e.Y0;
+        run.push_back({m.X(e.X0, e.Y0), m.Y(e.X0, e.Y0)});
+      }
+      Flatten(e, m, run);
+      endX = e.X1;
+      endY = e.Y1;
+    }
+    flush();
+    if (any) {
+      std::vector<Paint> paints;
+      if (line.HasFill) {
+        paints.push_back(FillPaint(line.Fill, m, cx));
+      } else {
+        paints.emplace_back(line.Paint, cx);
+      }
+      raster_.Render(paints);
+    }
+  }
+}
+
+void Renderer::DrawText(const Text& text, const Matrix& m, const ColorTransform& cx,
+                        const Surface& surface) {
+  const Matrix tm = m * text.Transform;
+  for (const TextGlyph& g : text.Glyphs) {
+    auto found = movie_.Characters.find(g.FontId);
+    if (found == movie_.Characters.end() || found->second->Kind != CharacterKind::Font) {
+      continue;
+    }
+    const auto& font = static_cast<const Font&>(*found->second);
+    if (g.GlyphIndex < 0 || std::size_t(g.GlyphIndex) >= font.Glyphs.size()) {
+      continue;
+    }
+    const double size = g.Height * font.EmScale;
+    const Matrix gm = tm * Matrix{size, 0, 0, size, g.X, g.Y};
+    const std::vector<Paint> paints = {Paint(g.Paint, cx)};
+    FillEdges(font.Glyphs[std::size_t(g.GlyphIndex)].Outline.Edges, paints, gm, surface, false);
+  }
+}
+
+namespace {
+
+ShapeGroup RectangleGroup(const TwipRect& r, Color fill, Color line) {
+  ShapeGroup g;
+  g.Fills.push_back({});
+  g.Fills.back().Solid = fill;
+  LineStyle border;
+  border.Width = 20;
+  border.Paint = line;
+  border.JoinStyle = Join::Miter;
+  g.Lines.push_back(border);
+  const double x0 = r.XMin, x1 = r.XMax, y0 = r.YMin, y1 = r.YMax;
+  const double corners[5][2] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}, {x0, y0}};
+  for (int i = 0; i < 4; ++i) {
+    ShapeEdge e;
+    e.X0 = corners[i][0];
+    e.Y0 = corners[i][1];
+    e.X1 = corners[i + 1][0];
+    e.Y1 = corners[i + 1][1];
+    e.Fill1 = 1;
+    e.Line = 1;
+    g.Edges.push_back(e);
+  }
+  return g;
+}
+
+// The surface with its clip narrowed to the box that a rectangle covers on the target.
+Surface ClippedToBox(const Surface& surface, const TwipRect& r, const Matrix& m) {
+  double left = 1e9, top = 1e9, right = -1e9, bottom = -1e9;
+  for (const double x : {double(r.XMin), double(r.XMax)}) {
+    for (const double y : {double(r.YMin), double(r.YMax)}) {
+      left = std::min(left, m.X(x, y));
+      right = std::max(right, m.X(x, y));
+      top = std::min(top, m.Y(x, y));
+      bottom = std::max(bottom, m.Y(x, y));
+    }
+  }
+  const auto clampTo = [](double v, int lo, int hi) {
+    return int(std::clamp(std::round(std::clamp(v, -1e7, 1e7)), double(lo), double(hi)));
+  };
+  Surface clipped = surface;
+  clipped.ClipLeft = clampTo(left, surface.ClipLeft, surface.ClipRight);
+  clipped.ClipRight = clampTo(right, clipped.ClipLeft, surface.ClipRight);
+  clipped.ClipTop = clampTo(top, surface.ClipTop, surface.ClipBottom);
+  clipped.ClipBottom = clampTo(bottom, clipped.ClipTop, surface.ClipBottom);
+  return clipped;
+}
+
+}  // namespace
+
+// A text field: its border, then its text (the one a script gave it, else its initial text) in
+// the movie's font or a device font, clipped to the field's bounds.
+void Renderer::DrawEditText(const EditText& text, const std::optional<std::string>& scripted,
+                            const Matrix& m, const ColorTransform& cx, const Surface& surface) {
+  if (text.Border) {
+    DrawGroup(RectangleGroup(text.Bounds, Color{255, 255, 255, 255}, Color{0, 0, 0, 255}), m, cx,
+              surface, false);
+  }
+  auto found = movie_.Characters.find(text.FontId);
+  const Font* font = found != movie_.Characters.end() && found->second->Kind == CharacterKind::Font
+                         ? static_cast<const Font*>(found->second.get())
+                         : nullptr;
+  std::unique_ptr<FieldFont> face;
+  if (UsesDeviceFont(text, font)) {
+    face = std::make_unique<DeviceFieldFont>(deviceGlyphs_, DeviceFaceFor(font), text.Height);
+  } else {
+    face = std::make_unique<EmbeddedFieldFont>(*font, text.Height);
+  }
+  FieldText characters;
+  if (scripted) {
+    EditText shown = text;
+    shown.InitialText = *scripted;
+    characters = ReadFieldText(shown);
+  } else {
+    characters = ReadFieldText(text);
+  }
+  const std::vector<PlacedCharacter> placed = LayOutField(text, characters, *face);
+  const Surface clipped = ClippedToBox(surface, text.Bounds, m);
+  const Color fieldColor = text.HasTextColor ? text.TextColor : Color{};
+  const double scale = face->OutlineScale();
+  for (const PlacedCharacter& c : placed) {
+    if (const std::vector<ShapeEdge>* outline = face->Outline(c.Code)) {
+      FillEdges(*outline, {Paint(c.Paint.value_or(fieldColor), cx)},
+                m * Matrix{scale, 0, 0, scale, c.X, c.Baseline}, clipped, face->NonZero());
+    }
+  }
+}
+
+}  // namespace lumavant::swf::core

@@ -1,0 +1,102 @@
+#pragma once
+// Draws a timeline's display list into a bitmap: the stage fitted into the target (show all,
+// centred), the bands outside it and the stage itself in the background colour, then every
+// object in depth order, clip layers limiting the objects above them up to their clip depth.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "components/Bitmap.h"
+#include "components/swf/characters/Movie.h"
+#include "components/swf/display/Timeline.h"
+#include "components/swf/render/PaintedBounds.h"
+#include "components/swf/render/Quality.h"
+#include "components/swf/render/Raster.h"
+#include "components/swf/render/SceneRecord.h"
+#include "components/swf/render/ShapeCache.h"
+#include "components/swf/text/TextFields.h"
+
+namespace lumavant::swf::core {
+
+// The twips-to-target-pixels matrix that shows the whole stage in a target of the given size.
+Matrix ShowAllMatrix(const TwipRect& stage, int targetWidth, int targetHeight);
+
+class Renderer {
+ public:
+  static constexpr std::size_t kMaxMasks = SceneRecord::kMaxMasksWithBoxes;
+  static constexpr std::size_t kMaxLayers = 8;
+
+  // Device text is drawn with fonts, or the built-in font when there are none.
+  Renderer(const Movie& movie, std::shared_ptr<DeviceFonts> fonts)
+      : movie_(movie), deviceGlyphs_(std::move(fonts)), bounds_(movie.Characters) {}
+  // Returns false when the frame is the one drawn last time, copied from a kept picture.
+  bool Render(const Timeline& root, Color background, Bitmap& target, Quality quality);
+  void SetRedrawAlways(bool always) { redrawAlways_ = always; }
+  long long LastRedrawnPixels() const { return lastRedrawn_; }
+
+ private:
+  void Draw(const Timeline& root, Color background, Bitmap& target, Quality quality);
+  // Draws again only within the rectangles, over the picture of the last frame: the display
+  // list is walked once, each shape rasterised once and swept in each rectangle.
+  void DrawParts(const Timeline& root, Color background, Bitmap& target, Quality quality,
+                 const std::vector<PixelRect>& parts);
+  // Sets up the drawing of a frame into target; the surface covers the stage.
+  Surface BeginDrawing(Bitmap& target, Quality quality, Matrix& stageToPixels);
+  // Whether the object paints nothing within the surface's parts (drawing parts only).
+  bool OutsideParts(const DisplayObject& object, const Surface& surface) const;
+  void DrawList(const Timeline& timeline, const Matrix& m, const ColorTransform& cx,
+                const Surface& surface, int nesting);
+  void DrawLayered(const DisplayObject& object, const Matrix& parent, const ColorTransform& cx,
+                   const Surface& surface, int nesting);
+  void DrawCharacter(const Character& character, const DisplayObject* object, const Matrix& m,
+                     const ColorTransform& cx, const Surface& surface, int nesting);
+  void DrawShape(const Shape& shape, const Matrix& m, const ColorTransform& cx,
+                 const Surface& surface);
+  void DrawGroup(const ShapeGroup& group, const Matrix& m, const ColorTransform& cx,
+                 const Surface& surface, bool nonZero);
+  void FillEdges(const std::vector<ShapeEdge>& edges, const std::vector<Paint>& paints,
+                 const Matrix& m, const Surface& surface, bool nonZero);
+  void StrokeEdges(const ShapeGroup& group, const Matrix& m, const ColorTransform& cx,
+                   const Surface& surface);
+  void DrawText(const Text& text, const Matrix& m, const ColorTransform& cx,
+                const Surface& surface);
+  // scripted: the text a script gave the field, in place of its initial text.
+  void DrawEditText(const EditText& text, const std::optional<std::string>& scripted,
+                    const Matrix& m, const ColorTransform& cx, const Surface& surface);
+  const Bitmap* BitmapFor(const FillStyle& fill) const;
+  Paint FillPaint(const FillStyle& fill, const Matrix& m, const ColorTransform& cx);
+  std::uint8_t* AcquireMask();
+  void ReleaseMask(const PixelRect& drawn);
+  Bitmap* AcquireLayer();
+
+  const Movie& movie_;
+  ShapeRaster raster_;
+  PaintCache paintCache_;  // ramps and colour-transformed bitmaps kept between frames
+  DeviceGlyphCache deviceGlyphs_;
+  std::vector<std::unique_ptr<std::vector<std::uint8_t>>> masks_;
+  std::size_t masksInUse_ = 0;
+  bool scratchClear_ = true;                     // every mask and layer not in use is all zero
+  std::vector<std::unique_ptr<Bitmap>> layers_;  // transparent whenever not in use
+  std::size_t layersInUse_ = 0;
+  int width_ = 0, height_ = 0;
+  double stageScale_ = 1;  // target pixels per twip of the stage
+  bool smoothBitmaps_ = true;
+  // The last frame's record, and its picture once a frame has come twice in a row or the
+  // frames change in small parts only (a movie that changes all over every frame never pays
+  // for the copy). Frames that change in small parts are drawn again only there.
+  SceneRecord shown_, next_;
+  PaintedBounds bounds_;
+  std::vector<PixelRect> damage_;
+  bool lastSmall_ = false;  // the last frame changed in small parts
+  std::unordered_map<const DisplayObject*, PixelRect> partBoxes_;
+  ShapeCache shapes_;
+  Bitmap kept_;
+  bool keptValid_ = false;
+  bool redrawAlways_ = false;
+  long long lastRedrawn_ = 0;
+};
+
+}  // namespace lumavant::swf::core

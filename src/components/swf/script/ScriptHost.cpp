@@ -1,0 +1,516 @@
+#include "components/swf/script/ScriptHost.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <ctime>
+
+#include "components/swf/avm1/Value.h"
+#include "components/swf/display/DynamicShape.h"
+
+namespace lumavant::swf::core {
+namespace {
+
+using avm1::ClipId;
+using avm1::kNoClip;
+
+// Scripts run in one frame (with the mouse's events until the next) beyond this are dropped:
+// frames whose gotos queue each other's scripts for ever end there.
+constexpr std::size_t kMaxPendingPerFrame = 16384;
+
+bool SameName(std::string_view a, std::string_view b, bool caseSensitive) {
+  if (a.size() != b.size()) {
+    return false;
+  }
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const char x = a[i], y = b[i];
+    if (x == y) {
+      continue;
+    }
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+    if (caseSensitive || lower(x) != lower(y)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Objects that scripts address as clips: sprites, buttons and text fields.
+bool Addressable(const DisplayObject& object) {
+  if (!object.Definition) {
+    return false;
+  }
+  const CharacterKind kind = object.Definition->Kind;
+  return kind == CharacterKind::Sprite || kind == CharacterKind::Button ||
+         kind == CharacterKind::EditText;
+}
+
+}  // namespace
+
+ScriptHost::ScriptHost(const Movie& movie, Timeline& root) : movie_(movie), root_(root) {
+  emptySprite_.Timeline.Frames.emplace_back();
+  for (const auto& [name, id] : movie_.Exports) {
+    exported_.insert(id);
+  }
+}
+
+ScriptHost::~ScriptHost() = default;
+
+void ScriptHost::Reset() {
+  pending_.clear();
+  constructs_.clear();
+  initialized_.clear();
+}
+
+void ScriptHost::BeginFrame(bool enterFrame) {
+  if (!machine_) {
+    return;
+  }
+  machine_->BeginFrame();
+  scriptsThisFrame_ = 0;
+  if (enterFrame) {
+    QueueClipEvent(clip_events::EnterFrame, "onEnterFrame");
+    RunPending();
+  }
+}
+
+void ScriptHost::EndFrame() {
+  RunPending();
+  if (machine_) {
+    machine_->RunIntervals();
+    avm1::RunSoundEvents(*machine_);
+    RunPending();
+    SyncBoundTexts();
+    machine_->CollectGarbage();
+  }
+}
+
+void ScriptHost::RunPending() {
+  // Items are read by index: a script's gotos append to the queue while it runs.
+  for (std::size_t i = 0; i < pending_.size() && scriptsThisFrame_ < kMaxPendingPerFrame;
+       ++i, ++scriptsThisFrame_) {
+    const Pending item = pending_[i];
+    if (!machine_ || machine_->Stopped()) {
+      break;
+    }
+    if (!item.Init) {
+      RunConstructs();
+    }
+    if (item.Clip != kRoot && !clips_.count(item.Clip)) {
+      continue;  // the clip left before its turn
+    }
+    if (item.Code) {
+      machine_->Run(item.Clip, item.Code);
+    } else if (item.Source) {
+      machine_->Broadcast(item.Source, item.Handler);
+    } else {
+      machine_->CallHandler(item.Clip, item.Handler);
+    }
+  }
+  RunConstructs();
+  pending_.clear();
+}
+
+// Clips placed by the timeline become instances of their symbol's registered class after the
+// init actions that register it and before any other script sees them.
+void ScriptHost::RunConstructs() {
+  for (std::size_t i = 0; i < constructs_.size() && machine_; ++i) {
+    const Construct item = constructs_[i];
+    if (!clips_.count(item.Clip)) {
+      continue;
+    }
+    for (const auto& [name, id] : movie_.Exports) {
+      if (id == item.CharacterId && machine_->ConstructClip(item.Clip, name)) {
+        break;
+      }
+    }
+  }
+  constructs_.clear();
+}
+
+void ScriptHost::Queue(ClipId clip, ActionCode code) {
+  if (code && pending_.size() < kMaxPendingPerFrame) {
+    pending_.push_back({clip, std::move(code), nullptr});
+  }
+}
+
+void ScriptHost::QueueEvents(const DisplayObject& object, std::uint32_t event, ClipId as) {
+  if (!object.Events) {
+    return;
+  }
+  for (const ClipEventHandler& handler : *object.Events) {
+    if (handler.Events & event) {
+      Queue(as, handler.Code);
+    }
+  }
+}
+
+void ScriptHost::QueueClipEvent(std::uint32_t event, const char* handler) {
+  for (ClipId clip : ClipsInOrder()) {
+    if (const DisplayObject* object = ObjectOf(clip)) {
+      QueueEvents(*object, event, clip);
+    }
+    if (handler && pending_.size() < kMaxPendingPerFrame) {
+      pending_.push_back({clip, nullptr, handler});
+    }
+  }
+}
+
+void ScriptHost::QueueBroadcast(const char* source, const char* message) {
+  if (pending_.size() < kMaxPendingPerFrame) {
+    pending_.push_back({kRoot, nullptr, message, source});
+  }
+}
+
+std::vector<ClipId> ScriptHost::ClipsInOrder() {
+  std::vector<ClipId> order = {kRoot};
+  std::vector<const Timeline*> todo = {&root_};
+  while (!todo.empty()) {
+    const Timeline* timeline = todo.back();
+    todo.pop_back();
+    for (auto it = timeline->Objects().rbegin(); it != timeline->Objects().rend(); ++it) {
+      if (it->second.Child) {
+        todo.push_back(it->second.Child.get());
+      }
+    }
+    for (const auto& [key, object] : timeline->Objects()) {
+      if (object.Id != 0 && object.Definition && !object.Is(CharacterKind::EditText)) {
+        order.push_back(object.Id);
+      }
+    }
+  }
+  return order;
+}
+
+// Text fields that show a variable show its value as the frame ends.
+void ScriptHost::SyncBoundTexts() {
+  for (auto& [id, entry] : clips_) {
+    DisplayObject& object = *entry.Object;
+    if (!object.Is(CharacterKind::EditText)) {
+      continue;
+    }
+    const auto& field = static_cast<const EditText&>(*object.Definition);
+    if (field.VariableName.empty()) {
+      continue;
+    }
+    const avm1::Value value = machine_->GetVariable(IdOf(*entry.Owner), field.VariableName);
+    if (!value.IsUndefined()) {
+      object.Text = machine_->ToString(value);
+    }
+  }
+}
+
+DisplayObject* ScriptHost::ObjectOf(ClipId clip) {
+  auto found = clips_.find(clip);
+  return found == clips_.end() ? nullptr : found->second.Object;
+}
+
+Timeline* ScriptHost::TimelineOf(ClipId clip) {
+  if (clip == kRoot) {
+    return &root_;
+  }
+  DisplayObject* object = ObjectOf(clip);
+  return object ? object->Child.get() : nullptr;
+}
+
+ClipId ScriptHost::IdOf(const Timeline& timeline) const {
+  return timeline.Owner() ? timeline.Owner()->Id : kRoot;
+}
+
+Matrix ScriptHost::StageMatrix(ClipId clip) {
+  auto found = clips_.find(clip);
+  if (found == clips_.end()) {
+    return {};
+  }
+  Matrix m = found->second.Object->Transform;
+  for (const Timeline* t = found->second.Owner; t && t->Owner(); t = t->Parent()) {
+    m = t->Owner()->Transform * m;
+  }
+  return m;
+}
+
+// --- the listener ---
+
+void ScriptHost::Placed(Timeline& owner, DisplayObject& object) {
+  if (!Addressable(object)) {
+    return;
+  }
+  object.Id = nextId_++;
+  clips_[object.Id] = {&owner, &object};
+  if (!object.ByScript && exported_.count(object.CharacterId) &&
+      constructs_.size() < kMaxPendingPerFrame) {
+    constructs_.push_back({object.Id, object.CharacterId});
+  }
+}
+
+void ScriptHost::Loaded(DisplayObject& object) {
+  if (object.Id == 0) {
+    return;
+  }
+  QueueEvents(object, clip_events::Load, object.Id);
+  if (object.Child) {
+    pending_.push_back({object.Id, nullptr, "onLoad"});
+  }
+}
+
+// An unload handler runs after its clip is gone; it runs on the timeline that held the clip.
+void ScriptHost::Removing(DisplayObject& object) {
+  if (object.Id == 0) {
+    return;
+  }
+  auto found = clips_.find(object.Id);
+  if (found != clips_.end()) {
+    QueueEvents(object, clip_events::Unload, IdOf(*found->second.Owner));
+    clips_.erase(found);
+  }
+  if (machine_) {
+    machine_->ClipRemoved(object.Id);
+  }
+  object.Id = 0;
+}
+
+void ScriptHost::FrameEntered(Timeline& timeline, int frame) {
+  const auto& commands = timeline.Definition().Frames[std::size_t(frame)];
+  const ClipId clip = IdOf(timeline);
+  for (const FrameCommand& command : commands) {
+    if (command.Kind == CommandKind::InitActions && initialized_.insert(command.SpriteId).second &&
+        command.Code && pending_.size() < kMaxPendingPerFrame) {
+      pending_.push_back({clip, command.Code, nullptr, nullptr, true});
+    }
+  }
+  for (const FrameCommand& command : commands) {
+    if (command.Kind == CommandKind::Actions) {
+      Queue(clip, command.Code);
+    }
+  }
+}
+
+// --- the clip tree ---
+
+ClipId ScriptHost::Parent(ClipId clip) {
+  auto found = clips_.find(clip);
+  return found == clips_.end() ? kNoClip : IdOf(*found->second.Owner);
+}
+
+ClipId ScriptHost::Child(ClipId clip, std::string_view name, bool caseSensitive) {
+  const Timeline* timeline = TimelineOf(clip);
+  if (!timeline) {
+    return kNoClip;
+  }
+  for (const auto& [key, object] : timeline->Objects()) {
+    if (object.Id != 0 && SameName(object.Name, name, caseSensitive)) {
+      return object.Id;
+    }
+  }
+  return kNoClip;
+}
+
+std::vector<ClipId> ScriptHost::NamedChildren(ClipId clip) {
+  std::vector<ClipId> children;
+  if (const Timeline* timeline = TimelineOf(clip)) {
+    for (auto it = timeline->Objects().rbegin(); it != timeline->Objects().rend(); ++it) {
+      if (it->second.Id != 0 && !it->second.Name.empty()) {
+        children.push_back(it->second.Id);
+      }
+    }
+  }
+  return children;
+}
+
+bool ScriptHost::IsTextField(ClipId clip) {
+  const DisplayObject* object = ObjectOf(clip);
+  return object && object->Is(CharacterKind::EditText);
+}
+
+std::string ScriptHost::Name(ClipId clip) {
+  const DisplayObject* object = ObjectOf(clip);
+  return object ? object->Name : std::string();
+}
+
+void ScriptHost::SetName(ClipId clip, std::string_view name) {
+  if (DisplayObject* object = ObjectOf(clip)) {
+    object->Name = std::string(name);
+  }
+}
+
+void ScriptHost::Play(ClipId clip, bool playing) {
+  if (Timeline* timeline = TimelineOf(clip)) {
+    timeline->SetPlaying(playing);
+  }
+}
+
+// A frame past the end goes to the last one, as the plugin did.
+bool ScriptHost::GotoFrame(ClipId clip, int frame, bool play) {
+  Timeline* timeline = TimelineOf(clip);
+  if (!timeline || frame < 1) {
+    return false;
+  }
+  timeline->SetPlaying(play);
+  timeline->GotoFrame(std::min(frame, timeline->FrameCount()) - 1);
+  return true;
+}
+
+bool ScriptHost::GotoLabel(ClipId clip, std::string_view label, bool play) {
+  Timeline* timeline = TimelineOf(clip);
+  if (!timeline) {
+    return false;
+  }
+  for (const auto& [name, frame] : timeline->Definition().Labels) {
+    if (SameName(name, label, false)) {
+      timeline->SetPlaying(play);
+      timeline->GotoFrame(frame);
+      return true;
+    }
+  }
+  return false;
+}
+
+ClipId ScriptHost::Place(ClipId parent, int depth, int characterId, const Character* definition,
+                         std::string_view name) {
+  Timeline* timeline = TimelineOf(parent);
+  if (!timeline) {
+    return kNoClip;
+  }
+  const long long at = (long long)depth + kScriptDepthOffset;
+  if (at < -(1 << 24) || at > (1 << 24)) {
+    return kNoClip;
+  }
+  DisplayObject* object = timeline->AddByScript(int(at), characterId, definition);
+  if (!object || object->Id == 0) {
+    if (object) {
+      timeline->RemoveObject(*object);
+    }
+    return kNoClip;
+  }
+  object->Name = std::string(name);
+  return object->Id;
+}
+
+ClipId ScriptHost::Duplicate(ClipId clip, std::string_view name, int depth) {
+  auto found = clips_.find(clip);
+  if (found == clips_.end()) {
+    return kNoClip;
+  }
+  const DisplayObject& original = *found->second.Object;
+  const int characterId = original.CharacterId;
+  const Character* definition = original.Definition;
+  const Matrix transform = original.Transform;
+  const ColorTransform color = original.ColorXform;
+  const int ratio = original.Ratio;
+  const bool visible = original.Visible;
+  const ClipEventList events = original.Events;
+  const auto drawing = original.Drawing;
+  const ClipId parent = IdOf(*found->second.Owner);
+  const ClipId copy = Place(parent, depth, characterId, definition, name);
+  if (DisplayObject* object = ObjectOf(copy)) {
+    object->Transform = transform;
+    object->ColorXform = color;
+    object->Ratio = ratio;
+    object->Visible = visible;
+    object->Events = events;
+    if (drawing) {
+      object->Drawing = std::make_shared<DynamicShape>(*drawing);
+    }
+    Loaded(*object);
+  }
+  return copy;
+}
+
+// Only what a script placed (at depths 0 and up) can be removed by a script.
+void ScriptHost::Remove(ClipId clip) {
+  auto found = clips_.find(clip);
+  if (found == clips_.end() ||
+      found->second.Owner->DepthOf(*found->second.Object) < kScriptDepthOffset) {
+    return;
+  }
+  found->second.Owner->RemoveObject(*found->second.Object);
+}
+
+ClipId ScriptHost::Attach(ClipId parent, std::string_view exportName, std::string_view name,
+                          int depth) {
+  int characterId = -1;
+  for (const auto& [exported, id] : movie_.Exports) {
+    if (SameName(exported, exportName, false)) {
+      characterId = id;
+      if (exported == exportName) {
+        break;
+      }
+    }
+  }
+  if (characterId < 0) {
+    return kNoClip;
+  }
+  const ClipId clip = Place(parent, depth, characterId, nullptr, name);
+  if (DisplayObject* object = ObjectOf(clip)) {
+    Loaded(*object);
+  }
+  return clip;
+}
+
+ClipId ScriptHost::CreateEmpty(ClipId parent, std::string_view name, int depth) {
+  const ClipId clip = Place(parent, depth, 0, &emptySprite_, name);
+  if (DisplayObject* object = ObjectOf(clip)) {
+    Loaded(*object);
+  }
+  return clip;
+}
+
+int ScriptHost::Depth(ClipId clip) {
+  auto found = clips_.find(clip);
+  return found == clips_.end()
+             ? 0
+             : found->second.Owner->DepthOf(*found->second.Object) - kScriptDepthOffset;
+}
+
+int ScriptHost::NextHighestDepth(ClipId parent) {
+  const Timeline* timeline = TimelineOf(parent);
+  if (!timeline || timeline->Objects().empty()) {
+    return 0;
+  }
+  return std::max(0, timeline->HighestDepth() - kScriptDepthOffset + 1);
+}
+
+void ScriptHost::SwapDepth(ClipId clip, int depth) {
+  auto found = clips_.find(clip);
+  const long long at = (long long)depth + kScriptDepthOffset;
+  if (found != clips_.end() && at > -(1 << 24) && at < (1 << 24)) {
+    found->second.Owner->SwapDepth(*found->second.Object, int(at));
+  }
+}
+
+std::string ScriptHost::Text(ClipId textField) {
+  const DisplayObject* object = ObjectOf(textField);
+  if (!object || !object->Is(CharacterKind::EditText)) {
+    return {};
+  }
+  return object->Text ? *object->Text
+                      : static_cast<const EditText&>(*object->Definition).InitialText;
+}
+
+void ScriptHost::SetText(ClipId textField, std::string_view text) {
+  DisplayObject* object = ObjectOf(textField);
+  if (object && object->Is(CharacterKind::EditText)) {
+    object->Text = std::string(text);
+  }
+}
+
+std::pair<double, double> ScriptHost::StageSize() {
+  const TwipRect& stage = movie_.Header.Stage;
+  return {std::round((double(stage.XMax) - stage.XMin) / kTwipsPerPixel),
+          std::round((double(stage.YMax) - stage.YMin) / kTwipsPerPixel)};
+}
+
+double ScriptHost::UtcMs() {
+  using namespace std::chrono;
+  return double(duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count());
+}
+
+double ScriptHost::TimezoneOffsetMinutes() {
+  // The UTC time of now read as a local time lies as far from now as UTC lies from local time.
+  const std::time_t now = std::time(nullptr);
+  std::tm utc = *std::gmtime(&now);
+  utc.tm_isdst = -1;
+  return std::difftime(std::mktime(&utc), now) / 60.0;
+}
+
+}  // namespace lumavant::swf::core

@@ -1,0 +1,169 @@
+#pragma once
+// The player's side of the ActionScript machine: the display list seen as clips with ids, the
+// scripts that frames, clip events and handlers queue, run in order after the display list is
+// built, and one frame of a scripted movie from start to end.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "components/swf/avm1/DisplayHost.h"
+#include "components/swf/avm1/Machine.h"
+#include "components/swf/avm1/SoundHost.h"
+#include "components/swf/characters/Movie.h"
+#include "components/swf/display/Timeline.h"
+
+namespace lumavant::swf::core {
+
+// Timeline depths of the file and the depths scripts see differ by this much: getDepth() of an
+// object placed at depth 1 is -16383, and duplicates made at 0 and up lie above the timeline's.
+constexpr int kScriptDepthOffset = 16384;
+
+class ScriptHost final : public avm1::DisplayHost, public TimelineListener {
+ public:
+  static constexpr avm1::ClipId kRoot = 1;
+
+  ScriptHost(const Movie& movie, Timeline& root);
+  ~ScriptHost() override;
+  ScriptHost(const ScriptHost&) = delete;
+  ScriptHost& operator=(const ScriptHost&) = delete;
+
+  // The machine that runs the scripts (made anew when the movie restarts).
+  void SetMachine(avm1::Machine* machine) { machine_ = machine; }
+  // Forgets what is queued and which sprites were set up (the movie starts again).
+  void Reset();
+  // The movie's clock in milliseconds (getTimer, intervals).
+  void SetClock(double ms) { clockMs_ = ms; }
+  // The pointer on the stage, in twips of the stage, and its button; a key pressed. Buttons
+  // change state and queue their actions, clips their mouse and key events, and the listeners
+  // of Mouse and Key hear them; what is queued runs now, within what the frame's bounds leave.
+  // A key is held down for the key-down scripts and let go for the key-up ones.
+  void PointerMoved(double x, double y);
+  void PointerButton(bool down);
+  void KeyPressed(int code);
+
+  // One frame: before the timelines step, the machine's bounds are renewed and the enterFrame
+  // handlers of the clips on the list run (the first frame has none); after they have stepped,
+  // the queued frame scripts and clip events run, then the intervals that are due, and the
+  // garbage is collected.
+  void BeginFrame(bool enterFrame);
+  void EndFrame();
+  // Runs what is queued until nothing is (scripts may queue more by their gotos).
+  void RunPending();
+  // Queues a clip event's handlers of the clips that have them, and the named handler of every
+  // clip (onMouseDown ...), in display order.
+  void QueueClipEvent(std::uint32_t event, const char* handler);
+  // Hears each change of a button's state: the button's character id and the change (one of
+  // button_conditions). A button's sounds (DefineButtonSound) start from here.
+  std::function<void(int buttonId, std::uint32_t change)> ButtonChanged;
+
+  // Queues the code to run with clip as its timeline.
+  void Queue(avm1::ClipId clip, ActionCode code);
+
+  // The object of a clip id, and the timeline it is on (null when gone or for the root).
+  DisplayObject* ObjectOf(avm1::ClipId clip);
+  Timeline* TimelineOf(avm1::ClipId clip);  // the clip's own timeline (sprites and the root)
+  // The matrix from the clip's space to the stage, in twips.
+  Matrix StageMatrix(avm1::ClipId clip);
+  // Every live clip in display order (a clip before those it holds).
+  std::vector<avm1::ClipId> ClipsInOrder();
+
+  // --- DisplayHost ---
+  avm1::ClipId Root() override { return kRoot; }
+  avm1::ClipId Parent(avm1::ClipId clip) override;
+  avm1::ClipId Child(avm1::ClipId clip, std::string_view name, bool caseSensitive) override;
+  bool IsTextField(avm1::ClipId clip) override;
+  std::vector<avm1::ClipId> NamedChildren(avm1::ClipId clip) override;
+  std::string Name(avm1::ClipId clip) override;
+  void SetName(avm1::ClipId clip, std::string_view name) override;
+  double GetProperty(avm1::ClipId clip, avm1::ClipProperty property) override;
+  void SetProperty(avm1::ClipId clip, avm1::ClipProperty property, double value) override;
+  void Play(avm1::ClipId clip, bool playing) override;
+  bool GotoFrame(avm1::ClipId clip, int frame, bool play) override;
+  bool GotoLabel(avm1::ClipId clip, std::string_view label, bool play) override;
+  avm1::ClipId Duplicate(avm1::ClipId clip, std::string_view name, int depth) override;
+  void Remove(avm1::ClipId clip) override;
+  avm1::ClipId Attach(avm1::ClipId parent, std::string_view exportName, std::string_view name,
+                      int depth) override;
+  avm1::ClipId CreateEmpty(avm1::ClipId parent, std::string_view name, int depth) override;
+  int Depth(avm1::ClipId clip) override;
+  int NextHighestDepth(avm1::ClipId parent) override;
+  void SwapDepth(avm1::ClipId clip, int depth) override;
+  avm1::ClipBounds Bounds(avm1::ClipId clip, avm1::ClipId space) override;
+  bool HitTestPoint(avm1::ClipId clip, double x, double y, bool shape) override;
+  void MapPoint(avm1::ClipId clip, double& x, double& y, bool toStage) override;
+  void Draw(avm1::ClipId clip, const avm1::DrawCommand& command) override;
+  avm1::ClipColor GetColor(avm1::ClipId clip) override;
+  void SetColor(avm1::ClipId clip, const avm1::ClipColor& color) override;
+  std::string Text(avm1::ClipId textField) override;
+  void SetText(avm1::ClipId textField, std::string_view text) override;
+  double TimerMs() override { return clockMs_; }
+  double UtcMs() override;
+  double TimezoneOffsetMinutes() override;
+  avm1::SoundHost* Sounds() override { return sounds_; }
+  avm1::KeyboardState Keyboard() override { return keyboard_; }
+  std::pair<double, double> StageSize() override;
+  void SetSounds(avm1::SoundHost* sounds) { sounds_ = sounds; }
+
+  // --- TimelineListener ---
+  void Placed(Timeline& owner, DisplayObject& object) override;
+  void Loaded(DisplayObject& object) override;
+  void Removing(DisplayObject& object) override;
+  void FrameEntered(Timeline& timeline, int frame) override;
+
+ private:
+  struct Entry {
+    Timeline* Owner = nullptr;  // the timeline the object is on
+    DisplayObject* Object = nullptr;
+  };
+  struct Pending {
+    avm1::ClipId Clip = 0;
+    ActionCode Code;          // or
+    const char* Handler = 0;  // a method of the clip's object, or the message of
+    const char* Source = 0;   // a broadcaster ("Mouse") to its listeners
+    bool Init = false;        // a sprite's init actions, which run before clips are constructed
+  };
+  // A clip of an exported symbol the timeline placed, to be made an instance of its class.
+  struct Construct {
+    avm1::ClipId Clip = 0;
+    int CharacterId = 0;
+  };
+
+  avm1::ClipId IdOf(const Timeline& timeline) const;
+  avm1::ClipId ButtonUnderPointer();
+  bool ActsAsButton(avm1::ClipId clip);
+  void SetButtonState(avm1::ClipId button, ButtonState state, std::uint32_t condition);
+  avm1::ClipId Place(avm1::ClipId parent, int depth, int characterId, const Character* definition,
+                     std::string_view name);
+  void QueueEvents(const DisplayObject& object, std::uint32_t event, avm1::ClipId as);
+  void QueueBroadcast(const char* source, const char* message);
+  void RunConstructs();
+  void KeyEvents(bool down);
+  void SyncBoundTexts();
+  bool BoundsIn(avm1::ClipId clip, const Matrix& m, TwipRect& bounds);
+
+  const Movie& movie_;
+  Timeline& root_;
+  avm1::Machine* machine_ = nullptr;
+  avm1::SoundHost* sounds_ = nullptr;
+  std::unordered_map<avm1::ClipId, Entry> clips_;
+  avm1::ClipId nextId_ = kRoot + 1;
+  std::vector<Pending> pending_;
+  std::vector<Construct> constructs_;  // run before the next script that is no init action
+  std::set<int> exported_;             // the characters with export names
+  std::size_t scriptsThisFrame_ = 0;
+  std::set<int> initialized_;  // sprites whose init actions ran
+  double clockMs_ = 0;
+  double pointerX_ = 0, pointerY_ = 0;
+  bool pointerDown_ = false;
+  avm1::KeyboardState keyboard_;
+  avm1::ClipId overButton_ = 0;     // the button under the pointer
+  avm1::ClipId pressedButton_ = 0;  // the button the pointer went down on
+  Sprite emptySprite_;              // what createEmptyMovieClip places
+};
+
+}  // namespace lumavant::swf::core

@@ -1,0 +1,236 @@
+// The pointer and keys over a scripted movie: buttons change their state by the pointer's moves
+// and presses over their hit areas and run the actions of those changes; clips hear the mouse's
+// moves, presses and releases by their clip events and handlers.
+
+#include <functional>
+#include <string_view>
+
+#include "components/swf/display/ClipGeometry.h"
+#include "components/swf/script/ScriptHost.h"
+
+namespace lumavant::swf::core {
+namespace {
+
+using avm1::ClipId;
+namespace cond = button_conditions;
+
+// The handlers a clip takes the mouse by, as a button does, and the change that calls each.
+struct ClipHandler {
+  std::uint32_t Change;
+  const char* Name;
+};
+constexpr ClipHandler kClipHandlers[] = {
+    {cond::IdleToOverUp, "onRollOver"},        {cond::OverUpToIdle, "onRollOut"},
+    {cond::OverUpToOverDown, "onPress"},       {cond::OverDownToOverUp, "onRelease"},
+    {cond::OutDownToIdle, "onReleaseOutside"}, {cond::OverDownToOutDown, "onDragOut"},
+    {cond::OutDownToOverDown, "onDragOver"}};
+
+// The keyboard after a key given by a button's key code (see Player::KeyPressed): its virtual
+// key code and its character.
+avm1::KeyboardState KeyboardFor(int code) {
+  struct Special {
+    int Code, Key, Ascii;
+  };
+  constexpr Special kSpecial[] = {{1, 37, 0},   {2, 39, 0},  {3, 36, 0},   {4, 35, 0},  {5, 45, 0},
+                                  {6, 46, 127}, {8, 8, 8},   {13, 13, 13}, {14, 38, 0}, {15, 40, 0},
+                                  {16, 33, 0},  {17, 34, 0}, {18, 9, 9},   {19, 27, 27}};
+  for (const Special& special : kSpecial) {
+    if (special.Code == code) {
+      return {special.Key, special.Key, special.Ascii};
+    }
+  }
+  int key = 0;
+  if ((code >= '0' && code <= '9') || (code >= 'A' && code <= 'Z') || code == ' ') {
+    key = code;
+  } else if (code >= 'a' && code <= 'z') {
+    key = code - 'a' + 'A';
+  } else {
+    // The punctuation keys of a US keyboard, unshifted.
+    constexpr std::string_view kPunctuation = ";=,-./`[\\]'";
+    constexpr int kKeys[] = {186, 187, 188, 189, 190, 191, 192, 219, 220, 221, 222};
+    if (const auto at = kPunctuation.find(char(code)); code < 128 && at != kPunctuation.npos) {
+      key = kKeys[at];
+    }
+  }
+  return {key, key, code < 128 ? code : 0};
+}
+
+}  // namespace
+
+// A clip with any of the button handlers takes the mouse as a button does, unless a script set
+// its `enabled` to false.
+bool ScriptHost::ActsAsButton(ClipId clip) {
+  const avm1::Value enabled = machine_->GetVariable(clip, "this.enabled");
+  if (!enabled.IsUndefined() && !avm1::ToBoolean(enabled, machine_->Version())) {
+    return false;
+  }
+  for (const ClipHandler& handler : kClipHandlers) {
+    const avm1::Value value = machine_->GetVariable(clip, std::string("this.") + handler.Name);
+    if (value.AsObject() && value.AsObject()->Function()) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// The topmost visible button whose hit area holds the pointer.
+ClipId ScriptHost::ButtonUnderPointer() {
+  std::function<ClipId(const Timeline&, const Matrix&)> search = [&](const Timeline& timeline,
+                                                                     const Matrix& m) -> ClipId {
+    const auto& objects = timeline.Objects();
+    for (auto it = objects.rbegin(); it != objects.rend(); ++it) {
+      const DisplayObject& object = it->second;
+      if (!object.Definition || !object.Visible || object.ClipDepth > 0) {
+        continue;
+      }
+      const Matrix om = m * object.Transform;
+      const bool button = object.Is(CharacterKind::Button) ||
+                          (object.Child && object.Id != 0 && machine_ && ActsAsButton(object.Id));
+      if (button && object.Id != 0 &&
+          ObjectContains(object, movie_.Characters, om, pointerX_, pointerY_)) {
+        return object.Id;
+      }
+      if (object.Child) {
+        if (const ClipId found = search(*object.Child, om)) {
+          return found;
+        }
+      }
+    }
+    return 0;
+  };
+  return search(root_, Matrix{});
+}
+
+void ScriptHost::SetButtonState(ClipId button, ButtonState state, std::uint32_t condition) {
+  auto found = clips_.find(button);
+  if (found == clips_.end()) {
+    return;
+  }
+  DisplayObject& object = *found->second.Object;
+  object.Button = state;
+  if (object.Is(CharacterKind::Sprite)) {
+    for (const ClipHandler& handler : kClipHandlers) {
+      if (handler.Change & condition) {
+        pending_.push_back({button, nullptr, handler.Name});
+      }
+    }
+    // A clip with the frame labels of a button's states shows them as a button would.
+    constexpr const char* kStateLabels[] = {"_up", "_over", "_down"};
+    GotoLabel(button, kStateLabels[int(state)], false);
+    return;
+  }
+  if (!object.Is(CharacterKind::Button)) {
+    return;
+  }
+  if (ButtonChanged) {
+    ButtonChanged(object.CharacterId, condition);
+  }
+  const auto& definition = static_cast<const Button&>(*object.Definition);
+  for (const ButtonAction& action : definition.Actions) {
+    if (action.Conditions & condition) {
+      Queue(IdOf(*found->second.Owner), action.Code);
+    }
+  }
+}
+
+void ScriptHost::PointerMoved(double x, double y) {
+  pointerX_ = x;
+  pointerY_ = y;
+  if (!machine_) {
+    return;
+  }
+  QueueClipEvent(clip_events::MouseMove, "onMouseMove");
+  QueueBroadcast("Mouse", "onMouseMove");
+  const ClipId under = ButtonUnderPointer();
+  if (pressedButton_) {
+    // A pressed button follows the pointer out of its area and back in.
+    const DisplayObject* pressed = ObjectOf(pressedButton_);
+    const bool inside = under == pressedButton_;
+    if (pressed && inside && pressed->Button != ButtonState::Down) {
+      SetButtonState(pressedButton_, ButtonState::Down, cond::OutDownToOverDown);
+    } else if (pressed && !inside && pressed->Button == ButtonState::Down) {
+      SetButtonState(pressedButton_, ButtonState::Up, cond::OverDownToOutDown);
+    }
+  } else if (under != overButton_) {
+    if (overButton_) {
+      SetButtonState(overButton_, ButtonState::Up, cond::OverUpToIdle);
+    }
+    if (under) {
+      SetButtonState(under, ButtonState::Over, cond::IdleToOverUp);
+    }
+    overButton_ = under;
+  }
+  RunPending();
+}
+
+void ScriptHost::PointerButton(bool down) {
+  if (!machine_ || down == pointerDown_) {
+    return;
+  }
+  pointerDown_ = down;
+  const ClipId under = ButtonUnderPointer();
+  if (down) {
+    QueueClipEvent(clip_events::MouseDown, "onMouseDown");
+    QueueBroadcast("Mouse", "onMouseDown");
+    if (under) {
+      if (under != overButton_) {
+        SetButtonState(under, ButtonState::Over, cond::IdleToOverUp);
+      }
+      SetButtonState(under, ButtonState::Down, cond::OverUpToOverDown);
+      pressedButton_ = under;
+    }
+  } else {
+    QueueClipEvent(clip_events::MouseUp, "onMouseUp");
+    QueueBroadcast("Mouse", "onMouseUp");
+    if (pressedButton_) {
+      if (under == pressedButton_) {
+        SetButtonState(pressedButton_, ButtonState::Over, cond::OverDownToOverUp);
+      } else {
+        SetButtonState(pressedButton_, ButtonState::Up, cond::OutDownToIdle);
+        if (under) {
+          SetButtonState(under, ButtonState::Over, cond::IdleToOverUp);
+        }
+      }
+      pressedButton_ = 0;
+    }
+  }
+  overButton_ = under;
+  RunPending();
+}
+
+// A key by a button's key code: held down while the key-down scripts run, let go for the
+// key-up ones. Buttons' key actions and clips' keyPress events of that code run with the first.
+void ScriptHost::KeyPressed(int code) {
+  if (!machine_ || code <= 0) {
+    return;
+  }
+  keyboard_ = KeyboardFor(code);
+  QueueClipEvent(clip_events::KeyDown, nullptr);
+  for (ClipId clip : ClipsInOrder()) {
+    const DisplayObject* object = ObjectOf(clip);
+    if (object && object->Events) {
+      for (const ClipEventHandler& handler : *object->Events) {
+        if ((handler.Events & clip_events::KeyPress) && handler.KeyCode == code) {
+          Queue(clip, handler.Code);
+        }
+      }
+    }
+    if (!object || !object->Is(CharacterKind::Button)) {
+      continue;
+    }
+    const auto& button = static_cast<const Button&>(*object->Definition);
+    for (const ButtonAction& action : button.Actions) {
+      if (action.KeyCode == code) {
+        Queue(Parent(clip), action.Code);
+      }
+    }
+  }
+  QueueBroadcast("Key", "onKeyDown");
+  RunPending();
+  keyboard_.down = 0;
+  QueueClipEvent(clip_events::KeyUp, nullptr);
+  QueueBroadcast("Key", "onKeyUp");
+  RunPending();
+}
+
+}  // namespace lumavant::swf::core

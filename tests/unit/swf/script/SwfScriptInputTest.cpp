@@ -1,0 +1,186 @@
+// Scripted movies that listen to the outside: Mouse and Key listeners called as the host passes
+// the pointer and keys into the player, clips' key events, AsBroadcaster on a script's own
+// object, and Stage's size.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "swf/script/SwfScriptSupport.h"
+
+namespace lumavant::swf {
+namespace {
+
+using avm1::Op;
+using avm1::test::Asm;
+using testing::Code;
+using testing::Load;
+using testing::Note;
+using testing::Noting;
+
+// name = new Object()
+Asm& NewObject(Asm& a, const std::string& name) {
+  return a.S(name).I(0).S("Object").A(Op::NewObject).A(Op::SetVariable);
+}
+
+// object.name = function () { body }
+Asm& Handler(Asm& a, const std::string& object, const std::string& name, Asm body) {
+  return a.Get(object).S(name).Function("", {}, std::move(body)).A(Op::SetMember);
+}
+
+// log += text + <what push leaves>
+Asm NoteValue(const std::string& text, const std::function<void(Asm&)>& push) {
+  Asm a;
+  a.S("_root.log").Get("_root.log").S(text).A(Op::Add2);
+  push(a);
+  return std::move(a.A(Op::Add2).A(Op::SetVariable));
+}
+
+Asm Noted(const std::string& text) {
+  Asm a;
+  return std::move(Note(a, text));
+}
+
+// broadcaster.method(argument), its result left on the stack.
+Asm& CallWith(Asm& a, const std::string& broadcaster, const std::string& method,
+              const std::string& argument) {
+  return a.Get(argument).I(1).Get(broadcaster).S(method).A(Op::CallMethod);
+}
+
+TEST(SwfScriptInput, MouseListenersHearMovesAndPresses) {
+  // l hears moves (noting _xmouse), presses and releases; it is added twice but called once.
+  // l2 is added and removed again; removing it a second time answers false.
+  Asm a;
+  NewObject(a, "l");
+  Handler(a, "l", "onMouseMove", NoteValue("m", [](Asm& b) { b.Get("_root").Member("_xmouse"); }));
+  Handler(a, "l", "onMouseDown", Noted("d"));
+  Handler(a, "l", "onMouseUp", Noted("u"));
+  NewObject(a, "l2");
+  Handler(a, "l2", "onMouseDown", Noted("D"));
+  for (const char* listener : {"l", "l", "l2"}) {
+    CallWith(a, "Mouse", "addListener", listener).A(Op::Pop);
+  }
+  a.S("removed");
+  CallWith(a, "Mouse", "removeListener", "l2").A(Op::SetVariable);
+  a.S("again");
+  CallWith(a, "Mouse", "removeListener", "l2").A(Op::SetVariable);
+  a.I(0).Get("Mouse").S("hide").A(Op::CallMethod).A(Op::Pop).A(Op::Stop);
+  TagList tags;
+  tags.DoAction(Code(a)).ShowFrame();
+  auto player = Load(tags);
+  EXPECT_EQ(player->Variable("removed"), "true");
+  EXPECT_EQ(player->Variable("again"), "false");
+  // The panel shows the 100 x 100 stage at twice its size.
+  player->PointerMoved(40, 60, {200, 200});
+  EXPECT_EQ(player->Variable("log"), "m20");
+  player->PointerButton(true);
+  player->PointerButton(false);
+  player->PointerMoved(10, 10, {200, 200});
+  EXPECT_EQ(player->Variable("log"), "m20dum5");
+}
+
+TEST(SwfScriptInput, ListenerRemovedByItsOwnHandlerHearsNoMore) {
+  // l.onMouseDown = function () { log += "d"; Mouse.removeListener(l) }; l2 hears presses too
+  // and is still called for the press that removed l.
+  Asm once;
+  Note(once, "d");
+  CallWith(once, "Mouse", "removeListener", "l").A(Op::Pop);
+  Asm a;
+  NewObject(a, "l");
+  Handler(a, "l", "onMouseDown", std::move(once));
+  NewObject(a, "l2");
+  Handler(a, "l2", "onMouseDown", Noted("D"));
+  CallWith(a, "Mouse", "addListener", "l").A(Op::Pop);
+  CallWith(a, "Mouse", "addListener", "l2").A(Op::Pop);
+  a.A(Op::Stop);
+  TagList tags;
+  tags.DoAction(Code(a)).ShowFrame();
+  auto player = Load(tags);
+  for (int i = 0; i < 2; ++i) {
+    player->PointerButton(true);
+    player->PointerButton(false);
+  }
+  EXPECT_EQ(player->Variable("log"), "dDD");
+}
+
+TEST(SwfScriptInput, KeyListenersAndClipKeyEvents) {
+  // k.onKeyDown notes the code, the character and whether LEFT is down; k.onKeyUp whether it is
+  // still down. A sprite notes its keyDown ("K") and keyUp ("k") clip events, and its keyPress
+  // of "x" ("X").
+  const auto isDownLeft = [](Asm& b) {
+    b.Get("Key").Member("LEFT").I(1).Get("Key").S("isDown").A(Op::CallMethod);
+  };
+  Asm down = NoteValue("d", [](Asm& b) { b.I(0).Get("Key").S("getCode").A(Op::CallMethod); });
+  down.S("_root.log").Get("_root.log").S(",").A(Op::Add2);
+  down.I(0).Get("Key").S("getAscii").A(Op::CallMethod).A(Op::Add2).A(Op::SetVariable);
+  down.S("_root.log").Get("_root.log").S(",").A(Op::Add2);
+  isDownLeft(down);
+  down.A(Op::Add2).A(Op::SetVariable);
+  Asm a;
+  NewObject(a, "k");
+  Handler(a, "k", "onKeyDown", std::move(down));
+  Handler(a, "k", "onKeyUp", NoteValue(" u", isDownLeft));
+  CallWith(a, "Key", "addListener", "k").A(Op::Pop);
+  a.A(Op::Stop);
+  TagList sprite;
+  sprite.ShowFrame();
+  TagList tags;
+  tags.DefineSprite(1, sprite);
+  Placement hears = Placement::New(1, 1);
+  hears.Events = {{0x40, Noting("K")}, {0x80, Noting("k")}};
+  tags.Place(hears).DoAction(Code(a)).ShowFrame();
+  auto player = Load(tags);
+  player->KeyPressed(1);  // left
+  EXPECT_EQ(player->Variable("log"), "Kd37,0,truek ufalse");
+  player->KeyPressed('a');
+  EXPECT_EQ(player->Variable("log"), "Kd37,0,truek ufalseKd65,97,falsek ufalse");
+}
+
+TEST(SwfScriptInput, BroadcasterOfAScriptsOwnObject) {
+  // AsBroadcaster.initialize(o); o.addListener(l); o.broadcastMessage("hello", 4) calls
+  // l.hello(4); the listeners are in o._listeners, which for..in does not list.
+  Asm hello;
+  hello.S("_root.log").Get("_root.log").S("h").A(Op::Add2).Get("n").A(Op::Add2).A(Op::SetVariable);
+  Asm a;
+  NewObject(a, "o");
+  NewObject(a, "l");
+  a.Get("l").S("hello").Function("", {"n"}, std::move(hello)).A(Op::SetMember);
+  CallWith(a, "AsBroadcaster", "initialize", "o").A(Op::Pop);
+  CallWith(a, "o", "addListener", "l").A(Op::Pop);
+  a.I(4).S("hello").I(2).Get("o").S("broadcastMessage").A(Op::CallMethod).A(Op::Pop);
+  a.S("count").Get("o").Member("_listeners").Member("length").A(Op::SetVariable);
+  a.S("names").S("").A(Op::SetVariable);
+  a.Get("o").A(Op::Enumerate2);
+  a.Label("loop").Record(Op::StoreRegister, {0}).Null().A(Op::Equals2).If("done");
+  a.S("names").Get("names").R(0).A(Op::Add2).A(Op::SetVariable).Jump("loop");
+  a.Label("done").A(Op::Stop);
+  TagList tags;
+  tags.DoAction(Code(a)).ShowFrame();
+  auto player = Load(tags);
+  EXPECT_EQ(player->Variable("log"), "h4");
+  EXPECT_EQ(player->Variable("count"), "1");
+  EXPECT_EQ(player->Variable("names"), "");
+}
+
+TEST(SwfScriptInput, StageGivesTheMoviesSize) {
+  // Stage.width and height are the movie's own, and a script cannot change them; scaleMode
+  // reads "showAll"; Stage takes listeners.
+  Asm a;
+  a.Get("Stage").S("width").I(5).A(Op::SetMember);
+  a.S("size").Get("Stage").Member("width").S("x").A(Op::Add2);
+  a.Get("Stage").Member("height").A(Op::Add2).A(Op::SetVariable);
+  a.S("mode").Get("Stage").Member("scaleMode").A(Op::SetVariable);
+  NewObject(a, "l");
+  a.S("added");
+  CallWith(a, "Stage", "addListener", "l").A(Op::SetVariable);
+  a.A(Op::Stop);
+  TagList tags;
+  tags.DoAction(Code(a)).ShowFrame();
+  auto player = Load(tags, 320, 240);
+  EXPECT_EQ(player->Variable("size"), "320x240");
+  EXPECT_EQ(player->Variable("mode"), "showAll");
+  EXPECT_EQ(player->Variable("added"), "true");
+}
+
+}  // namespace
+}  // namespace lumavant::swf

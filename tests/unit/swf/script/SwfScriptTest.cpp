@@ -1,0 +1,537 @@
+// Scripted movies written by the tests, played by the player with its script machine: frame
+// actions and their order, gotos, clips duplicated and moved by onEnterFrame, clip events,
+// init actions, attachMovie, the drawing API, and movies of ActionScript 3.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "swf/script/SwfScriptSupport.h"
+
+namespace lumavant::swf {
+namespace {
+
+using avm1::Op;
+using avm1::test::Asm;
+using testing::Code;
+using testing::Dot;
+using testing::kRed;
+using testing::kRedPixel;
+using testing::kWhitePixel;
+using testing::Load;
+using testing::Note;
+using testing::Noting;
+
+TEST(SwfScript, StopOnTheLastFrameRestsThere) {
+  TagList tags;
+  tags.ShowFrame().ShowFrame().DoAction(Code(Asm().A(Op::Stop))).ShowFrame();
+  auto player = Load(tags);
+  for (int i = 0; i < 10; ++i) {
+    player->StepFrame();
+  }
+  EXPECT_EQ(player->CurrentFrame(), 2);
+  EXPECT_FALSE(player->Playing());
+  // The clock moves on; the movie stays.
+  player->AdvanceTo(5000);
+  EXPECT_EQ(player->CurrentFrame(), 2);
+}
+
+TEST(SwfScript, GotoAndPlayLoopsOverPartOfTheTimeline) {
+  // Five frames; the fourth sends the movie back to the second (gotoAndPlay(2)) before it is
+  // shown, so the fourth and fifth never are.
+  TagList tags;
+  tags.ShowFrame().ShowFrame().ShowFrame();
+  tags.DoAction(ActionGotoFrame(1) + Code(Asm().A(Op::Play))).ShowFrame().ShowFrame();
+  auto player = Load(tags);
+  std::vector<int> seen = {player->CurrentFrame()};
+  for (int i = 0; i < 7; ++i) {
+    player->StepFrame();
+    seen.push_back(player->CurrentFrame());
+  }
+  EXPECT_EQ(seen, (std::vector<int>{0, 1, 2, 1, 2, 1, 2, 1}));
+  EXPECT_TRUE(player->Playing());
+}
+
+TEST(SwfScript, FrameActionsRunInOrderAfterTheListIsBuilt) {
+  // Frame 1: a sprite whose own first frame notes "s", then the root's actions note "r" and
+  // read the sprite's name (so the list is built when they run); the init actions of the
+  // sprite, written after the frame's other actions, still run first.
+  TagList sprite;
+  sprite.DoAction(Noting("s")).ShowFrame();
+  TagList tags;
+  tags.DefineSprite(1, sprite);
+  Placement place = Placement::New(1, 1);
+  place.Name = "kid";
+  tags.Place(place);
+  Asm root;
+  Note(root, "r");
+  root.S("_root.log").Get("_root.log").Get("kid").Member("_name").A(Op::Add2).A(Op::SetVariable);
+  tags.DoAction(Code(root));
+  tags.DoInitAction(1, Noting("i"));
+  tags.ShowFrame();
+  tags.DoAction(Noting("2")).ShowFrame();
+  auto player = Load(tags);
+  EXPECT_EQ(player->Variable("log"), "irkids");
+  player->StepFrame();
+  EXPECT_EQ(player->Variable("log"), "irkids2");
+  // The movie loops: frame 1's actions run again; the init actions do not, nor does the
+  // sprite's frame, as the sprite stays on the list.
+  player->StepFrame();
+  EXPECT_EQ(player->Variable("log"), "irkids2rkid");
+}
+
+TEST(SwfScript, DuplicatedClipsMoveByTheirOnEnterFrame) {
+  // for (i = 0; i < 100; i++) { c = ball.duplicateMovieClip("b" + i, i);
+  //   c._x = 2 * i; c._y = i; c.onEnterFrame = function () { this._x += 1; } } stop();
+  Asm a;
+  a.S("i").I(0).A(Op::SetVariable);
+  a.Label("loop").Get("i").I(100).A(Op::Less2).A(Op::Not).If("done");
+  a.Get("i").S("b").Get("i").A(Op::Add2).I(2).Get("ball").S("duplicateMovieClip");
+  a.A(Op::CallMethod).Store(1);
+  a.R(1).S("_x").Get("i").I(2).A(Op::Multiply).A(Op::SetMember);
+  a.R(1).S("_y").Get("i").A(Op::SetMember);
+  a.R(1).S("onEnterFrame");
+  a.Function("", {},
+             Asm().Get("this").S("_x").Get("this").Member("_x").I(1).A(Op::Add2).A(Op::SetMember));
+  a.A(Op::SetMember);
+  a.S("i").Get("i").A(Op::Increment).A(Op::SetVariable).Jump("loop").Label("done");
+  a.A(Op::Stop);
+  TagList tags;
+  tags.DefineShape(1, Dot());
+  TagList ball;
+  ball.Place(Placement::New(1, 1)).ShowFrame();
+  tags.DefineSprite(2, ball);
+  Placement place = Placement::New(1, 2, Matrix::Translate(-400, -400));
+  place.Name = "ball";
+  tags.Place(place).DoAction(Code(a)).ShowFrame();
+  auto player = Load(tags, 220, 100);
+  constexpr int kFrames = 10;
+  for (int i = 0; i < kFrames; ++i) {
+    player->StepFrame();
+  }
+  for (int i : {0, 1, 57, 99}) {
+    EXPECT_EQ(player->Variable("b" + std::to_string(i) + "._x"), std::to_string(2 * i + kFrames));
+  }
+  Bitmap frame(220, 100);
+  player->Render(frame, Quality::Low);
+  for (int i = 0; i < 100; ++i) {
+    EXPECT_EQ(frame.At(2 * i + kFrames, i), kRedPixel) << "clip " << i;
+    EXPECT_EQ(frame.At(2 * i + kFrames - 1, i), kWhitePixel) << "clip " << i;
+  }
+}
+
+TEST(SwfScript, ClipEventsLoadEnterFrameAndUnload) {
+  // A sprite placed on frame 1 with load, enterFrame and unload handlers, removed on frame 3.
+  TagList sprite;
+  sprite.ShowFrame();
+  TagList tags;
+  tags.DefineSprite(1, sprite);
+  Placement place = Placement::New(1, 1);
+  place.Events = {{0x01, Noting("L")}, {0x02, Noting("E")}, {0x04, Noting("U")}};
+  tags.Place(place).ShowFrame().ShowFrame().Remove(1).ShowFrame();
+  tags.DoAction(Code(Asm().A(Op::Stop))).ShowFrame();
+  auto player = Load(tags);
+  EXPECT_EQ(player->Variable("log"), "L");
+  player->StepFrame();
+  EXPECT_EQ(player->Variable("log"), "LE");
+  player->StepFrame();  // its enterFrame, then the frame that removes it
+  EXPECT_EQ(player->Variable("log"), "LEEU");
+  player->StepFrame();
+  EXPECT_EQ(player->Variable("log"), "LEEU");
+}
+
+TEST(SwfScript, AttachMovieByExportNameAndRemoveIt) {
+  // attachMovie("dot", "d", 5) places the exported sprite; its _x is set; removeMovieClip on a
+  // timeline clip is refused, on the attached one it works.
+  TagList dot;
+  dot.Place(Placement::New(1, 1)).ShowFrame();
+  TagList tags;
+  tags.DefineShape(1, Dot()).DefineSprite(2, dot).Export(2, "Dot");
+  Placement fixed = Placement::New(1, 2);
+  fixed.Name = "fixed";
+  tags.Place(fixed);
+  Asm a;
+  a.I(5).S("d").S("Dot").I(3).Get("_root").S("attachMovie").A(Op::CallMethod).Store(1);
+  a.R(1).S("_x").I(30).A(Op::SetMember);
+  a.I(0).Get("fixed").S("removeMovieClip").A(Op::CallMethod).A(Op::Pop);
+  a.S("depth").I(0).Get("d").S("getDepth").A(Op::CallMethod).A(Op::SetVariable);
+  a.S("fixedDepth").I(0).Get("fixed").S("getDepth").A(Op::CallMethod).A(Op::SetVariable);
+  a.A(Op::Stop);
+  tags.DoAction(Code(a)).ShowFrame();
+  auto player = Load(tags);
+  EXPECT_EQ(player->Variable("d._x"), "30");
+  EXPECT_EQ(player->Variable("depth"), "5");
+  EXPECT_EQ(player->Variable("fixedDepth"), "-16383");
+  EXPECT_EQ(player->Variable("fixed._name"), "fixed");
+  Bitmap frame(100, 100);
+  player->Render(frame, Quality::Low);
+  EXPECT_EQ(frame.At(30, 0), kRedPixel);
+  EXPECT_EQ(frame.At(0, 0), kRedPixel);
+}
+
+TEST(SwfScript, RegisteredClassesMakeTheirSymbolsClips) {
+  // #initclip: function Ball() { this.made = "yes" + this._name; this.seen = this.extra;
+  // log += "c" }  Ball.prototype = new MovieClip(); Ball.prototype.spin = function () {
+  // return "spun" + this._name }  Object.registerClass("Ball", Ball)
+  // The clip the timeline places, one attached (by another case of the name, with an init
+  // object) and a duplicate of that are all Balls, constructed before the frame's script.
+  Asm ctor;
+  ctor.Get("this").S("made").S("yes").Get("this").Member("_name").A(Op::Add2).A(Op::SetMember);
+  ctor.Get("this").S("seen").Get("this").Member("extra").A(Op::SetMember);
+  Note(ctor, "c");
+  Asm init;
+  init.Function("Ball", {}, std::move(ctor));
+  init.Get("Ball").S("prototype").I(0).S("MovieClip").A(Op::NewObject).A(Op::SetMember);
+  init.Get("Ball").Member("prototype").S("spin");
+  init.Function("", {}, Asm().S("spun").Get("this").Member("_name").A(Op::Add2).A(Op::Return));
+  init.A(Op::SetMember);
+  init.Get("Ball").S("Ball").I(2).Get("Object").S("registerClass").A(Op::CallMethod).A(Op::Pop);
+  Asm a;
+  Note(a, "f");
+  const auto call = [&a](const char* into, const char* clip, const char* method) {
+    a.S(into).I(0).Get(clip).S(method).A(Op::CallMethod).A(Op::SetVariable);
+  };
+  call("a", "placed", "spin");
+  a.S("m").Get("placed").Member("made").A(Op::SetVariable);
+  a.S("extra").I(7).I(1).A(Op::InitObject).I(5).S("att").S("bALL").I(4);
+  a.Get("_root").S("attachMovie").A(Op::CallMethod).A(Op::Pop);
+  call("c", "att", "spin");
+  a.S("e").Get("att").Member("seen").A(Op::SetVariable);
+  a.I(6).S("dup").I(2).Get("att").S("duplicateMovieClip").A(Op::CallMethod).A(Op::Pop);
+  call("d", "dup", "spin");
+  a.S("isBall").Get("placed").Get("Ball").A(Op::InstanceOf).A(Op::SetVariable);
+  a.A(Op::Stop);
+  TagList ball;
+  ball.Place(Placement::New(1, 1)).ShowFrame();
+  TagList tags;
+  tags.DefineShape(1, Dot()).DefineSprite(2, ball).Export(2, "Ball").DoInitAction(2, Code(init));
+  Placement placed = Placement::New(1, 2);
+  placed.Name = "placed";
+  tags.Place(placed).DoAction(Code(a)).ShowFrame();
+  auto player = Load(tags);
+  const std::pair<const char*, const char*> expected[] = {
+      {"log", "cfcc"}, {"a", "spunplaced"}, {"m", "yesplaced"}, {"c", "spunatt"},
+      {"e", "7"},      {"d", "spundup"},    {"isBall", "true"}};
+  for (const auto& [name, value] : expected) {
+    EXPECT_EQ(player->Variable(name), value) << name;
+  }
+}
+
+TEST(SwfScript, ForInOverAClipListsItsVariablesAndNamedChildren) {
+  // holder holds "a" (depth 1), "b" (depth 2) and an unnamed clip (depth 3); a script sets
+  // holder.v and duplicates a as "c" at depth 10, then lists for (k in holder).
+  TagList empty;
+  empty.ShowFrame();
+  TagList holder;
+  for (int depth : {1, 2, 3}) {
+    Placement child = Placement::New(std::uint16_t(depth), 1);
+    child.Name = depth == 3 ? "" : std::string(1, char('a' + depth - 1));
+    holder.Place(child);
+  }
+  holder.ShowFrame();
+  TagList tags;
+  tags.DefineSprite(1, empty).DefineSprite(2, holder);
+  Placement place = Placement::New(1, 2);
+  place.Name = "holder";
+  Asm a;
+  a.Get("holder").S("v").I(1).A(Op::SetMember);
+  a.I(10).S("c").I(2).Get("holder").Member("a").S("duplicateMovieClip").A(Op::CallMethod);
+  a.A(Op::Pop).S("names").S("").A(Op::SetVariable).Get("holder").A(Op::Enumerate2);
+  a.Label("loop").Record(Op::StoreRegister, {0}).Null().A(Op::Equals2).If("done");
+  a.S("names").Get("names").R(0).A(Op::Add2).S(",").A(Op::Add2).A(Op::SetVariable).Jump("loop");
+  a.Label("done").A(Op::Stop);
+  tags.Place(place).DoAction(Code(a)).ShowFrame();
+  auto player = Load(tags);
+  EXPECT_EQ(player->Variable("names"), "v,c,b,a,");
+}
+
+TEST(SwfScript, DrawingApiFillsAClip) {
+  // createEmptyMovieClip("pad", 1); pad.beginFill(0xFF0000); a square from (10,10) to (30,30).
+  Asm a;
+  a.I(1).S("pad").I(2).Get("_root").S("createEmptyMovieClip").A(Op::CallMethod).Store(1);
+  a.I(0xFF0000).I(1).R(1).S("beginFill").A(Op::CallMethod).A(Op::Pop);
+  a.I(10).I(10).I(2).R(1).S("moveTo").A(Op::CallMethod).A(Op::Pop);
+  for (auto [x, y] : {std::pair{30, 10}, {30, 30}, {10, 30}}) {
+    a.I(y).I(x).I(2).R(1).S("lineTo").A(Op::CallMethod).A(Op::Pop);
+  }
+  a.I(0).R(1).S("endFill").A(Op::CallMethod).A(Op::Pop);
+  a.S("w").R(1).Member("_width").A(Op::SetVariable);
+  TagList tags;
+  tags.DoAction(Code(a)).ShowFrame();
+  auto player = Load(tags);
+  EXPECT_EQ(player->Variable("w"), "20");
+  Bitmap frame(100, 100);
+  player->Render(frame, Quality::Low);
+  EXPECT_EQ(frame.At(20, 20), kRedPixel);
+  EXPECT_EQ(frame.At(5, 20), kWhitePixel);
+  EXPECT_EQ(frame.At(35, 20), kWhitePixel);
+}
+
+TEST(SwfScript, ColorObjectTintsItsClip) {
+  // Two sprites of a white square: new Color(red).setRGB(0xFF0000) paints the first red and getRGB
+  // reads it back; setTransform({ra: 0, ga: 0}) leaves only the blue of the second.
+  ShapeBuilder white;
+  white.Rectangle({200, 600, 200, 600}, white.SolidFill(Rgba{255, 255, 255}));
+  TagList square;
+  square.Place(Placement::New(1, 1)).ShowFrame();
+  TagList tags;
+  tags.DefineShape(1, white).DefineSprite(2, square);
+  Placement red = Placement::New(1, 2);
+  red.Name = "red";
+  Placement blue = Placement::New(2, 2, Matrix::Translate(800, 0));
+  blue.Name = "blue";
+  Asm a;
+  a.S("c").Get("red").I(1).S("Color").A(Op::NewObject).Store(1).R(1).A(Op::SetVariable);
+  a.I(0xFF0000).I(1).R(1).S("setRGB").A(Op::CallMethod).A(Op::Pop);
+  a.S("rgb").I(0).R(1).S("getRGB").A(Op::CallMethod).A(Op::SetVariable);
+  a.S("ra").I(0).S("ga").I(0).I(2).A(Op::InitObject).I(1);
+  a.Get("blue").I(1).S("Color").A(Op::NewObject).S("setTransform").A(Op::CallMethod).A(Op::Pop);
+  a.A(Op::Stop);
+  tags.Place(red).Place(blue).DoAction(Code(a)).ShowFrame();
+  auto player = Load(tags);
+  EXPECT_EQ(player->Variable("rgb"), std::to_string(0xFF0000));
+  Bitmap frame(100, 100);
+  player->Render(frame, Quality::Low);
+  EXPECT_EQ(frame.At(20, 20), kRedPixel);
+  EXPECT_EQ(frame.At(60, 20), MakePixel(0, 0, 255));
+  EXPECT_EQ(frame.At(45, 20), kWhitePixel);
+}
+
+TEST(SwfScript, PointsMapThroughTheClipsFullMatrix) {
+  // outer: scaled twice, at (20, 10); inner inside it: turned a quarter, at (5, 3). inner's
+  // (1, 2) is outer's (3, 4), the stage's (26, 18); globalToLocal takes it back; the root's
+  // space is the stage's.
+  TagList innerFrames;
+  innerFrames.ShowFrame();
+  TagList outerFrames;
+  Placement inner = Placement::New(1, 1, Matrix{0, 1, -1, 0, 100, 60});
+  inner.Name = "inner";
+  outerFrames.Place(inner).ShowFrame();
+  TagList tags;
+  tags.DefineSprite(1, innerFrames).DefineSprite(2, outerFrames);
+  Placement outer = Placement::New(1, 2, Matrix{2, 0, 0, 2, 400, 200});
+  outer.Name = "outer";
+  const auto map = [](Asm& a, const std::string& clip, const char* method, int x, int y,
+                      const std::string& into) {
+    a.S(into).S("x").I(x).S("y").I(y).I(2).A(Op::InitObject).Store(1);
+    a.R(1).I(1).Get("outer");
+    if (clip == "inner") {
+      a.Member("inner");
+    }
+    a.S(method).A(Op::CallMethod).A(Op::Pop);
+    a.R(1).Member("x").S(",").A(Op::Add2).R(1).Member("y").A(Op::Add2).A(Op::SetVariable);
+  };
+  Asm a;
+  map(a, "inner", "localToGlobal", 1, 2, "global");
+  map(a, "inner", "globalToLocal", 26, 18, "local");
+  map(a, "outer", "globalToLocal", 26, 18, "inOuter");
+  a.S("onStage").S("x").I(7).S("y").I(9).I(2).A(Op::InitObject).Store(1);
+  a.R(1).I(1).Get("_root").S("localToGlobal").A(Op::CallMethod).A(Op::Pop);
+  a.R(1).Member("x").S(",").A(Op::Add2).R(1).Member("y").A(Op::Add2).A(Op::SetVariable);
+  a.A(Op::Stop);
+  tags.Place(outer).DoAction(Code(a)).ShowFrame();
+  auto player = Load(tags);
+  EXPECT_EQ(player->Variable("global"), "26,18");
+  EXPECT_EQ(player->Variable("local"), "1,2");
+  EXPECT_EQ(player->Variable("inOuter"), "3,4");
+  EXPECT_EQ(player->Variable("onStage"), "7,9");
+}
+
+TEST(SwfScript, ButtonPressesReachTheirActions) {
+  // A 10 x 10 pixel button at (20, 20): red when up or over, blue while pressed; actions on
+  // press ("D"), release ("R"), release outside ("O") and the key "a" ("K"). A sprite hears
+  // mouseDown ("M").
+  ShapeBuilder blue;
+  blue.Rectangle({0, 200, 0, 200}, blue.SolidFill(Rgba{0, 0, 255}));
+  ShapeBuilder red;
+  red.Rectangle({0, 200, 0, 200}, red.SolidFill(kRed));
+  TagList tags;
+  tags.DefineShape(1, red).DefineShape(3, blue);
+  tags.DefineButton2(2, {{0x0B, 1, 1, {}}, {0x04, 3, 2, {}}},
+                     {{0x04, Noting("D")},
+                      {0x08, Noting("R")},
+                      {0x40, Noting("O")},
+                      {std::uint16_t('a' << 9), Noting("K")}});
+  tags.Place(Placement::New(1, 2, Matrix::Translate(400, 400)));
+  TagList listener;
+  listener.ShowFrame();
+  tags.DefineSprite(4, listener);
+  Placement hears = Placement::New(2, 4);
+  hears.Events = {{0x10, Noting("M")}};
+  tags.Place(hears).DoAction(Code(Asm().A(Op::Stop))).ShowFrame();
+  auto player = Load(tags);
+  // The panel shows the 100 x 100 stage at twice its size.
+  const Size panel{200, 200};
+  const auto shown = [&] {
+    Bitmap frame(100, 100);
+    player->Render(frame, Quality::Low);
+    return frame.At(25, 25);
+  };
+  player->PointerMoved(10, 10, panel);
+  player->PointerButton(true);
+  player->PointerButton(false);
+  EXPECT_EQ(player->Variable("log"), "M");
+  player->PointerMoved(50, 50, panel);
+  player->PointerButton(true);
+  EXPECT_EQ(player->Variable("log"), "MMD");
+  EXPECT_EQ(shown(), MakePixel(0, 0, 255));
+  player->PointerButton(false);
+  EXPECT_EQ(player->Variable("log"), "MMDR");
+  EXPECT_EQ(shown(), kRedPixel);
+  // Pressed, dragged away and released outside: no release action.
+  player->PointerButton(true);
+  player->PointerMoved(190, 190, panel);
+  player->PointerButton(false);
+  EXPECT_EQ(player->Variable("log"), "MMDRMDO");
+  player->KeyPressed('a');
+  player->KeyPressed('b');
+  EXPECT_EQ(player->Variable("log"), "MMDRMDOK");
+}
+
+TEST(SwfScript, ClipsWithButtonHandlersTakeTheMouse) {
+  // kid.onPress = function () { _root.log += "P" }; kid.onRelease = ... "R"; a 10 x 10 clip.
+  TagList dot;
+  dot.Place(Placement::New(1, 1, Matrix::Scale(10, 10))).ShowFrame();
+  TagList tags;
+  tags.DefineShape(1, Dot()).DefineSprite(2, dot);
+  Placement kid = Placement::New(1, 2, Matrix::Translate(400, 400));
+  kid.Name = "kid";
+  tags.Place(kid);
+  Asm a;
+  for (auto [handler, note] : {std::pair{"onPress", "P"}, {"onRelease", "R"}}) {
+    Asm body;
+    a.Get("kid").S(handler);
+    a.Function("", {}, Note(body, note));
+    a.A(Op::SetMember);
+  }
+  a.A(Op::Stop);
+  tags.DoAction(Code(a)).ShowFrame();
+  auto player = Load(tags);
+  player->PointerMoved(50, 50, {100, 100});
+  player->PointerButton(true);
+  player->PointerButton(false);
+  EXPECT_EQ(player->Variable("log"), "");
+  player->PointerMoved(25, 25, {100, 100});
+  player->PointerButton(true);
+  player->PointerButton(false);
+  EXPECT_EQ(player->Variable("log"), "PR");
+}
+
+TEST(SwfScript, ClipButtonsShowTheirStateFrames) {
+  // A 10 x 10 clip at (20, 20) with frames labelled _up, _over and _down, stopped on the first;
+  // its onRelease notes "R" and sets this.enabled = false, after which it is no button.
+  TagList states;
+  states.Label("_up").Place(Placement::New(1, 1, Matrix::Scale(10, 10)));
+  states.DoAction(Code(Asm().A(Op::Stop))).ShowFrame();
+  states.Label("_over").ShowFrame().Label("_down").ShowFrame();
+  TagList tags;
+  tags.DefineShape(1, Dot()).DefineSprite(2, states);
+  Placement clip = Placement::New(1, 2, Matrix::Translate(400, 400));
+  clip.Name = "btn";
+  Asm release;
+  Note(release, "R").Get("this").S("enabled").B(false).A(Op::SetMember);
+  Asm a;
+  a.Get("btn").S("onRelease").Function("", {}, std::move(release)).A(Op::SetMember);
+  tags.Place(clip).DoAction(Code(a.A(Op::Stop))).ShowFrame();
+  auto player = Load(tags);
+  const auto frameAfter = [&](const std::function<void()>& act) {
+    act();
+    return player->Variable("btn._currentframe");
+  };
+  const auto move = [&](double x) {
+    return [&player, x] { player->PointerMoved(x, x, {100, 100}); };
+  };
+  const auto press = [&](bool down) { return [&player, down] { player->PointerButton(down); }; };
+  EXPECT_EQ(frameAfter(move(25)), "2");
+  EXPECT_EQ(frameAfter(press(true)), "3");
+  EXPECT_EQ(frameAfter(move(80)), "1");  // dragged out while pressed
+  EXPECT_EQ(frameAfter(move(25)), "3");
+  EXPECT_EQ(frameAfter(press(false)), "2");
+  EXPECT_EQ(player->Variable("log"), "R");
+  EXPECT_EQ(frameAfter(move(80)), "1");
+  // Disabled: no state frames, no handlers.
+  EXPECT_EQ(frameAfter(move(25)), "1");
+  EXPECT_EQ(frameAfter(press(true)), "1");
+  player->PointerButton(false);
+  EXPECT_EQ(player->Variable("log"), "R");
+}
+
+TEST(SwfScript, FirstButtonsRunTheirActionsOnReleaseInTheirColours) {
+  // DefineButton (1): the red square in every state, its actions run on release; then
+  // DefineButtonCxform turns its red into green (red times 0, green plus 255).
+  TagList tags;
+  tags.DefineShape(1, Dot());
+  ByteWriter button;
+  button.U16(2).U8(0x0F).U16(1).U16(1).MatrixRecord(Matrix::Scale(10, 10)).U8(0);
+  button.Raw(Noting("R")).U8(0);
+  tags.Tag(7, button.Bytes());
+  ColorTransform green;
+  green.MulR = 0;
+  green.AddG = 255;
+  tags.Tag(23, ByteWriter().U16(2).ColorTransformRecord(green, false).Bytes());
+  tags.Place(Placement::New(1, 2)).DoAction(Code(Asm().A(Op::Stop))).ShowFrame();
+  auto player = Load(tags);
+  player->PointerMoved(5, 5, {100, 100});
+  player->PointerButton(true);
+  EXPECT_EQ(player->Variable("log"), "");
+  player->PointerButton(false);
+  EXPECT_EQ(player->Variable("log"), "R");
+  Bitmap frame(100, 100);
+  player->Render(frame, Quality::Low);
+  EXPECT_EQ(frame.At(5, 5), MakePixel(0, 255, 0));
+}
+
+TEST(SwfScript, ActionScript3MoviesPlayTheirTimelineOrAreRefused) {
+  const std::string abc = std::string("\x01\x00\x00\x00", 4) + "x" + std::string(1, '\0');
+  TagList shows;
+  shows.Tag(69, std::string("\x08\x00\x00\x00", 4)).DefineShape(1, Dot());
+  shows.Tag(82, abc).Place(Placement::New(1, 1)).ShowFrame();
+  auto player = Load(shows);
+  EXPECT_EQ(player->Variable("anything"), "");
+  Bitmap frame(100, 100);
+  player->Render(frame, Quality::Low);
+  EXPECT_EQ(frame.At(0, 0), kRedPixel);
+
+  TagList codeOnly;
+  codeOnly.Tag(69, std::string("\x08\x00\x00\x00", 4)).Tag(82, abc).ShowFrame();
+  EXPECT_THROW(Load(codeOnly), SwfError);
+}
+
+}  // namespace
+}  // namespace lumavant::swf
+
+namespace lumavant::swf {
+namespace {
+
+TEST(SwfScript, FieldWhoseCharacterBecameUnknownIsNoLongerText) {
+  // A text field named "t"; the next frame moves depth 1 to character 99, which the movie never
+  // defines. Scripts and the mouse still reach the clip by its name but find no kind in it.
+  EditTextField field;
+  field.Bounds = {0, 2000, 0, 400};
+  field.Text = "before";
+  Placement unknown;
+  unknown.Depth = 1;
+  unknown.CharacterId = 99;
+  unknown.Move = true;
+  Placement named = Placement::New(1, 1);
+  named.Name = "t";
+  TagList tags;
+  tags.DefineEditText(1, field).Place(named).ShowFrame();
+  tags.Place(unknown)
+      .DoAction(Code(Asm().Get("t").S("text").S("after").A(Op::SetMember)))
+      .DoAction(Code(Asm().S("log").Get("t").Member("text").S("!").A(Op::Add2).A(Op::SetVariable)))
+      .DoAction(ActionStop())
+      .ShowFrame();
+  auto player = Load(tags);
+  player->StepFrame();
+  player->PointerMoved(10, 10, {100, 100});
+  player->PointerButton(true);
+  player->PointerButton(false);
+  player->StepFrame();
+  EXPECT_EQ(player->CurrentFrame(), 1);
+  // "text" is then an ordinary member of the clip object.
+  EXPECT_EQ(player->Variable("log"), "after!");
+}
+
+}  // namespace
+}  // namespace lumavant::swf
