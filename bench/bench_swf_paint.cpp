@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "components/swf/Paint.h"
+#include "components/swf/render/Paint.h"
 
 namespace {
 
