@@ -9,6 +9,9 @@ scripts/install-deps.sh
 echo "== formatting (.clang-format)"
 git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
 
+echo "== layers (includes run only downwards)"
+python3 scripts/check_layers.py
+
 scripts/build.sh native win64 win32
 
 echo "== unit tests"
