@@ -31,6 +31,8 @@ class SessionEvents final : public IMFAsyncCallback {
       std::exchange(session_, nullptr)->Release();
   }
   void MuteWhenReady() { muteWhenReady_ = true; }
+  // Played to the end: the session's clock stops and reads 0 from then on.
+  bool Ended() const { return ended_; }
 
   STDMETHODIMP QueryInterface(REFIID iid, void** object) override {
     if (iid == IID_IUnknown || iid == IID_IMFAsyncCallback) {
@@ -71,6 +73,8 @@ class SessionEvents final : public IMFAsyncCallback {
         Post(SessionEvent::Ready);
       }
     }
+    if (type == MESessionEnded)
+      ended_ = true;
     if (type == MESessionEnded || type == MEError || FAILED(status))
       Post(SessionEvent::Ended);
     session_->BeginGetEvent(this, nullptr);
@@ -97,6 +101,7 @@ class SessionEvents final : public IMFAsyncCallback {
   UINT message_;
   LPARAM tag_;
   std::atomic<bool> muteWhenReady_{false};
+  std::atomic<bool> ended_{false};
 };
 
 namespace {
@@ -104,6 +109,89 @@ namespace {
 void Check(HRESULT result, const std::string& what) {
   if (FAILED(result))
     throw MediaError(what + " (" + HResultText(result) + ").");
+}
+
+// How long opening a file may take before it counts as unplayable. Wine's source can take
+// seconds over a file that is no movie, or never come back; Windows answers at once.
+constexpr DWORD kOpenTimeoutMs = 10000;
+
+// Waits for the source resolver's answer. Reference counted: an answer after the wait gave up
+// still finds it.
+class ResolveWait final : public IMFAsyncCallback {
+ public:
+  explicit ResolveWait(IMFSourceResolver* resolver)
+      : resolver_(resolver), done_(CreateEventA(nullptr, TRUE, FALSE, nullptr)) {
+    resolver_->AddRef();
+  }
+
+  // The media source, or nothing when the file cannot be opened in time; result says why.
+  ComPtr<IUnknown> Wait(HRESULT& result) {
+    if (WaitForSingleObject(done_, kOpenTimeoutMs) != WAIT_OBJECT_0) {
+      result = HRESULT_FROM_WIN32(ERROR_TIMEOUT);
+      return {};
+    }
+    std::lock_guard lock(mutex_);
+    result = result_;
+    return std::move(object_);
+  }
+
+  STDMETHODIMP QueryInterface(REFIID iid, void** object) override {
+    if (iid == IID_IUnknown || iid == IID_IMFAsyncCallback) {
+      *object = static_cast<IMFAsyncCallback*>(this);
+      AddRef();
+      return S_OK;
+    }
+    *object = nullptr;
+    return E_NOINTERFACE;
+  }
+  STDMETHODIMP_(ULONG) AddRef() override { return ++references_; }
+  STDMETHODIMP_(ULONG) Release() override {
+    const ULONG left = --references_;
+    if (left == 0)
+      delete this;
+    return left;
+  }
+  STDMETHODIMP GetParameters(DWORD*, DWORD*) override { return E_NOTIMPL; }
+  STDMETHODIMP Invoke(IMFAsyncResult* answer) noexcept override {
+    std::lock_guard lock(mutex_);
+    MF_OBJECT_TYPE type = MF_OBJECT_INVALID;
+    result_ = resolver_->EndCreateObjectFromURL(answer, &type, object_.Put());
+    SetEvent(done_);
+    return S_OK;
+  }
+
+ private:
+  ~ResolveWait() {
+    resolver_->Release();
+    CloseHandle(done_);
+  }
+
+  std::atomic<ULONG> references_{1};
+  std::mutex mutex_;
+  IMFSourceResolver* resolver_;
+  HANDLE done_;
+  HRESULT result_ = E_FAIL;
+  ComPtr<IUnknown> object_;
+};
+
+ComPtr<IMFMediaSource> OpenSource(const MediaFoundationApi& api, const std::string& path) {
+  ComPtr<IMFSourceResolver> resolver;
+  Check(api.CreateSourceResolver(resolver.Put()), "No media source resolver");
+  auto* wait = new ResolveWait(resolver.Get());
+  ComPtr<IUnknown> cancel;
+  HRESULT result = resolver->BeginCreateObjectFromURL(
+      WidePath(path).c_str(), MF_RESOLUTION_MEDIASOURCE, nullptr, cancel.Put(), wait, nullptr);
+  ComPtr<IUnknown> object;
+  if (SUCCEEDED(result)) {
+    object = wait->Wait(result);
+    if (!object && cancel)
+      resolver->CancelObjectCreation(cancel.Get());
+  }
+  wait->Release();
+  Check(result, "Cannot open " + path);
+  ComPtr<IMFMediaSource> source;
+  Check(object->QueryInterface(IID_IMFMediaSource, source.PutVoid()), "No media in " + path);
+  return source;
 }
 
 // A source that decodes itself (Wine's, through GStreamer) offers planar pictures, I420 first,
@@ -129,14 +217,7 @@ MediaFoundationSession::MediaFoundationSession(const MediaFoundationApi& api,
                                                const std::string& path, HWND videoWindow,
                                                HWND notifyWindow, UINT eventMessage, LPARAM tag)
     : api_(api), path_(path), videoWindow_(videoWindow), tag_(tag) {
-  ComPtr<IMFSourceResolver> resolver;
-  Check(api.CreateSourceResolver(resolver.Put()), "No media source resolver");
-  MF_OBJECT_TYPE type = MF_OBJECT_INVALID;
-  ComPtr<IUnknown> object;
-  Check(resolver->CreateObjectFromURL(WidePath(path).c_str(), MF_RESOLUTION_MEDIASOURCE, nullptr,
-                                      &type, object.Put()),
-        "Cannot open " + path);
-  Check(object->QueryInterface(IID_IMFMediaSource, source_.PutVoid()), "No media in " + path);
+  source_ = OpenSource(api, path);
   Check(source_->CreatePresentationDescriptor(presentation_.Put()), "Cannot read " + path);
   ReadStreams();
   if (videoStream_ < 0 && audioStream_ < 0) {
@@ -240,6 +321,8 @@ void MediaFoundationSession::Stop() {
 }
 
 std::optional<std::int64_t> MediaFoundationSession::Position() const {
+  if (events_->Ended() && duration_)
+    return duration_;
   ComPtr<IMFClock> clock;
   ComPtr<IMFPresentationClock> presentation;
   MFTIME time = 0;
