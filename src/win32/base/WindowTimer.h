@@ -23,7 +23,6 @@ class WindowTimer : public Timer {
   UINT_PTR Id() const { return id_; }
 
  private:
-
   HWND window_;
   UINT_PTR id_;
   bool enabled_ = false;
