@@ -129,7 +129,9 @@ class Videos(MediaCase):
         picture = make_picture(self.media / "cyan.png", 300, 200, "#1ec8c8")
         show = self.start_show({"Main": {"MediaFile": "2"}, "Media": {"File_1": "broken.avi", "File_2": "cyan.png"},
                                 "Transition": {"Transition_2": "None"}}, media=[broken, picture])
-        self.wait_for_trace("video failed")
+        # DirectShow refuses it, then Media Foundation: Wine's source takes about 9 s to give up
+        # on a file that is no movie.
+        self.wait_for_trace("video failed", count=2)
         shot = self.shot_when("skipped", W // 2, H // 2, (30, 200, 200))
         self.assertPixel(shot, W // 2, H // 2, (30, 200, 200))
         self.assertEqual(len(self.bench.windows("Lumavant", process=show)), 1, "no message box")
