@@ -15,13 +15,12 @@ rows of one run, not runs of different days.
 """
 import argparse
 import re
-import subprocess
 import sys
 import time
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "tests" / "wine"))
-from bench import PLAYER, WINE, bench, build_windows_program  # noqa: E402
+from bench import PLAYER, bench, build_windows_program  # noqa: E402
 from savers import fresh_name, make_picture, pack, settings_text  # noqa: E402
 from test_media import make_avi, make_mp3, make_mp4, make_mpeg1  # noqa: E402
 
@@ -55,13 +54,16 @@ def measure(b, player, items, tracks, seconds, pinger):
     saver = pack(folder, name, settings_text(settings(items, tracks)), preview, items + tracks, player=player)
     show = b.run(saver, "/s")
     try:
-        result = subprocess.run([WINE, str(pinger), "TFormMedia", str(seconds)], env=b.env,
-                                capture_output=True, text=True, timeout=seconds + 90, check=False)
+        # Through the bench, whose programs write to a log file: Wine's own processes keep a
+        # pipe open long after the program has ended.
+        ping = b.run(pinger, "TFormMedia", str(seconds))
+        ping.wait(seconds + 90)
+        output = ping.log.read_text(errors="replace")
     finally:
         b.stop_all()
-    found = re.search(r"longest ([\d.]+)\s+over50 (\d+ of \d+)\s+worst at ([\d.]+)", result.stdout)
+    found = re.search(r"longest ([\d.]+)\s+over50 (\d+ of \d+)\s+worst at ([\d.]+)", output)
     if not found:
-        raise SystemExit(f"no answer from the pinger: {result.stdout} {result.stderr}")
+        raise SystemExit(f"no answer from the pinger: {output}")
     return float(found.group(1)), found.group(2), float(found.group(3))
 
 
