@@ -68,8 +68,8 @@ void DirectShowVideo::Activate() {
 }
 
 void DirectShowVideo::RenderFile(const std::string& path) {
+  CloseSession();  // of the file before, which the show normally cleared already
   file_ = path;
-  CloseSession();
   if (mediaFoundation_.First()) {
     OpenSession(path);
     return;
