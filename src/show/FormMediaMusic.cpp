@@ -1,5 +1,6 @@
 // Background music: each Timer_Music tick starts the selected track and chooses what the next
-// tick plays; the track's reported length sets when that tick comes.
+// tick plays; the track's reported length sets when that tick comes, counted from the report,
+// which the player makes once the track plays, so that the time its opening took is not lost.
 
 #include <algorithm>
 #include <limits>
@@ -53,6 +54,8 @@ void TFormMedia::AudioPlayNotifyStreamDuration(std::uint32_t seconds) {
   constexpr std::uint32_t kLongestSeconds = std::numeric_limits<std::uint32_t>::max() / 1000;
   const std::uint32_t ms = std::min(seconds, kLongestSeconds) * 1000;
   c_.TimerMusic.SetInterval(std::max(ms, kShortestTrackMs));
+  // A new interval restarts the timer, the same one would not: count from now either way.
+  c_.TimerMusic.Restart();
 }
 
 }  // namespace lumavant

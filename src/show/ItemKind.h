@@ -8,7 +8,8 @@ namespace lumavant {
 enum class ItemKind { Picture, FlashMovie, Video };
 
 // ".swf" and ".fla" are Flash movies; ".mpg", ".mpeg", ".mpe", ".asf", ".avi", ".wmv", ".mov"
-// and ".qt" videos; every other extension, and none, a picture.
+// and ".qt" videos, and so are today's containers ".mp4", ".m4v", ".mkv" and ".webm"; every
+// other extension, and none, a picture.
 ItemKind ItemKindOf(const std::string& file);
 
 }  // namespace lumavant

@@ -23,6 +23,8 @@ class Timer {
   // Setting the interval it already has does not restart the timer.
   virtual void SetInterval(std::uint32_t milliseconds) = 0;
   virtual std::uint32_t Interval() const = 0;
+  // Counts the interval again from now, when the timer runs.
+  virtual void Restart() = 0;
 };
 
 // The caption box and its label: a box that sizes itself to the label's text.

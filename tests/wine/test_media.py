@@ -35,6 +35,19 @@ def make_avi(path, width, height, colour, seconds=2):
     return path
 
 
+def make_mp4(path, width, height, colour, seconds=2, video="libx264", audio="aac"):
+    """H.264 with AAC in MP4 (or, by its codecs and name, VP9 with Opus in WebM, ...)."""
+    ffmpeg("-f", "lavfi", "-i", f"color=c={colour}:s={width}x{height}:d={seconds}:r=25",
+           "-f", "lavfi", "-i", f"sine=frequency=440:duration={seconds}",
+           "-c:v", video, "-pix_fmt", "yuv420p", "-c:a", audio, "-shortest", path)
+    return path
+
+
+def make_m4a(path, seconds):
+    ffmpeg("-f", "lavfi", "-i", f"sine=frequency=440:duration={seconds}", "-c:a", "aac", path)
+    return path
+
+
 def make_mp3(path, seconds, frequency=440):
     ffmpeg("-f", "lavfi", "-i", f"sine=frequency={frequency}:duration={seconds}",
            "-c:a", "libmp3lame", "-b:a", "64k", path)
@@ -48,10 +61,11 @@ class MediaCase(SaverCase):
         self.bench.mouse_move(W // 2, H // 2)
         self.trace = self.bench.drive_c / f"trace-{fresh_name('t')}.txt"
 
-    def start_show(self, sections, media=(), wait=1.0):
+    def start_show(self, sections, media=(), wait=1.0, env=None):
         name = fresh_name("Media")
         saver = pack(self.folder, name, settings_text(sections), self.preview, media)
-        show = self.bench.run(saver, "/s", env={"LUMAVANT_MEDIA_TRACE": self.bench.windows_path(self.trace)})
+        show = self.bench.run(saver, "/s", env={"LUMAVANT_MEDIA_TRACE": self.bench.windows_path(self.trace),
+                                                **(env or {})})
         self.bench.wait_for_window("Lumavant", timeout=30, process=show)
         time.sleep(wait)
         return show
@@ -115,11 +129,92 @@ class Videos(MediaCase):
         picture = make_picture(self.media / "cyan.png", 300, 200, "#1ec8c8")
         show = self.start_show({"Main": {"MediaFile": "2"}, "Media": {"File_1": "broken.avi", "File_2": "cyan.png"},
                                 "Transition": {"Transition_2": "None"}}, media=[broken, picture])
-        self.wait_for_trace("video failed")
+        # DirectShow refuses it, then Media Foundation: Wine's source takes about 9 s to give up
+        # on a file that is no movie.
+        self.wait_for_trace("video failed", count=2)
         shot = self.shot_when("skipped", W // 2, H // 2, (30, 200, 200))
         self.assertPixel(shot, W // 2, H // 2, (30, 200, 200))
         self.assertEqual(len(self.bench.windows("Lumavant", process=show)), 1, "no message box")
         self.assertTrue(show.running())
+
+
+class CurrentFormats(MediaCase):
+    """MP4, Matroska and WebM items. Wine's DirectShow plays them through GStreamer; Windows'
+    cannot, and there they go to Media Foundation, which LUMAVANT_MEDIA_FOUNDATION=first makes
+    the first choice here too."""
+    MEDIA_FOUNDATION_FIRST = {"LUMAVANT_MEDIA_FOUNDATION": "first"}
+
+    def show_video_then_picture(self, clip, env=None):
+        picture = make_picture(self.media / "blue.png", 300, 200, "#1e1ec8")
+        return self.start_show({"Main": {"MediaFile": "2"}, "Media": {"File_1": clip.name, "File_2": "blue.png"},
+                                "Transition": {"Transition_2": "None"}, "Image": {"IntervalTime": "2"},
+                                "General": {"AllowShowCaption": "0"},
+                                "Background": {"Type": "1", "Color": "clNavy"}}, media=[clip, picture], env=env)
+
+    def assert_centred_320x240(self, shot, colour):
+        for x, y in [(352 + 2, 264 + 2), (W // 2, H // 2), (352 + 317, 264 + 237)]:
+            self.assertPixel(shot, x, y, colour)
+        for x, y in [(352 - 3, H // 2), (352 + 323, H // 2), (W // 2, 264 - 3), (W // 2, 264 + 243)]:
+            self.assertPixel(shot, x, y, (0, 0, 128), tolerance=0)
+
+    def test_each_container_is_a_video_in_its_size_and_the_show_goes_on(self):
+        for name, video, audio, colour, rgb in [("red.mp4", "libx264", "aac", "0xC81E1E", RED),
+                                                ("green.m4v", "libx264", "aac", "0x1EC81E", GREEN),
+                                                ("red.mkv", "libx264", "aac", "0xC81E1E", RED),
+                                                ("green.webm", "libvpx-vp9", "libopus", "0x1EC81E", GREEN)]:
+            with self.subTest(name):
+                self.setUp()
+                clip = make_mp4(self.media / name, 320, 240, colour, seconds=4, video=video, audio=audio)
+                show = self.show_video_then_picture(clip)
+                render = next(line for line in self.wait_for_trace("video run") if "video render" in line)
+                self.assertIn("320x240", render)
+                self.assert_centred_320x240(self.shot_when(f"playing-{name}", W // 2, H // 2, rgb), rgb)
+                self.wait_for_trace("video end event", timeout=20)
+                self.assertPixel(self.shot_when(f"after-{name}", W // 2, H // 2, (30, 30, 200)),
+                                 W // 2, H // 2, (30, 30, 200))
+                self.assertTrue(show.running())
+                show.stop()
+
+    def test_media_foundation_plays_an_mp4_in_the_size_rules_and_hands_back(self):
+        clip = make_mp4(self.media / "red.mp4", 320, 240, "0xC81E1E", seconds=3)
+        show = self.show_video_then_picture(clip, env=self.MEDIA_FOUNDATION_FIRST)
+        lines = self.wait_for_trace("video run")
+        self.assertIn("320x240 through Media Foundation", next(line for line in lines if "video render" in line))
+        self.assertIn("EVR, audio renderer", next(line for line in lines if "video run" in line))
+        # The window the renderer draws into sits where the size rule puts a 320 x 240 video.
+        # (Wine 8's enhanced video renderer leaves it black on Xvfb; Windows draws the picture.)
+        time.sleep(1.0)
+        shot = self.shot("media-foundation")
+        self.assertPixel(shot, 352 - 3, H // 2, (0, 0, 128), tolerance=0)
+        self.assertPixel(shot, 352 + 323, H // 2, (0, 0, 128), tolerance=0)
+        self.assertFalse(close_enough(shot.pixel(W // 2, H // 2), (0, 0, 128), 0), "the video window is up")
+        self.wait_for_trace("video end event session", timeout=20)
+        self.assertPixel(self.shot_when("after-media-foundation", W // 2, H // 2, (30, 30, 200)),
+                         W // 2, H // 2, (30, 30, 200))
+        self.assertTrue(any("video session closed" in line for line in self.trace_lines()))
+        self.assertTrue(show.running())
+
+    def test_broken_mp4_is_skipped_after_both_players_refuse_it(self):
+        broken = self.media / "broken.mp4"
+        broken.write_bytes(b"\0\0\0\x18ftypisom this is no movie at all" * 8)
+        picture = make_picture(self.media / "cyan.png", 300, 200, "#1ec8c8")
+        show = self.start_show({"Main": {"MediaFile": "2"}, "Media": {"File_1": "broken.mp4", "File_2": "cyan.png"},
+                                "Transition": {"Transition_2": "None"}}, media=[broken, picture])
+        lines = self.wait_for_trace("video failed", count=2)
+        self.assertTrue(any("video failed" in line and "Media Foundation" not in line for line in lines))
+        shot = self.shot_when("skipped", W // 2, H // 2, (30, 200, 200))
+        self.assertPixel(shot, W // 2, H // 2, (30, 200, 200))
+        self.assertEqual(len(self.bench.windows("Lumavant", process=show)), 1, "no message box")
+
+    def test_m4a_track_plays_whole_through_media_foundation(self):
+        song = make_m4a(self.media / "song.m4a", 3)
+        self.start_show({"Music": {"PlayingMode": "Complete", "PlayingOrder": "0"},
+                         "MusicFile": {"song.m4a": ""}}, media=[song], env=self.MEDIA_FOUNDATION_FIRST)
+        lines = self.wait_for_trace("music stop", timeout=40)
+        self.assertTrue(any(re.search(r"music open .*song.m4a length 3 s through Media Foundation", line)
+                            for line in lines), lines)
+        stop = next(re.search(r"music stop .* at ([\d.?]+) s", line).group(1) for line in lines if "music stop" in line)
+        self.assertGreaterEqual(float(stop), 2.5, lines)
 
 
 class Music(MediaCase):

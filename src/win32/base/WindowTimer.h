@@ -19,11 +19,10 @@ class WindowTimer : public Timer {
   bool Enabled() const override { return enabled_; }
   void SetInterval(std::uint32_t milliseconds) override;
   std::uint32_t Interval() const override { return interval_; }
+  void Restart() override;
   UINT_PTR Id() const { return id_; }
 
  private:
-  void Restart();
-
   HWND window_;
   UINT_PTR id_;
   bool enabled_ = false;

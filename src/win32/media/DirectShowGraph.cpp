@@ -7,9 +7,7 @@
 
 namespace lumavant {
 
-namespace {
-
-std::wstring WideFromAnsi(const std::string& text) {
+std::wstring WidePath(const std::string& text) {
   if (text.empty())
     return std::wstring();
   const int length = MultiByteToWideChar(CP_ACP, 0, text.data(), int(text.size()), nullptr, 0);
@@ -17,8 +15,6 @@ std::wstring WideFromAnsi(const std::string& text) {
   MultiByteToWideChar(CP_ACP, 0, text.data(), int(text.size()), wide.data(), length);
   return wide;
 }
-
-}  // namespace
 
 ComPtr<IGraphBuilder> CreateFilterGraph() {
   ComPtr<IGraphBuilder> graph;
@@ -30,7 +26,7 @@ ComPtr<IGraphBuilder> CreateFilterGraph() {
 }
 
 void RenderFileInto(IGraphBuilder* graph, const std::string& path) {
-  const std::wstring wide = WideFromAnsi(path);
+  const std::wstring wide = WidePath(path);
   const HRESULT result = graph->RenderFile(wide.c_str(), nullptr);
   if (FAILED(result))
     throw MediaError("Cannot play " + path + " (" + HResultText(result) + ").");

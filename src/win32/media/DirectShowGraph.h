@@ -1,6 +1,6 @@
 #pragma once
-// Pieces both DirectShow players use: a new filter graph, a file rendered into it by its
-// ANSI path, and the length of what is rendered.
+// Pieces the media players use: a new filter graph, a file rendered into it by its ANSI path,
+// the length of what is rendered, and the texts of their trace lines.
 
 #include <dshow.h>
 
@@ -11,6 +11,9 @@
 #include "win32/base/ComPtr.h"
 
 namespace lumavant {
+
+// An ANSI path as the wide text DirectShow and Media Foundation take.
+std::wstring WidePath(const std::string& path);
 
 // Throws MediaError when the filter graph manager cannot be created.
 ComPtr<IGraphBuilder> CreateFilterGraph();

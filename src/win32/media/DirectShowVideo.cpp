@@ -30,8 +30,13 @@ ComPtr<IBaseFilter> CreateRenderer() {
 
 }  // namespace
 
-DirectShowVideo::DirectShowVideo(HWND parent, HWND notifyWindow, UINT eventMessage)
-    : parent_(parent), notifyWindow_(notifyWindow), eventMessage_(eventMessage) {
+DirectShowVideo::DirectShowVideo(HWND parent, HWND notifyWindow, UINT eventMessage,
+                                 UINT sessionMessage, const MediaFoundationRuntime& mediaFoundation)
+    : parent_(parent),
+      notifyWindow_(notifyWindow),
+      eventMessage_(eventMessage),
+      sessionMessage_(sessionMessage),
+      mediaFoundation_(mediaFoundation) {
   Create("TVideoWindow", 0, WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, "", 0, 0, 0, 0, parent,
          static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
 }
@@ -63,7 +68,23 @@ void DirectShowVideo::Activate() {
 }
 
 void DirectShowVideo::RenderFile(const std::string& path) {
+  CloseSession();  // of the file before, which the show normally cleared already
   file_ = path;
+  if (mediaFoundation_.First()) {
+    OpenSession(path);
+    return;
+  }
+  try {
+    RenderThroughDirectShow(path);
+  } catch (const MediaError&) {
+    if (!mediaFoundation_.Api())
+      throw;
+    ClearGraph();  // what DirectShow built of the file before it gave up
+    OpenSession(path);
+  }
+}
+
+void DirectShowVideo::RenderThroughDirectShow(const std::string& path) {
   try {
     RenderFileInto(graph_.Get(), path);
   } catch (const MediaError& error) {
@@ -71,8 +92,10 @@ void DirectShowVideo::RenderFile(const std::string& path) {
     throw;
   }
   // Rendering that found nothing to play (neither picture nor sound) is no video either.
-  if (!RendererConnected() && !GraphDuration(graph_.Get()))
+  if (!RendererConnected() && !GraphDuration(graph_.Get())) {
+    MediaTrace("video failed nothing to play in " + path);
     throw MediaError("Nothing to play in " + path + ".");
+  }
   if (RendererConnected())
     AttachRendererWindow();
   const std::optional<Size> size = VideoSize();
@@ -80,6 +103,40 @@ void DirectShowVideo::RenderFile(const std::string& path) {
              (size ? std::to_string(size->Width) + "x" + std::to_string(size->Height)
                    : std::string("without picture")) +
              " through " + FilterNames(graph_.Get()));
+}
+
+void DirectShowVideo::OpenSession(const std::string& path) {
+  const MediaFoundationApi* api = mediaFoundation_.Api();
+  if (!api)
+    throw MediaError("Cannot play " + path + ": no Media Foundation.");
+  try {
+    session_ = std::make_unique<MediaFoundationSession>(*api, path, Handle(), notifyWindow_,
+                                                        sessionMessage_, ++sessions_);
+  } catch (const MediaError& error) {
+    MediaTrace(std::string("video failed ") + error.what());
+    throw;
+  }
+  const std::optional<Size> size = session_->VideoSize();
+  MediaTrace("video render " + path + " " +
+             (size ? std::to_string(size->Width) + "x" + std::to_string(size->Height)
+                   : std::string("without picture")) +
+             " through Media Foundation");
+}
+
+void DirectShowVideo::CloseSession() {
+  if (!session_)
+    return;
+  session_.reset();
+  MediaTrace("video session closed " + file_);
+}
+
+bool DirectShowVideo::TakeSessionEnd(WPARAM wParam, LPARAM lParam) {
+  if (!session_)
+    return false;
+  const SessionEvent event = session_->TakeEvent(wParam, lParam);
+  if (event == SessionEvent::Ended)
+    MediaTrace("video end event session " + file_);
+  return event == SessionEvent::Ended;
 }
 
 bool DirectShowVideo::RendererConnected() const {
@@ -115,6 +172,8 @@ void DirectShowVideo::FitRendererWindow() {
 }
 
 std::optional<Size> DirectShowVideo::VideoSize() {
+  if (session_)
+    return session_->VideoSize();
   ComPtr<IBasicVideo> basicVideo;
   long width = 0, height = 0;
   if (!RendererConnected() ||
@@ -125,7 +184,8 @@ std::optional<Size> DirectShowVideo::VideoSize() {
 }
 
 std::optional<std::uint32_t> DirectShowVideo::DurationMs() {
-  const std::optional<std::int64_t> duration = GraphDuration(graph_.Get());
+  const std::optional<std::int64_t> duration =
+      session_ ? session_->Duration() : GraphDuration(graph_.Get());
   if (!duration)
     return std::nullopt;
   const std::int64_t ms = *duration / 10000;
@@ -133,6 +193,11 @@ std::optional<std::uint32_t> DirectShowVideo::DurationMs() {
 }
 
 void DirectShowVideo::SetMuted(bool muted) {
+  if (session_) {
+    muted_ = muted;  // the session leaves the sound out when it starts
+    MediaTrace("video volume " + std::to_string(muted ? kMutedVolume : kFullVolume) + " ok");
+    return;
+  }
   ComPtr<IBasicAudio> audio;
   if (FAILED(graph_->QueryInterface(IID_IBasicAudio, audio.PutVoid())))
     return;
@@ -144,6 +209,16 @@ void DirectShowVideo::SetMuted(bool muted) {
 }
 
 void DirectShowVideo::Run() {
+  if (session_) {
+    try {
+      session_->Start(muted_);
+    } catch (const MediaError& error) {
+      MediaTrace(std::string("video failed to run ") + error.what());
+      throw;
+    }
+    MediaTrace("video run " + file_ + " through " + session_->Describe());
+    return;
+  }
   const HRESULT result = control_->Run();
   if (FAILED(result)) {
     MediaTrace("video failed to run " + file_ + " (" + HResultText(result) + ")");
@@ -155,11 +230,14 @@ void DirectShowVideo::Run() {
 }
 
 void DirectShowVideo::Stop() {
+  if (session_)
+    session_->Stop();
   if (control_)
     control_->Stop();
 }
 
 void DirectShowVideo::ClearGraph() {
+  CloseSession();
   if (!graph_)
     return;
   control_->Stop();
@@ -213,6 +291,7 @@ void DirectShowVideo::DiscardEvents() {
 }
 
 void DirectShowVideo::Release() {
+  CloseSession();
   if (!graph_)
     return;
   control_->Stop();
@@ -251,8 +330,11 @@ void DirectShowVideo::SetVisible(bool visible) {
 }
 
 LRESULT DirectShowVideo::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_SIZE)
+  if (message == WM_SIZE) {
     FitRendererWindow();
+    if (session_)
+      session_->FitVideo();
+  }
   return Default(message, wParam, lParam);
 }
 

@@ -5,6 +5,7 @@
 #include "win32/media/DirectShowMusic.h"
 #include "win32/media/DirectShowVideo.h"
 #include "win32/media/FlashWindow.h"
+#include "win32/media/MediaFoundationApi.h"
 #include "win32/show/TransitionWindow.h"
 #include "win32/pictures/WicPictureLoader.h"
 #include "win32/base/DrawBitmap.h"
@@ -15,9 +16,11 @@ namespace {
 
 enum TimerId : UINT_PTR { kTimerMedia = 1, kTimerFlash = 2, kTimerMusic = 3, kTimerVideo = 4 };
 
-// The video graph's events, and the music player's length report.
+// The video graph's events, the music player's length report, and the video's Media
+// Foundation session's events.
 constexpr UINT kVideoGraphEvent = WM_APP + 20;
 constexpr UINT kMusicLengthReport = WM_APP + 21;
+constexpr UINT kVideoSessionEvent = WM_APP + 22;
 
 bool IsMouseMessage(UINT message) {
   return message >= WM_MOUSEFIRST && message <= WM_MOUSELAST;
@@ -42,8 +45,10 @@ ShowWindow::ShowWindow(Application& app, ShowPaths paths) : app_(app), platform_
   timerFlash_ = std::make_unique<WindowTimer>(Handle(), kTimerFlash);
   timerMusic_ = std::make_unique<WindowTimer>(Handle(), kTimerMusic);
   timerVideo_ = std::make_unique<WindowTimer>(Handle(), kTimerVideo);
-  video_ = std::make_unique<DirectShowVideo>(Handle(), Handle(), kVideoGraphEvent);
-  music_ = std::make_unique<DirectShowMusic>(Handle(), kMusicLengthReport);
+  mediaFoundation_ = std::make_unique<MediaFoundationRuntime>();
+  video_ = std::make_unique<DirectShowVideo>(Handle(), Handle(), kVideoGraphEvent,
+                                             kVideoSessionEvent, *mediaFoundation_);
+  music_ = std::make_unique<DirectShowMusic>(Handle(), kMusicLengthReport, *mediaFoundation_);
   ShowComponents components{*this,        *caption_,    *picShow_, *pictures_, *timerMedia_,
                             *timerFlash_, *timerMusic_, platform_, random_,    *video_,
                             *timerVideo_, *music_,      *flash_,   *flash_};
@@ -53,6 +58,8 @@ ShowWindow::ShowWindow(Application& app, ShowPaths paths) : app_(app), platform_
 ShowWindow::~ShowWindow() {
   app_.SetMessageHook(nullptr);
   form_.reset();
+  music_.reset();
+  video_.reset();
 }
 
 void ShowWindow::Start() {
@@ -204,6 +211,10 @@ LRESULT ShowWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case kVideoGraphEvent:
       if (video_->TakeEndEvent())
+        app_.Guard([&] { form_->FilterGraphGraphComplete(); });
+      return 0;
+    case kVideoSessionEvent:
+      if (video_->TakeSessionEnd(wParam, lParam))
         app_.Guard([&] { form_->FilterGraphGraphComplete(); });
       return 0;
     case kMusicLengthReport:

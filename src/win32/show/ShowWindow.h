@@ -20,6 +20,7 @@ class FlashWindow;
 class TransitionWindow;
 class DirectShowVideo;
 class DirectShowMusic;
+class MediaFoundationRuntime;
 
 class ShowWindow : public Window, public ShowSurface {
  public:
@@ -58,6 +59,7 @@ class ShowWindow : public Window, public ShowSurface {
   std::unique_ptr<WindowTimer> timerFlash_;
   std::unique_ptr<WindowTimer> timerMusic_;
   std::unique_ptr<WindowTimer> timerVideo_;
+  std::unique_ptr<MediaFoundationRuntime> mediaFoundation_;  // outlives both players
   std::unique_ptr<DirectShowVideo> video_;
   std::unique_ptr<DirectShowMusic> music_;
   std::unique_ptr<TFormMedia> form_;

@@ -115,9 +115,13 @@ TEST_F(MusicTest, ReportedLengthSetsTheInterval) {
   Form().Timer_MusicTimer();
   for (Report r : {Report{185, 185000}, Report{3, 3000}, Report{0, 1000}, Report{1, 1000},
                    Report{4294967295u, 4294967000u}}) {
+    const int restarts = timerMusic_.restarts_;
     Form().AudioPlayNotifyStreamDuration(r.Seconds);
     EXPECT_EQ(timerMusic_.Interval(), r.IntervalMs) << r.Seconds << " s";
     EXPECT_TRUE(timerMusic_.Enabled());
+    // Two tracks of one length in a row: the second's time counts from its report too, not
+    // from the tick that opened it.
+    EXPECT_EQ(timerMusic_.restarts_, restarts + 1) << r.Seconds << " s";
   }
 }
 
@@ -128,6 +132,7 @@ TEST_F(MusicTest, ReportWhileTheTimerIsOffIsOnlyStored) {
   ASSERT_FALSE(timerMusic_.Enabled());
   Form().AudioPlayNotifyStreamDuration(42);
   EXPECT_FALSE(timerMusic_.Enabled());
+  EXPECT_EQ(timerMusic_.restarts_, 0);
   EXPECT_EQ(timerMusic_.Interval(), 42000u);
 }
 

@@ -12,10 +12,13 @@ TEST(ItemKind, ExtensionDecidesAfterLowerCasing) {
   EXPECT_EQ(ItemKindOf("C:\\w\\PARTY.SWF"), ItemKind::FlashMovie);
   EXPECT_EQ(ItemKindOf("intro.fla"), ItemKind::FlashMovie);
   EXPECT_EQ(ItemKindOf("clip.MPEG"), ItemKind::Video);
-  for (const char* video : {"a.mpg", "a.mpe", "a.asf", "a.avi", "a.wmv", "a.mov", "a.QT"})
+  for (const char* video : {"a.mpg", "a.mpe", "a.asf", "a.avi", "a.wmv", "a.mov", "a.QT", "a.mp4",
+                            "C:\\w\\Phone.MP4", "a.m4v", "a.mkv", "a.WebM"})
     EXPECT_EQ(ItemKindOf(video), ItemKind::Video) << video;
+  // Sound-only containers and near misses stay pictures, as any unknown extension does.
   for (const char* picture :
-       {"movie.swf.jpg", "readme", "notes.txt", "C:\\dir.swf\\photo", "a.swfx"})
+       {"movie.swf.jpg", "readme", "notes.txt", "C:\\dir.swf\\photo", "a.swfx", "clip.mp4.jpg",
+        "song.m4a", "a.mp", "a.webmx", "C:\\videos.mkv\\photo"})
     EXPECT_EQ(ItemKindOf(picture), ItemKind::Picture) << picture;
 }
 

@@ -25,6 +25,9 @@ class FakeTimer : public Timer {
   bool Enabled() const override { return enabled_; }
   void SetInterval(std::uint32_t ms) override { interval_ = ms; }
   std::uint32_t Interval() const override { return interval_; }
+  void Restart() override { restarts_ += enabled_ ? 1 : 0; }
+
+  int restarts_ = 0;  // times a running timer began its interval again
 
  private:
   bool enabled_ = false;
