@@ -91,8 +91,8 @@ int ReportDamage(const PackageReader& package, const std::string& saver) {
 }
 
 int List(const std::string& saver) {
+  PackageReader package(saver);  // first: a file that cannot be read prints nothing but the error
   std::printf("package offset %lld\n", (long long)PackageOffset(saver));
-  PackageReader package(saver);
   while (auto entry = package.Next())
     std::printf("%10d  %s\n", int(entry->Size), PrintableName(entry->Name).c_str());
   return ReportDamage(package, saver);
