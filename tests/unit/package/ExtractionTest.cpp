@@ -212,7 +212,7 @@ TEST(ExtractMedia, ProgramNamesThatAreNoFolderNameStayInTheirOwnFolder) {
     const std::string program = programs.Write(
         programName, PackagedProgram(Entry("Sea.ini", "S") + Entry("sea.txt", "text")));
     const std::string work = WorkingFolder(program, temp);
-    ExtractMedia(program, work, true, {});
+    ExtractMedia(program, work, false, {});
     EXPECT_FALSE(Exists(outer / "sea.txt")) << programName;
     EXPECT_FALSE(Exists(temp + "sea.txt")) << programName;
     EXPECT_EQ(ReadFile(temp + SaverFolderName(program) + "/sea.txt"), "text") << programName;
