@@ -128,7 +128,7 @@ void RemoveWorkingFiles(const std::string& programFile, const std::string& syste
   }
   const std::string folder = WithTrailingSeparator(workFolder);
   for (const std::string& name : names)
-    if (IsPlainFileName(name) && FitsInFolder(folder, name))
+    if (IsDialogEntry(name) && IsPlainFileName(name) && FitsInFolder(folder, name))
       DeleteFileQuietly(folder + name);
   RemoveFolderQuietly(workFolder);
 }

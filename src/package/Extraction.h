@@ -54,7 +54,9 @@ void ExtractMedia(const std::string& programFile, const std::string& workFolder,
 bool IsDialogEntry(const std::string& name);
 
 // Deletes the settings-named file beside the program (unless the program lies in the system
-// directory), every entry's file in the working folder, and the folder when it is empty.
+// directory), the files the options dialog extracted (IsDialogEntry) from the working folder,
+// and the folder when it is empty. A show of the same saver may be using the folder meanwhile:
+// its media, and the folder with them, stay.
 void RemoveWorkingFiles(const std::string& programFile, const std::string& systemDirectory,
                         const std::string& workFolder);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "package/NativeFile.h"
@@ -152,8 +153,49 @@ void ReplaceFileAtomically(const std::string& path, std::string_view contents) {
       ExistingFile::Replace);
 }
 
+namespace {
+
+std::string_view FileNameOfPath(std::string_view path) {
+  const std::size_t separator = path.find_last_of("\\/");
+  return separator == std::string_view::npos ? path : path.substr(separator + 1);
+}
+
+// The id of the process that made name as a temporary of the file named target
+// (TemporaryPathBeside), or nothing when name is no such temporary.
+std::optional<std::uint32_t> TemporaryOwner(std::string_view name, std::string_view target) {
+  constexpr std::string_view kSuffix = ".tmp";
+  if (!name.starts_with(target) || name.size() < target.size() + 1 || name[target.size()] != '.' ||
+      !name.ends_with(kSuffix))
+    return std::nullopt;
+  const std::string_view middle =
+      name.substr(target.size() + 1, name.size() - target.size() - 1 - kSuffix.size());
+  const std::size_t dash = middle.find('-');
+  const auto digits = [](std::string_view text) {
+    return !text.empty() && text.size() <= 10 &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+  };
+  if (dash == std::string_view::npos || !digits(middle.substr(0, dash)) ||
+      !digits(middle.substr(dash + 1)))
+    return std::nullopt;
+  const std::uint64_t id = std::stoull(std::string(middle.substr(0, dash)));
+  return id <= 0xFFFFFFFFu ? std::optional<std::uint32_t>(std::uint32_t(id)) : std::nullopt;
+}
+
+}  // namespace
+
+void RemoveStaleTemporaries(const std::string& path) {
+  const std::string folder = path.substr(0, path.size() - FileNameOfPath(path).size());
+  const std::string target(FileNameOfPath(path));
+  for (const std::string& name : FileNamesStartingWith(folder, target + ".")) {
+    const std::optional<std::uint32_t> owner = TemporaryOwner(name, target);
+    if (owner && !ProcessRuns(*owner))
+      DeleteFileQuietly(folder + name);
+  }
+}
+
 bool WriteFileAtomically(const std::string& path, const std::function<void(OutputFile&)>& write,
                          ExistingFile existing) {
+  RemoveStaleTemporaries(path);
   const std::string temp = TemporaryPathBeside(path);
   try {
     OutputFile out(temp);

@@ -91,11 +91,16 @@ enum class ExistingFile {
   Keep,     // a file that stands at the path by the time the new one is whole stays
 };
 
+// Deletes the temporaries of path (TemporaryPathBeside) that a process which no longer runs left
+// behind: one killed while writing (by a file-size limit, a crash, a power cut) could not.
+void RemoveStaleTemporaries(const std::string& path);
+
 // Writes a new file through write() beside path under a name of its own, waits until it is on
 // the disk and moves it to path: path holds its old contents (or nothing) or all of the new
 // ones, never a part. When write() or the move fails, the new file is deleted, path is left as
 // it was, and the error goes on (FileError for a failed move). Returns false when existing is
-// Keep and a file stood at path, which then stays.
+// Keep and a file stood at path, which then stays. Stale temporaries of path go first
+// (RemoveStaleTemporaries).
 bool WriteFileAtomically(const std::string& path, const std::function<void(OutputFile&)>& write,
                          ExistingFile existing);
 

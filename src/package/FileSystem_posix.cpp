@@ -3,7 +3,9 @@
 #include "package/FileSystem.h"
 #include "package/NativeFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -65,6 +67,25 @@ std::string TemporaryPathBeside(const std::string& path) {
   // The process id keeps other processes' names apart, the count this process's own calls.
   static std::atomic<unsigned> count{0};
   return path + "." + std::to_string(::getpid()) + "-" + std::to_string(++count) + ".tmp";
+}
+
+std::vector<std::string> FileNamesStartingWith(const std::string& folder,
+                                               const std::string& prefix) {
+  std::vector<std::string> names;
+  DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+  if (!dir)
+    return names;
+  while (const dirent* entry = ::readdir(dir)) {
+    if (std::strncmp(entry->d_name, prefix.c_str(), prefix.size()) == 0)
+      names.emplace_back(entry->d_name);
+  }
+  ::closedir(dir);
+  return names;
+}
+
+bool ProcessRuns(std::uint32_t processId) {
+  return processId != 0 && processId <= std::uint32_t(INT_MAX) &&
+         (::kill(pid_t(processId), 0) == 0 || errno == EPERM);
 }
 
 std::optional<FileIdentity> IdentityOf(const std::string& path) {

@@ -56,6 +56,32 @@ std::string TemporaryPathBeside(const std::string& path) {
          ".tmp";
 }
 
+std::vector<std::string> FileNamesStartingWith(const std::string& folder,
+                                               const std::string& prefix) {
+  std::vector<std::string> names;
+  WIN32_FIND_DATAA found;
+  // The pattern also matches 8.3 names, so the long name is checked again.
+  HANDLE search = FindFirstFileA((folder + prefix + "*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE)
+    return names;
+  do {
+    const std::string name = found.cFileName;
+    if (name.compare(0, prefix.size(), prefix) == 0)
+      names.push_back(name);
+  } while (FindNextFileA(search, &found));
+  FindClose(search);
+  return names;
+}
+
+bool ProcessRuns(std::uint32_t processId) {
+  HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, processId);
+  if (!process)
+    return GetLastError() == ERROR_ACCESS_DENIED;  // another user's process
+  const bool runs = WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
+  CloseHandle(process);
+  return runs;
+}
+
 std::optional<FileIdentity> IdentityOf(const std::string& path) {
   // No access rights are asked for, so a file that others hold open is looked at all the same;
   // the backup flag lets folders be opened too.

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "package/FileSystem.h"
 
@@ -45,7 +46,13 @@ bool MoveReplacing(const std::string& from, const std::string& to);
 // Renames from to to unless something stands at to already; false when it does or when the
 // system refuses.
 bool MoveWithoutReplacing(const std::string& from, const std::string& to);
-// A path beside path that no other file and no other call of this process uses.
+// A path beside path that no other file and no other call of this process uses:
+// path + "." + process id + "-" + count + ".tmp".
 std::string TemporaryPathBeside(const std::string& path);
+// The names (without folder) of the files in folder whose names start with prefix.
+std::vector<std::string> FileNamesStartingWith(const std::string& folder,
+                                               const std::string& prefix);
+// Whether a process of that id runs now (ids are reused: true may be another program).
+bool ProcessRuns(std::uint32_t processId);
 
 }  // namespace lumavant

@@ -7,6 +7,8 @@
 #include <climits>
 #include <cstdlib>
 
+#include "package/FileSystem.h"
+
 namespace lumavant {
 
 namespace {
@@ -44,6 +46,14 @@ std::string ProgramFilePath() {
   char buffer[PATH_MAX];
   ssize_t length = ::readlink("/proc/self/exe", buffer, sizeof buffer);
   return length > 0 ? std::string(buffer, std::size_t(length)) : std::string();
+}
+
+std::string ProgramFilePathUtf8() {
+  return ProgramFilePath();
+}
+
+bool IsProgramFile(const std::string& path) {
+  return IsSameFile(path, ProgramFilePath());
 }
 
 std::string UserSettingsDirectory() {

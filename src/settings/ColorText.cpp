@@ -1,6 +1,7 @@
 #include "settings/ColorText.h"
 
 #include "package/IniFile32.h"
+#include "settings/ValueExcerpt.h"
 
 namespace lumavant {
 
@@ -20,16 +21,8 @@ bool SameAsciiTextIgnoringCase(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-namespace {
-// Appending to a string, not "'" + string: GCC 12 warns falsely (-Wrestrict) about the latter.
-std::string ConvertErrorText(std::string_view text) {
-  std::string message = "'";
-  message.append(text).append("' is not a valid integer value");
-  return message;
-}
-}  // namespace
-
-ConvertError::ConvertError(std::string_view text) : std::runtime_error(ConvertErrorText(text)) {}
+ConvertError::ConvertError(std::string_view text)
+    : std::runtime_error(QuotedExcerpt(text) + " is not a valid integer value") {}
 
 std::int32_t IntegerFromText(std::string_view text) {
   std::optional<std::int32_t> value = ParseIniInteger(text);

@@ -11,7 +11,8 @@
 
 namespace lumavant {
 
-// A text that should have been an integer and is not. Its message names the text as given.
+// A text that should have been an integer and is not. Its message quotes the text (a long one
+// cut short, QuotedExcerpt).
 class ConvertError : public std::runtime_error {
  public:
   explicit ConvertError(std::string_view text);

@@ -2,6 +2,7 @@
 
 #include "package/AsciiText.h"
 #include "package/IniFile32.h"
+#include "settings/ValueExcerpt.h"
 
 namespace lumavant {
 
@@ -72,7 +73,7 @@ std::intptr_t ParseWindowHandle(const std::string& text) {
   // The integer forms of the settings file: decimal, or "$", "x" or "0x" and hexadecimal digits.
   const std::optional<std::int32_t> value = ParseIniInteger(text);
   if (!value)
-    throw CommandLineError("'" + text + "' is not a valid window handle.");
+    throw CommandLineError(QuotedExcerpt(text) + " is not a valid window handle.");
   return std::intptr_t(*value);
 }
 

@@ -74,8 +74,14 @@ void RunShow(Application& app, const std::string& programFile, const std::string
 }
 
 int Run(HINSTANCE instance) {
-  const std::string programFile = ProgramFilePath();
   Application app(instance);
+  std::string programFile;
+  try {
+    programFile = ProgramFilePath();
+  } catch (const std::exception& error) {
+    app.ShowUtf8(error.what(), MB_ICONERROR);
+    return 1;
+  }
   const std::string settingsPath = SettingsPathFor(programFile);
   app.Guard([&] { ExtractSettingsFile(programFile, settingsPath); });
   SetWindowLongA(app.Handle(), GWL_EXSTYLE, WS_EX_TOOLWINDOW);

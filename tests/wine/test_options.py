@@ -115,6 +115,45 @@ class OptionsDialogAt96Dpi(OptionsDialogCase):
         self.assertEqual(self.settings_file(name).read_bytes(), EMPTY_FILE_SAVED)
         self.assertFalse((self.bench.temp / name).exists(), "the working folder is removed")
 
+    # OK once emptied the working folder that a show of the same saver was reading its media
+    # from: the show stuck on the picture it had.
+    def test_ok_while_a_show_of_the_same_saver_runs_leaves_the_shows_media(self):
+        red = make_picture(self.media / "red.png", 320, 240, "#c81e1e")
+        blue = make_picture(self.media / "blue.png", 320, 240, "#1e1ec8")
+        name, saver = self.saver("OptBesideShow", {
+            "Main": {"MediaFile": "2"}, "Media": {"File_1": "red.png", "File_2": "blue.png"},
+            "Readme": {"AllowReadme": "1"}, "Banner": BANNER},
+            [red, blue, self.banner, self.media / "Readme.txt"])
+        work = self.bench.temp / name
+        show = self.bench.run(saver, "/s")
+        self.bench.wait_for_window("Lumavant", timeout=60, process=show)
+        deadline = time.time() + 30
+        while not (work / "blue.png").exists() and time.time() < deadline:
+            time.sleep(0.2)
+        self.assertTrue((work / "blue.png").exists(), "the show extracted its media")
+
+        process, window = self.open_dialog(saver)
+        self.bench.xdotool("windowfocus", window)
+        self.bench.key("Return")
+        self.assertIsNotNone(process.wait(30), "OK closes the dialog")
+        self.assertEqual({p.name for p in work.iterdir()}, {f"{name}.ini", "preview.png", "red.png", "blue.png"},
+                         "the show's files stay; the dialog's own (banner, readme) are gone")
+
+    # A 100 KB value once went whole into the error box, and the system's box code crashed the
+    # dialog (exit code 5).
+    def test_huge_caption_colour_gives_a_short_message_and_the_dialog_opens(self):
+        name, saver = self.saver("OptHugeColour", {"General": {"CaptionColor": "7" * 100_000 + "x"}})
+        process = self.bench.run(saver, "/c")
+        box = self.bench.wait_for_window("^Lumavant$", timeout=60, process=process)[0]
+        width = self.bench.window_geometry(box)[2]
+        self.shot("huge-caption-colour")
+        self.assertLess(width, SCREEN[0] // 2, "a message of a few words, not the value")
+        self.bench.key("Return", box)
+        window = self.bench.wait_for_window("^Options$", timeout=60, process=process)[0]
+        self.bench.xdotool("windowfocus", window)
+        self.bench.key("alt+F4")
+        self.assertEqual(process.wait(30), 0)
+
     def test_closing_without_ok_leaves_the_settings_file_byte_equal(self):
         original = settings_text({"General": {"CaptionPosition": "4"}, "Image": {"IntervalTime": "77"}})
         name, saver = self.saver("OptClose", {"General": {"CaptionPosition": "4"},

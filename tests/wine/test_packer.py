@@ -151,6 +151,22 @@ class PackerCases:
             self.assertIn("damaged", output, why)
             self.assertEqual((self.dir / "New.scr").read_bytes(), b"an earlier saver", why)
 
+    def test_an_error_is_one_line_and_a_pointer_to_the_help(self):
+        cases = {"unknown option": ["pack", "--colour", "red"], "missing --player": ["pack", "--output", "Y.scr"],
+                 "unknown command": ["unpack", "X.scr"], "missing input": ["list", "missing.scr"],
+                 "option without value": ["move", "--from"]}
+        for why, args in cases.items():
+            code, output = self.packer(*args)
+            self.assertRefused((code, output), why)
+            lines = output.strip().splitlines()
+            self.assertEqual(len(lines), 2, f"{why}: {output}")
+            self.assertTrue(lines[0].startswith("lumavant-pack: "), f"{why}: {output}")
+            self.assertIn("--help", lines[1], why)
+        code, output = self.packer("--help")
+        self.assertEqual(code, 0, output)
+        for command in ("pack --player", "list SAVER.scr", "extract SAVER.scr FOLDER", "move --from"):
+            self.assertIn(command, output, "--help prints the whole usage")
+
     def test_names_reach_the_terminal_with_control_bytes_escaped(self):
         raw_saver(self.dir / "Evil.scr", entry("S.ini", b"s") + entry("a\x1b]0;owned\x07\x1b[2Jb.png", b"x")
                   + entry("..\\up\x1b[31m.txt", b"y"))

@@ -73,6 +73,23 @@ class SaverNames(SaverCase):
                 self.assertEqual((self.bench.system32 / (work.name + ".ini")).read_bytes(),
                                  show_settings().encode(), "whole, and nothing else left beside it")
 
+    # Read by the ANSI calls, "\u03a9mega.scr" came back as "Omega.scr", a file that is not
+    # there: the show gave an error box over a blank screen, and the dialog and the preview
+    # read no package. The 8.3 form names the program instead.
+    def test_program_names_outside_the_code_page_show_their_pictures(self):
+        for program_name in ["\u03a9mega.scr", "\u65e5\u672c.scr"]:
+            with self.subTest(program_name):
+                folder = self.bench.drive_c / fresh_name("Intl")
+                saver = folder / program_name
+                shutil.move(pack(folder, fresh_name("Intl"), show_settings(), self.preview, [self.mark]), saver)
+                self.assertShowRuns(self.bench.run(saver, "/s"), program_name)
+                dialog = self.bench.run(saver, "/c")
+                self.bench.wait_for_window("^Options$", timeout=60, process=dialog)
+                time.sleep(1.5)
+                titles = [self.bench.xdotool("getwindowname", w) for w in self.bench.windows(process=dialog)]
+                self.assertEqual(titles, ["Options"], "the dialog and no error box")
+                self.bench.stop_all()
+
     # One entry that passed the name filter but that Windows cannot create once stopped the whole
     # set-up with an error box and left a grey window.
     def test_entries_windows_cannot_create_are_skipped_and_the_show_goes_on(self):

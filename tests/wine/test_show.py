@@ -101,32 +101,40 @@ class Backgrounds(ShowCase):
         self.assertPixel(shot, W // 2, H // 2, (30, 100, 200))
 
 
+    # A 100 KB value once went whole into the box, which then showed no text at all.
     def test_setup_error_is_reported_and_the_window_still_ends_on_a_key(self):
-        name = fresh_name("Show")
         item = make_picture(self.media / "item.png", 300, 200, "#1e64c8")
-        saver = pack(self.folder, name, settings_text({
-            "Main": {"MediaFile": "1"}, "Media": {"File_1": "item.png"}, "Transition": {"Transition_1": "None"},
-            "General": {"CaptionColor": "Reddish"}, "Background": {"Type": "1", "Color": "clNavy"}}),
-            self.preview, [item])
-        show = self.bench.run(saver, "/s")
-        self.bench.wait_for_window("Lumavant", timeout=30, process=show)
-        time.sleep(1.0)
-        boxes = [w for w in self.bench.windows("Lumavant", process=show) if self.bench.window_geometry(w)[2] < W]
-        self.assertEqual(len(boxes), 1, "one error box")
-        x, y, width, height = self.bench.window_geometry(boxes[0])
-        self.shot("error")
-        self.bench.mouse_move(x + width // 2 + 2, y + height - 22)  # its OK button
-        self.bench.click(1)
-        time.sleep(2.0)
-        shot = self.shot("after")
-        self.assertTrue(show.running())
-        # The caption colour comes before the background, so the window keeps its own colour,
-        # and no item is ever presented.
-        self.assertEqual(shot.pixel(W // 2, H // 2), shot.pixel(3, 3))
-        self.assertFalse(close_enough(shot.pixel(W // 2, H // 2), (30, 100, 200)))
-        self.assertFalse(close_enough(shot.pixel(3, 3), (0, 0, 128)))
-        self.bench.key("space")
-        self.assertEnds(show, "an exit input still closes the window")
+        for label, colour in (("short value", "Reddish"), ("100 KB value", "7" * 100_000 + "x")):
+            with self.subTest(label):
+                saver = pack(self.folder, fresh_name("Show"), settings_text({
+                    "Main": {"MediaFile": "1"}, "Media": {"File_1": "item.png"},
+                    "Transition": {"Transition_1": "None"}, "General": {"CaptionColor": colour},
+                    "Background": {"Type": "1", "Color": "clNavy"}}), self.preview, [item])
+                show = self.bench.run(saver, "/s")
+                self.bench.wait_for_window("Lumavant", timeout=30, process=show)
+                time.sleep(1.0)
+                boxes = [w for w in self.bench.windows("Lumavant", process=show)
+                         if self.bench.window_geometry(w)[2] < W]
+                self.assertEqual(len(boxes), 1, "one error box")
+                x, y, width, height = self.bench.window_geometry(boxes[0])
+                shot = self.shot(f"error-{label.replace(' ', '-')}")
+                self.assertLess(width, W // 2, "a message of a few words")
+                text = [shot.pixel(tx, ty) for tx in range(x + 60, x + width - 10)
+                        for ty in range(y + 10, y + height - 50)]
+                self.assertTrue(any(max(p) < 60 for p in text), "the box shows its message")
+                self.bench.mouse_move(x + width // 2 + 2, y + height - 22)  # its OK button
+                self.bench.click(1)
+                time.sleep(2.0)
+                shot = self.shot(f"after-{label.replace(' ', '-')}")
+                self.assertTrue(show.running())
+                # The caption colour comes before the background, so the window keeps its own
+                # colour, and no item is ever presented.
+                self.assertEqual(shot.pixel(W // 2, H // 2), shot.pixel(3, 3))
+                self.assertFalse(close_enough(shot.pixel(W // 2, H // 2), (30, 100, 200)))
+                self.assertFalse(close_enough(shot.pixel(3, 3), (0, 0, 128)))
+                self.bench.key("space")
+                self.assertEnds(show, "an exit input still closes the window")
+                self.bench.stop_all()
 
 
 class SplashAndPictures(ShowCase):

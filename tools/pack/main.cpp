@@ -26,6 +26,9 @@ constexpr const char* kUsage =
     "  lumavant-pack extract SAVER.scr FOLDER\n"
     "  lumavant-pack move --from OLD.scr --player PLAYER --output NEW.scr\n";
 
+// What follows an error: the usage is a screen long and would push the error out of sight.
+constexpr const char* kSeeHelp = "Run 'lumavant-pack --help' for the commands and options.\n";
+
 struct Options {
   std::string player, settings, preview, output, from;
   std::vector<std::string> files;
@@ -88,8 +91,8 @@ int ReportDamage(const PackageReader& package, const std::string& saver) {
 }
 
 int List(const std::string& saver) {
+  PackageReader package(saver);  // first: a file that cannot be read prints nothing but the error
   std::printf("package offset %lld\n", (long long)PackageOffset(saver));
-  PackageReader package(saver);
   while (auto entry = package.Next())
     std::printf("%10d  %s\n", int(entry->Size), PrintableName(entry->Name).c_str());
   return ReportDamage(package, saver);
@@ -157,7 +160,7 @@ int main(int argc, char** argv) {
   try {
     return Run(args);
   } catch (const std::exception& error) {
-    std::fprintf(stderr, "lumavant-pack: %s\n%s", PrintableName(error.what()).c_str(), kUsage);
+    std::fprintf(stderr, "lumavant-pack: %s\n%s", PrintableName(error.what()).c_str(), kSeeHelp);
     return 1;
   }
 }

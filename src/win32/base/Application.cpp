@@ -1,5 +1,7 @@
 #include "win32/base/Application.h"
 
+#include "win32/base/WideText.h"
+
 namespace lumavant {
 
 Application* Application::current_ = nullptr;
@@ -85,6 +87,11 @@ void Application::ShowError(const std::string& text) {
 
 void Application::ShowInformation(const std::string& text) {
   MessageBoxA(GetActiveWindow(), text.c_str(), title_.c_str(), MB_OK | MB_ICONINFORMATION);
+}
+
+void Application::ShowUtf8(const std::string& text, UINT icon) {
+  MessageBoxW(GetActiveWindow(), WideFromUtf8(text).c_str(), WideFromUtf8(title_).c_str(),
+              MB_OK | icon);
 }
 
 }  // namespace lumavant

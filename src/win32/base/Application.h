@@ -42,6 +42,9 @@ class Application {
   void ShowException(const std::exception& error);
   void ShowError(const std::string& text);
   void ShowInformation(const std::string& text);
+  // A box of the given icon (MB_ICONERROR, MB_ICONINFORMATION) for a text in UTF-8, which may
+  // hold names the ANSI code page cannot write.
+  void ShowUtf8(const std::string& text, UINT icon);
 
   // Runs a handler, catching what it raises and reporting it; exceptions never cross a window
   // procedure, a timer procedure or a COM callback.

@@ -210,28 +210,28 @@ TEST(ExtractMedia, ProgramNamesThatAreNoFolderNameStayInTheirOwnFolder) {
     const std::string temp = outer.Path() + "Temp/";
     std::filesystem::create_directories(temp);
     const std::string program = programs.Write(
-        programName, PackagedProgram(Entry("Sea.ini", "S") + Entry("sea.jpg", "picture")));
+        programName, PackagedProgram(Entry("Sea.ini", "S") + Entry("sea.txt", "text")));
     const std::string work = WorkingFolder(program, temp);
-    ExtractMedia(program, work, true, {});
-    EXPECT_FALSE(Exists(outer / "sea.jpg")) << programName;
-    EXPECT_FALSE(Exists(temp + "sea.jpg")) << programName;
-    EXPECT_EQ(ReadFile(temp + SaverFolderName(program) + "/sea.jpg"), "picture") << programName;
+    ExtractMedia(program, work, false, {});
+    EXPECT_FALSE(Exists(outer / "sea.txt")) << programName;
+    EXPECT_FALSE(Exists(temp + "sea.txt")) << programName;
+    EXPECT_EQ(ReadFile(temp + SaverFolderName(program) + "/sea.txt"), "text") << programName;
     RemoveWorkingFiles(program, programs.Path(), work);
     EXPECT_TRUE(std::filesystem::is_empty(temp)) << programName;
     EXPECT_TRUE(Exists(temp)) << programName;
   }
 }
 
-TEST(RemoveWorkingFiles, DeletesEntriesAndSettingsBesideTheProgramButKeepsOthers) {
+TEST(RemoveWorkingFiles, DeletesDialogEntriesAndSettingsBesideTheProgramButKeepsOthers) {
   TempFolder programs, system, temp;
   const std::string program = programs.Write(
-      "Sea.scr",
-      PackagedProgram(Entry("Sea.ini", "S") + Entry("a.jpg", "A") + Entry("../outside.txt", "X")));
+      "Sea.scr", PackagedProgram(Entry("Sea.ini", "S") + Entry("BannerPic.jpg", "B") +
+                                 Entry("Readme.txt", "R") + Entry("../outside.txt", "X")));
   programs.Write("Sea.ini", "beside");
   system.Write("Sea.ini", "system settings");
   temp.Write("outside.txt", "must stay");
   const std::string work = temp.Path() + "Sea/";
-  ExtractMedia(program, work, true, {});
+  ExtractMedia(program, work, false, {});
   RemoveWorkingFiles(program, system.Path(), work);
   EXPECT_FALSE(Exists(work));
   EXPECT_FALSE(Exists(programs / "Sea.ini"));
@@ -250,13 +250,31 @@ TEST(RemoveWorkingFiles, ProgramInTheSystemFolderKeepsItsSettings) {
 TEST(RemoveWorkingFiles, FolderWithOtherFilesStays) {
   TempFolder programs, system, temp;
   const std::string program =
-      programs.Write("Sea.scr", PackagedProgram(Entry("Sea.ini", "S") + Entry("a.jpg", "A")));
+      programs.Write("Sea.scr", PackagedProgram(Entry("Sea.ini", "S") + Entry("a.txt", "A")));
   const std::string work = temp.Path() + "Sea/";
-  ExtractMedia(program, work, true, {});
+  ExtractMedia(program, work, false, {});
   temp.Write("Sea/preview-under-another-name.jpg", "P");
   RemoveWorkingFiles(program, system.Path(), work);
-  EXPECT_FALSE(Exists(work + "a.jpg"));
+  EXPECT_FALSE(Exists(work + "a.txt"));
   EXPECT_TRUE(Exists(work + "preview-under-another-name.jpg"));
+}
+
+// A show of the same saver extracts every entry into the same folder and reads its media from
+// there while the dialog comes and goes: closing the dialog must leave them.
+TEST(RemoveWorkingFiles, LeavesTheShowsMediaAndTheirFolder) {
+  TempFolder programs, system, temp;
+  const std::string program =
+      programs.Write("Sea.scr", PackagedProgram(Entry("Sea.ini", "S") + Entry("a.jpg", "A") +
+                                                Entry("BannerPic.png", "B") +
+                                                Entry("Sea.mp3", "M") + Entry("Readme.txt", "R")));
+  const std::string work = temp.Path() + "Sea/";
+  ExtractMedia(program, work, true, {});   // the show
+  ExtractMedia(program, work, false, {});  // the dialog
+  RemoveWorkingFiles(program, system.Path(), work);
+  EXPECT_EQ(ReadFile(work + "a.jpg"), "A");
+  EXPECT_EQ(ReadFile(work + "Sea.mp3"), "M");
+  EXPECT_FALSE(Exists(work + "BannerPic.png"));
+  EXPECT_FALSE(Exists(work + "Readme.txt"));
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <stdexcept>
 
@@ -61,6 +63,27 @@ TEST(WriteFileAtomically, KeepLeavesAFileThatAppearedMeanwhile) {
   EXPECT_TRUE(WriteFileAtomically(
       path, [](OutputFile& out) { WriteText(out, "mine"); }, ExistingFile::Keep));
   EXPECT_EQ(ReadFile(path), "mine");
+}
+
+// A program killed while writing (a file-size limit ends it with a signal) left its temporary
+// beside the settings file for good; the next write removes it. Temporaries of running
+// programs, and files that only look alike, stay.
+TEST(WriteFileAtomically, RemovesTemporariesThatEndedProgramsLeft) {
+  TempFolder folder;
+  const std::string path = folder.Write("a.ini", "old");
+  const std::string ended = "a.ini.2147483632-1.tmp";  // above any process id the system gives
+  const std::string running = "a.ini." + std::to_string(::getpid()) + "-99.tmp";
+  const std::vector<std::string> others = {"a.ini.x-1.tmp", "a.ini.12-.tmp", "a.ini.5-1.tmp.bak",
+                                           "b.ini.2147483632-1.tmp", "a.ini"};
+  for (const std::string& name : {ended, running, others[0], others[1], others[2], others[3]})
+    folder.Write(name, "left");
+  EXPECT_TRUE(WriteFileAtomically(
+      path, [](OutputFile& out) { WriteText(out, "new"); }, ExistingFile::Replace));
+  EXPECT_FALSE(Exists(folder / ended));
+  EXPECT_TRUE(Exists(folder / running));
+  for (const std::string& name : others)
+    EXPECT_TRUE(Exists(folder / name)) << name;
+  EXPECT_EQ(ReadFile(path), "new");
 }
 
 TEST(IsSameFile, ComparesFilesNotSpellings) {
