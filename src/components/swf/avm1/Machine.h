@@ -172,6 +172,7 @@ class Machine {
   BlockExit RunTry(Context& ctx, const ActionRecord& record, std::size_t* next);
   BlockExit RunWith(Context& ctx, const ActionRecord& record, std::size_t* next);
   void GotoFrame2(Context& ctx, const ActionRecord& record);
+  void GetUrl(std::string_view url, std::string_view target);
   void ReadConstantPool(Context& ctx, const ActionRecord& record);
   void SetTarget(Context& ctx, ClipId clip);
   void PushBool(bool value);  // numbers 1 and 0 in SWF 4
