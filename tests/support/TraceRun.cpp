@@ -266,8 +266,10 @@ std::string RunForTrace(std::vector<std::uint8_t> movie, const TraceRunOptions& 
   swf::SystemImageDecoder decoder;
   auto player = swf::Player::Load(std::move(movie), decoder);
   std::string output;
+  // The Flash Player's log ends a line at each carriage return a traced text holds.
   player->SetTraceSink([&output](std::string_view line) {
-    output.append(line);
+    for (const char c : line)
+      output += c == '\r' ? '\n' : c;
     output += '\n';
   });
   player->SetWallClock(options.Clock.UtcMs, options.Clock.ZoneMinutesEast);

@@ -21,8 +21,8 @@ Value ObjectCall(Machine& machine, Arguments& args) {
   return Value(machine.NewObject());
 }
 
-Value ObjectToString(Machine&, Arguments&) {
-  return Value("[object Object]");
+Value ObjectToString(Machine&, Arguments& args) {
+  return Value(args.self && args.self->Function() ? "[type Function]" : "[object Object]");
 }
 
 Value ObjectValueOf(Machine&, Arguments& args) {

@@ -35,24 +35,25 @@ struct DepthGuard {
 
 }  // namespace
 
+// As the Flash Player converts: a number is asked of valueOf alone, a string of toString alone;
+// what is no primitive then stays an object (NaN as a number, "[type Object]" as a string). A
+// clip or text field as a string is its target path; a Date is asked for its string first.
 Value Machine::ToPrimitive(const Value& value, bool preferString) {
   Object* object = value.AsObject();
   if (!object)
     return value;
-  if (object->Class() == ObjectClass::Clip && object->Clip() != kNoClip &&
-      !host_.IsTextField(object->Clip()))
-    return Value(ClipTargetPath(object->Clip(), false));
+  const bool isDisplay = object->Class() == ObjectClass::Clip && object->Clip() != kNoClip;
   const bool stringFirst = preferString || object->Class() == ObjectClass::Date;
-  const char* order[2] = {stringFirst ? "toString" : "valueOf",
-                          stringFirst ? "valueOf" : "toString"};
-  for (const char* name : order) {
-    const Value method = Get(value, name);
-    if (method.AsObject() && method.AsObject()->Function()) {
-      Value result = Call(method, object, {});
-      if (!result.IsObject())
-        return result;
-    }
+  if (stringFirst && isDisplay)
+    return Value(ClipTargetPath(object->Clip(), false));
+  const Value method = Get(value, stringFirst ? "toString" : "valueOf");
+  if (method.AsObject() && method.AsObject()->Function()) {
+    Value result = Call(method, object, {});
+    if (!result.IsObject() || !stringFirst)
+      return result;
   }
+  if (!stringFirst)
+    return value;
   return Value(object->Function() ? "[type Function]" : "[type Object]");
 }
 
@@ -63,8 +64,10 @@ double Machine::ToNumber(const Value& value) {
 }
 
 std::string Machine::ToString(const Value& value) {
-  if (value.IsObject())
-    return PrimitiveToString(ToPrimitive(value, true), version_);
+  if (value.IsObject()) {
+    const Value primitive = ToPrimitive(value, true);
+    return primitive.IsObject() ? "[type Object]" : PrimitiveToString(primitive, version_);
+  }
   return PrimitiveToString(value, version_);
 }
 
@@ -126,10 +129,15 @@ bool Machine::Equals(const Value& a, const Value& b) {
     return Equals(Value(a.AsBoolean() ? 1.0 : 0.0), b);
   if (b.IsBoolean())
     return Equals(a, Value(b.AsBoolean() ? 1.0 : 0.0));
-  if (a.IsObject())
-    return b.IsObject() ? false : Equals(ToPrimitive(a), b);
-  if (b.IsObject())
-    return Equals(a, ToPrimitive(b));
+  // An object whose valueOf gives no primitive equals nothing of another kind.
+  if (a.IsObject()) {
+    const Value primitive = ToPrimitive(a);
+    return !b.IsObject() && !primitive.IsObject() && Equals(primitive, b);
+  }
+  if (b.IsObject()) {
+    const Value primitive = ToPrimitive(b);
+    return !primitive.IsObject() && Equals(a, primitive);
+  }
   // A number and a string: compared as numbers.
   return PrimitiveToNumber(a, version_) == PrimitiveToNumber(b, version_);
 }
