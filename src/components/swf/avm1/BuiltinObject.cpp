@@ -194,6 +194,22 @@ Value ThisPrimitive(const Arguments& args) {
   }
 }
 
+// addProperty(name, getter, setter): false without a name or a getter, or with a setter that
+// is neither a function nor null.
+Value AddProperty(Machine& machine, Arguments& args) {
+  if (!args.self || args.size() < 2)
+    return Value(false);
+  const std::string name = machine.ToString(args[0]);
+  Object* getter = args[1].AsObject();
+  Object* setter = args[2].AsObject();
+  if (name.empty() || !getter || !getter->Function())
+    return Value(false);
+  if (setter ? !setter->Function() : !args[2].IsNull())
+    return Value(false);
+  machine.DefineVirtual(args.self, name, getter, setter);
+  return Value(true);
+}
+
 void InstallObjectAndFunction(Machine& machine) {
   const Machine::Prototypes& protos = machine.Protos();
   machine.NewClass("Object", ObjectCall, ObjectCall, protos.object);
@@ -204,7 +220,7 @@ void InstallObjectAndFunction(Machine& machine) {
   machine.DefineMethod(protos.object, "isPropertyEnumerable", IsPropertyEnumerable);
   machine.DefineMethod(protos.object, "watch", ConstantFalse);
   machine.DefineMethod(protos.object, "unwatch", ConstantFalse);
-  machine.DefineMethod(protos.object, "addProperty", ConstantFalse);
+  machine.DefineMethod(protos.object, "addProperty", AddProperty);
 
   machine.NewClass("Function", Nothing, Nothing, protos.function);
   machine.DefineMethod(protos.function, "call", FunctionCall);

@@ -114,6 +114,8 @@ class Machine {
   ClipId ResolveTarget(ClipId base, std::string_view path);
   Value ClipValue(ClipId clip);
   void CheckString(const std::string& text);
+  // addProperty: name read through getter and written through setter (null: read-only).
+  void DefineVirtual(Object* object, std::string_view name, Object* getter, Object* setter);
   // Counts memory a script makes against the frame's allowance.
   void ChargeBytes(std::size_t bytes);
   void CheckArrayLength(double length);
@@ -200,6 +202,9 @@ class Machine {
   void SetClipProperty(ClipId clip, int index, const Value& value);
   Value GetOwnOrInherited(Object* object, const std::string& key, std::string_view name,
                           bool* found);
+  // Writes through the setter of a virtual property on the object or its prototypes; false
+  // when the name is no virtual property there.
+  bool PutVirtual(Object* object, const std::string& key, const Value& value);
 
   void ChargeActions(std::uint64_t n);
 
@@ -220,6 +225,7 @@ class Machine {
   std::size_t bytesLeft_ = 0;
   bool stopped_ = false;  // kept too much memory: no more scripts
   bool overBudget_ = false;
+  bool hasVirtual_ = false;  // a script defined a virtual property: writes look for setters
 };
 
 }  // namespace lumavant::avm1

@@ -164,11 +164,38 @@ Value Machine::GetOwnOrInherited(Object* object, const std::string& key, std::st
       if (GetClipMember(o, key, name, &member))
         return member;
     }
-    if (Property* p = o->Find(key))
-      return p->value;
+    if (Property* p = o->Find(key)) {
+      if (!(p->flags & kVirtual))
+        return p->value;
+      const Value getter = p->value;  // the call may move the property
+      return Call(getter, object, {});
+    }
   }
   *found = false;
   return Value();
+}
+
+void Machine::DefineVirtual(Object* object, std::string_view name, Object* getter, Object* setter) {
+  hasVirtual_ = true;
+  const std::string key = Key(name);
+  if (!object->Find(key))
+    ChargeBytes(sizeof(Property) + 2 * key.size());
+  object->DefineVirtual(key, name, getter, setter);
+}
+
+bool Machine::PutVirtual(Object* object, const std::string& key, const Value& value) {
+  int hops = 0;
+  for (Object* o = object; o && hops < kMaxChain; o = o->Proto(), ++hops) {
+    Property* p = o->Find(key);
+    if (!p)
+      continue;
+    if (!(p->flags & kVirtual))
+      return false;
+    if (p->setter)
+      Call(Value(p->setter), object, {value});
+    return true;
+  }
+  return false;
 }
 
 Value Machine::Get(const Value& value, std::string_view name) {
@@ -238,6 +265,8 @@ void Machine::Put(Object* object, std::string_view name, const Value& value) {
   }
   if (object->Class() == ObjectClass::Clip && object->Clip() != kNoClip &&
       SetClipMember(object, key, name, value))
+    return;
+  if (hasVirtual_ && PutVirtual(object, key, value))
     return;
   if (value.IsString())
     CheckString(value.AsString());
