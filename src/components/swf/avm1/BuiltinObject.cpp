@@ -119,16 +119,22 @@ Value GlobalEscape(Machine& machine, Arguments& args) {
   return Value(std::move(out));
 }
 
+// As the Flash Player unescapes: "+" is a space, and a "%" that does not start two hex digits
+// drops itself with the next character, or with the next two when the first is a hex digit.
 Value GlobalUnescape(Machine& machine, Arguments& args) {
   const std::string text = machine.ToString(args[0]);
   std::string out;
   for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 2 < text.size() + 0 && AsciiHexDigit(text[i + 1]) >= 0 &&
-        AsciiHexDigit(text[i + 2]) >= 0) {
-      out.push_back(char(AsciiHexDigit(text[i + 1]) * 16 + AsciiHexDigit(text[i + 2])));
+    if (text[i] == '+') {
+      out.push_back(' ');
+    } else if (text[i] != '%') {
+      out.push_back(text[i]);
+    } else if (i + 1 < text.size() && AsciiHexDigit(text[i + 1]) >= 0) {
+      if (i + 2 < text.size() && AsciiHexDigit(text[i + 2]) >= 0)
+        out.push_back(char(AsciiHexDigit(text[i + 1]) * 16 + AsciiHexDigit(text[i + 2])));
       i += 2;
     } else {
-      out.push_back(text[i]);
+      i += 1;
     }
   }
   return Value(std::move(out));

@@ -558,7 +558,6 @@ const std::map<std::string, std::string> kTraceKnownDifferences = {
      "differs: line 1: ours '', expected 'Warning: Uncaught exception, Oh no!'"},
     {"avm1__uncaught_exception_bubbled",
      "differs: line 1: ours '', expected 'Warning: Uncaught exception, Oh no!'"},
-    {"avm1__unescape", "differs: line 10: ours 'Hello+World', expected 'Hello World'"},
     {"avm1__unload_clip_event", "differs: line 3: ours '', expected 'unload handler'"},
     {"avm1__unload_nested_child", "mouse or key events differ"},
     {"avm1__unloadmovie", "uses @getURL2: loading, the network or storage, never done here"},
