@@ -150,11 +150,15 @@ Value GlobalRandom(Machine& machine, Arguments& args) {
 }
 
 // setInterval(function, ms, args...) or setInterval(object, "method", ms, args...); setTimeout
-// takes the same arguments and fires once.
+// takes the same arguments and fires once. Anything else, or no interval, starts nothing.
 Value AddTimer(Machine& machine, Arguments& args, bool once) {
-  const bool method = args[1].IsString();
+  Object* first = args[0].AsObject();
+  const bool function = first && first->Function();
+  const bool method = first && !function;
+  if (!function && !method)
+    return Value();
   const std::size_t msAt = method ? 2 : 1;
-  if (args.size() <= msAt)
+  if (args.size() <= msAt || args[msAt].IsUndefined())
     return Value();
   std::vector<Value> rest(args.values.begin() + std::ptrdiff_t(msAt + 1), args.values.end());
   const double ms = NumberArg(machine, args, msAt);

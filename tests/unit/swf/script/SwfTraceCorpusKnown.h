@@ -444,9 +444,7 @@ const std::map<std::string, std::string> kTraceKnownDifferences = {
     {"avm1__selection", "Selection and focus are missing"},
     {"avm1__selection_asbroadcaster", "Selection and focus are missing"},
     {"avm1__selection_handlers", "Selection and focus are missing"},
-    {"avm1__set_interval",
-     "differs: line 12: ours '// setInterval(tick, undefined): 13', expected '// setInterval(tick, "
-     "undefined): undefined'"},
+    {"avm1__set_interval", "differs: line 23: ours 'TICK: B', expected 'OBJECT TICK: G (method)'"},
     {"avm1__set_property_values__swf4", "differs: line 2: ours '0', expected '2'"},
     {"avm1__set_property_values__swf5", "differs: line 2: ours '0', expected '2'"},
     {"avm1__set_property_values__swf6", "differs: line 2: ours '0', expected '2'"},
@@ -628,12 +626,6 @@ const std::map<std::string, std::string> kTraceKnownDifferences = {
      "differs: line 3: ours 'undefined', expected 'TeSt'"},
     {"shumway__avm1__propertycase__propertycase-preserving-7",
      "differs: line 1: ours 'mixedCASE 4', expected 'MixEdcase 2'"},
-    {"shumway__avm1__setinterval",
-     "differs: line 10: ours 'setInterval with object argument 0 and non-string argument 1 does "
-     "nothing: 1', expected 'setInterval with object argument 0 and non-str"},
-    {"shumway__avm1__settimeout",
-     "differs: line 10: ours 'setTimeout with object argument 0 and numeric argument 1 does "
-     "nothing: 1', expected 'setTimeout with object argument 0 and numeric argu"},
     {"shumway__avm1__textfield__textfield-html", "the TextField API is missing (htmlText)"},
     {"shumway__avm1__watch", "Object.watch is missing"},
     {"shumway__avm1__xml__xmlbuild", "XML and XMLNode are missing"},
