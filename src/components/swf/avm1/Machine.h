@@ -84,7 +84,10 @@ class Machine {
   [[noreturn]] void Fault();
   double Random();  // in [0, 1)
 
-  Value ToPrimitive(const Value& value, bool preferString = false);
+  // Which of valueOf and toString a conversion asks: a number (valueOf), a string (toString),
+  // or neither (valueOf, toString for a Date), as the Flash Player does.
+  enum class Hint : std::uint8_t { None, Number, String };
+  Value ToPrimitive(const Value& value, Hint hint = Hint::None);
   double ToNumber(const Value& value);
   std::string ToString(const Value& value);
   Object* ToObject(const Value& value);  // primitives are wrapped; null for undefined/null

@@ -38,12 +38,13 @@ struct DepthGuard {
 // As the Flash Player converts: a number is asked of valueOf alone, a string of toString alone;
 // what is no primitive then stays an object (NaN as a number, "[type Object]" as a string). A
 // clip or text field as a string is its target path; a Date is asked for its string first.
-Value Machine::ToPrimitive(const Value& value, bool preferString) {
+Value Machine::ToPrimitive(const Value& value, Hint hint) {
   Object* object = value.AsObject();
   if (!object)
     return value;
   const bool isDisplay = object->Class() == ObjectClass::Clip && object->Clip() != kNoClip;
-  const bool stringFirst = preferString || object->Class() == ObjectClass::Date;
+  const bool stringFirst =
+      hint == Hint::String || (hint == Hint::None && object->Class() == ObjectClass::Date);
   if (stringFirst && isDisplay)
     return Value(ClipTargetPath(object->Clip(), false));
   const Value method = Get(value, stringFirst ? "toString" : "valueOf");
@@ -59,13 +60,13 @@ Value Machine::ToPrimitive(const Value& value, bool preferString) {
 
 double Machine::ToNumber(const Value& value) {
   if (value.IsObject())
-    return PrimitiveToNumber(ToPrimitive(value), version_);
+    return PrimitiveToNumber(ToPrimitive(value, Hint::Number), version_);
   return PrimitiveToNumber(value, version_);
 }
 
 std::string Machine::ToString(const Value& value) {
   if (value.IsObject()) {
-    const Value primitive = ToPrimitive(value, true);
+    const Value primitive = ToPrimitive(value, Hint::String);
     return primitive.IsObject() ? "[type Object]" : PrimitiveToString(primitive, version_);
   }
   return PrimitiveToString(value, version_);

@@ -100,8 +100,8 @@ const std::map<std::string, std::string> kTraceKnownDifferences = {
     {"avm1__cross_movie_root",
      "uses @getURL:layer1.swf: loading, the network or storage, never done here"},
     {"avm1__date",
-     "differs: line 9: ours 'FullYear = 2001, Year = 101, Month = 1, Date = 3, Day = 6, Hours = 4, "
-     "Minutes = 5, Seconds = 6, Milliseconds = 0, Time = 981152406000, T"},
+     "differs: line 21: ours 'FullYear = 1970, Year = 70, Month = 0, Date = 1, Day = 4, Hours = 5, "
+     "Minutes = 45, Seconds = 0, Milliseconds = 5, Time = 5, TimezoneOff"},
     {"avm1__define_function2_preload_order",
      "differs: line 1: ours 'undefined', expected '[type Object]'"},
     {"avm1__define_local", "Object.addProperty is missing"},
