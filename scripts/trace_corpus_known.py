@@ -40,7 +40,7 @@ MISSING = [
     ("getInstanceAtDepth", "MovieClip.getInstanceAtDepth is missing"),
     ("tabIndex", "tab order (tabIndex, tabEnabled) is missing"),
     ("Error", "Error is missing"),
-    ("addProperty", "Object.addProperty is missing"),
+    ("addProperty", "virtual properties (addProperty): recursion guards, __resolve, enumeration order"),
     ("watch", "Object.watch is missing"),
     ("AsBroadcaster", "AsBroadcaster is missing"),
 ]
