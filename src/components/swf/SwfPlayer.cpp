@@ -154,6 +154,16 @@ class MoviePlayer final : public Player {
     return renderer_.Render(root_, background_, target, quality);
   }
 
+  void SetTraceSink(std::function<void(std::string_view)> sink) override {
+    if (scripts_)
+      scripts_->TraceSink = std::move(sink);
+  }
+  void SetWallClock(double utcMs, double zoneMinutesEast) override {
+    if (scripts_)
+      scripts_->FixWallClock(utcMs, zoneMinutesEast);
+  }
+  bool QuitRequested() const override { return scripts_ && scripts_->QuitRequested(); }
+
   void SetRedrawAlways(bool always) override { renderer_.SetRedrawAlways(always); }
   long long LastRedrawnPixels() const override { return renderer_.LastRedrawnPixels(); }
 

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -67,6 +68,15 @@ class Player {
   // characters, 1 left, 2 right, 3 home, 4 end, 5 insert, 6 delete, 8 backspace, 13 enter,
   // 14 up, 15 down, 16 page up, 17 page down, 18 tab, 19 escape).
   virtual void KeyPressed(int code) = 0;
+
+  // For tools and tests (the show sets neither): each line a script's trace() prints, and a
+  // fixed wall clock for Date (UTC milliseconds since 1970 and the local zone's offset east of
+  // UTC in minutes) in place of the system's. Both hold from the next Restart on, whose first
+  // frame already prints to the sink.
+  virtual void SetTraceSink(std::function<void(std::string_view line)> sink) = 0;
+  virtual void SetWallClock(double utcMs, double zoneMinutesEast) = 0;
+  // Whether a script asked the player to quit (fscommand("quit")) since the last Restart.
+  virtual bool QuitRequested() const = 0;
 
   // A script variable or clip property as the main timeline's scripts see it ("score",
   // "_root.ball._x"), as text; empty when undefined or when the movie runs no scripts.

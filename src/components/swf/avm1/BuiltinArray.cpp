@@ -144,8 +144,7 @@ Value Join(Machine& machine, Arguments& args) {
   for (std::size_t i = 0; i < items.size(); ++i) {
     if (i)
       text += separator;
-    if (!items[i].IsNullish())
-      text += machine.ToString(items[i]);
+    text += items[i].IsUndefined() ? std::string("undefined") : machine.ToString(items[i]);
     machine.CheckString(text);
   }
   return Value(std::move(text));

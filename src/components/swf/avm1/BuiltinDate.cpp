@@ -166,8 +166,9 @@ Value SetField(Machine& machine, Arguments& args) {
   return StoreTime(args, Join(f) + offset);
 }
 
+template <bool Utc>
 Value GetYear(Machine& machine, Arguments& args) {
-  const Value year = GetField<kYear, false>(machine, args);
+  const Value year = GetField<kYear, Utc>(machine, args);
   return Value(year.AsNumber() - 1900);
 }
 
@@ -196,7 +197,8 @@ void InstallDate(Machine& machine) {
   machine.DefineMethod(date, "UTC", DateUtc);
   const std::pair<const char*, NativeFunction> methods[] = {
       {"getFullYear", GetField<kYear, false>},
-      {"getYear", GetYear},
+      {"getYear", GetYear<false>},
+      {"getUTCYear", GetYear<true>},
       {"getMonth", GetField<kMonth, false>},
       {"getDate", GetField<kDate, false>},
       {"getDay", GetDay<false>},

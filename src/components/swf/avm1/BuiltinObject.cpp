@@ -21,8 +21,8 @@ Value ObjectCall(Machine& machine, Arguments& args) {
   return Value(machine.NewObject());
 }
 
-Value ObjectToString(Machine&, Arguments&) {
-  return Value("[object Object]");
+Value ObjectToString(Machine&, Arguments& args) {
+  return Value(args.self && args.self->Function() ? "[type Function]" : "[object Object]");
 }
 
 Value ObjectValueOf(Machine&, Arguments& args) {
@@ -119,16 +119,22 @@ Value GlobalEscape(Machine& machine, Arguments& args) {
   return Value(std::move(out));
 }
 
+// As the Flash Player unescapes: "+" is a space, and a "%" that does not start two hex digits
+// drops itself with the next character, or with the next two when the first is a hex digit.
 Value GlobalUnescape(Machine& machine, Arguments& args) {
   const std::string text = machine.ToString(args[0]);
   std::string out;
   for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 2 < text.size() + 0 && AsciiHexDigit(text[i + 1]) >= 0 &&
-        AsciiHexDigit(text[i + 2]) >= 0) {
-      out.push_back(char(AsciiHexDigit(text[i + 1]) * 16 + AsciiHexDigit(text[i + 2])));
+    if (text[i] == '+') {
+      out.push_back(' ');
+    } else if (text[i] != '%') {
+      out.push_back(text[i]);
+    } else if (i + 1 < text.size() && AsciiHexDigit(text[i + 1]) >= 0) {
+      if (i + 2 < text.size() && AsciiHexDigit(text[i + 2]) >= 0)
+        out.push_back(char(AsciiHexDigit(text[i + 1]) * 16 + AsciiHexDigit(text[i + 2])));
       i += 2;
     } else {
-      out.push_back(text[i]);
+      i += 1;
     }
   }
   return Value(std::move(out));
@@ -144,11 +150,15 @@ Value GlobalRandom(Machine& machine, Arguments& args) {
 }
 
 // setInterval(function, ms, args...) or setInterval(object, "method", ms, args...); setTimeout
-// takes the same arguments and fires once.
+// takes the same arguments and fires once. Anything else, or no interval, starts nothing.
 Value AddTimer(Machine& machine, Arguments& args, bool once) {
-  const bool method = args[1].IsString();
+  Object* first = args[0].AsObject();
+  const bool function = first && first->Function();
+  const bool method = first && !function;
+  if (!function && !method)
+    return Value();
   const std::size_t msAt = method ? 2 : 1;
-  if (args.size() <= msAt)
+  if (args.size() <= msAt || args[msAt].IsUndefined())
     return Value();
   std::vector<Value> rest(args.values.begin() + std::ptrdiff_t(msAt + 1), args.values.end());
   const double ms = NumberArg(machine, args, msAt);
@@ -194,6 +204,22 @@ Value ThisPrimitive(const Arguments& args) {
   }
 }
 
+// addProperty(name, getter, setter): false without a name or a getter, or with a setter that
+// is neither a function nor null.
+Value AddProperty(Machine& machine, Arguments& args) {
+  if (!args.self || args.size() < 2)
+    return Value(false);
+  const std::string name = machine.ToString(args[0]);
+  Object* getter = args[1].AsObject();
+  Object* setter = args[2].AsObject();
+  if (name.empty() || !getter || !getter->Function())
+    return Value(false);
+  if (setter ? !setter->Function() : !args[2].IsNull())
+    return Value(false);
+  machine.DefineVirtual(args.self, name, getter, setter);
+  return Value(true);
+}
+
 void InstallObjectAndFunction(Machine& machine) {
   const Machine::Prototypes& protos = machine.Protos();
   machine.NewClass("Object", ObjectCall, ObjectCall, protos.object);
@@ -204,7 +230,7 @@ void InstallObjectAndFunction(Machine& machine) {
   machine.DefineMethod(protos.object, "isPropertyEnumerable", IsPropertyEnumerable);
   machine.DefineMethod(protos.object, "watch", ConstantFalse);
   machine.DefineMethod(protos.object, "unwatch", ConstantFalse);
-  machine.DefineMethod(protos.object, "addProperty", ConstantFalse);
+  machine.DefineMethod(protos.object, "addProperty", AddProperty);
 
   machine.NewClass("Function", Nothing, Nothing, protos.function);
   machine.DefineMethod(protos.function, "call", FunctionCall);

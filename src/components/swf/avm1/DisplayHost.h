@@ -134,6 +134,12 @@ class DisplayHost {
 
   // The movie's sound for the Sound object; none: Sound objects stay silent.
   virtual SoundHost* Sounds() { return nullptr; }
+
+  // What trace() prints, one call a line; a host that shows nothing ignores it.
+  virtual void Trace(std::string_view /*line*/) {}
+  // fscommand(command, args) and getURL("fscommand:command"): the host decides what, if
+  // anything, they do (nothing outside the player is ever run from here).
+  virtual void FsCommand(std::string_view /*command*/, std::string_view /*args*/) {}
 };
 
 }  // namespace lumavant::avm1

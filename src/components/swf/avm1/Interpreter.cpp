@@ -90,8 +90,9 @@ bool Machine::Step(Context& ctx, const ActionRecord& record, std::size_t* next, 
 }
 
 Value Machine::Pop(Context& ctx) {
+  // As in the Flash Player, an empty stack gives undefined and the script goes on.
   if (stack_.size() <= ctx.stackBase)
-    Fault();
+    return Value();
   Value value = std::move(stack_.back());
   stack_.pop_back();
   return value;
@@ -115,10 +116,10 @@ std::vector<Value> Machine::PopArgs(Context& ctx) {
   std::vector<Value> args;
   if (!(count > 0))
     return args;
-  if (count > double(stack_.size() - ctx.stackBase))
-    Fault();
-  args.reserve(std::size_t(count));
-  for (std::size_t i = 0; i < std::size_t(count); ++i)
+  // More than the stack holds: only what it holds (the rest would be undefined anyway).
+  const std::size_t taken = std::size_t(std::min(count, double(stack_.size() - ctx.stackBase)));
+  args.reserve(taken);
+  for (std::size_t i = 0; i < taken; ++i)
     args.push_back(Pop(ctx));
   return args;
 }

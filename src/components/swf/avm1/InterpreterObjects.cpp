@@ -174,7 +174,12 @@ bool Machine::StepCalls(Context& ctx, std::uint8_t code) {
     case Op::CallFunction: {
       const std::string name = ToString(Pop(ctx));
       std::vector<Value> args = PopArgs(ctx);
-      PushValue(Call(GetVariableIn(ctx, name), nullptr, std::move(args)));
+      const Value function = GetVariableIn(ctx, name);
+      // A clip's method called by name alone (createEmptyMovieClip(...)) acts on the timeline.
+      const FunctionData* data = function.AsObject() ? function.AsObject()->Function() : nullptr;
+      Object* self =
+          data && data->native && ctx.target != kNoClip ? ClipObject(ctx.target) : nullptr;
+      PushValue(Call(function, self, std::move(args)));
       return true;
     }
     case Op::CallMethod: {

@@ -139,7 +139,7 @@ bool Machine::StepArithmetic(Context& ctx, std::uint8_t code) {
       const Value b = ToPrimitive(Pop(ctx));
       const Value a = ToPrimitive(Pop(ctx));
       if (a.IsString() || b.IsString()) {
-        std::string text = PrimitiveToString(a, version_) + PrimitiveToString(b, version_);
+        std::string text = ToString(a) + ToString(b);
         CheckString(text);
         PushValue(Value(std::move(text)));
       } else {

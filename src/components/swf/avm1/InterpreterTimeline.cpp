@@ -1,8 +1,11 @@
 // Actions on timelines (SWF 3 and 4): frames, targets, clip properties by number, clones.
-// Loading anything from outside (getURL, loadMovie, loadVariables, fscommand) is never done.
+// Loading anything from outside (getURL, loadMovie, loadVariables) is never done; fscommand
+// goes to the host, which decides.
 
 #include <algorithm>
 #include <cmath>
+
+#include "package/AsciiText.h"
 
 #include "components/swf/avm1/Machine.h"
 #include "components/swf/avm1/MachineContext.h"
@@ -49,6 +52,18 @@ void Machine::GotoFrame2(Context& ctx, const ActionRecord& record) {
     host_.GotoLabel(clip, text, play);
 }
 
+namespace {
+
+constexpr std::string_view kFsCommandScheme = "fscommand:";
+
+}  // namespace
+
+void Machine::GetUrl(std::string_view url, std::string_view target) {
+  if (url.size() >= kFsCommandScheme.size() &&
+      AsciiLower(std::string(url.substr(0, kFsCommandScheme.size()))) == kFsCommandScheme)
+    host_.FsCommand(url.substr(kFsCommandScheme.size()), target);
+}
+
 bool Machine::StepTimeline(Context& ctx, const ActionRecord& record) {
   PayloadReader reader(*ctx.code, record.payload, record.length);
   const ClipId clip = ctx.target;
@@ -68,9 +83,15 @@ bool Machine::StepTimeline(Context& ctx, const ActionRecord& record) {
     case Op::ToggleQuality:
     case Op::StopSounds:
     case Op::EndDrag:
-    case Op::GetUrl:
     case Op::WaitForFrame:  // every frame of the movie is in memory: never waits
       return true;
+    case Op::GetUrl: {
+      const std::string url = reader.String();
+      const std::string target = reader.String();
+      if (!reader.Failed())
+        GetUrl(url, target);
+      return true;
+    }
     case Op::GotoFrame: {
       const int frame = reader.U16();
       if (!reader.Failed() && clip != kNoClip)
@@ -98,14 +119,20 @@ bool Machine::StepTimeline(Context& ctx, const ActionRecord& record) {
       return true;
     }
     case Op::WaitForFrame2:
-    case Op::Trace:
     case Op::Call:  // frame scripts of other frames are not run on request
       Pop(ctx);
       return true;
-    case Op::GetUrl2:
-      Pop(ctx);
-      Pop(ctx);
+    case Op::Trace: {
+      const Value value = Pop(ctx);
+      host_.Trace(value.IsUndefined() ? std::string("undefined") : ToString(value));
       return true;
+    }
+    case Op::GetUrl2: {
+      const Value target = Pop(ctx);
+      const Value url = Pop(ctx);
+      GetUrl(ToString(url), ToString(target));
+      return true;
+    }
     case Op::FsCommand2:
       PopArgs(ctx);
       PushValue(Value());

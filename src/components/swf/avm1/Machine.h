@@ -84,7 +84,10 @@ class Machine {
   [[noreturn]] void Fault();
   double Random();  // in [0, 1)
 
-  Value ToPrimitive(const Value& value, bool preferString = false);
+  // Which of valueOf and toString a conversion asks: a number (valueOf), a string (toString),
+  // or neither (valueOf, toString for a Date), as the Flash Player does.
+  enum class Hint : std::uint8_t { None, Number, String };
+  Value ToPrimitive(const Value& value, Hint hint = Hint::None);
   double ToNumber(const Value& value);
   std::string ToString(const Value& value);
   Object* ToObject(const Value& value);  // primitives are wrapped; null for undefined/null
@@ -114,6 +117,8 @@ class Machine {
   ClipId ResolveTarget(ClipId base, std::string_view path);
   Value ClipValue(ClipId clip);
   void CheckString(const std::string& text);
+  // addProperty: name read through getter and written through setter (null: read-only).
+  void DefineVirtual(Object* object, std::string_view name, Object* getter, Object* setter);
   // Counts memory a script makes against the frame's allowance.
   void ChargeBytes(std::size_t bytes);
   void CheckArrayLength(double length);
@@ -172,6 +177,7 @@ class Machine {
   BlockExit RunTry(Context& ctx, const ActionRecord& record, std::size_t* next);
   BlockExit RunWith(Context& ctx, const ActionRecord& record, std::size_t* next);
   void GotoFrame2(Context& ctx, const ActionRecord& record);
+  void GetUrl(std::string_view url, std::string_view target);
   void ReadConstantPool(Context& ctx, const ActionRecord& record);
   void SetTarget(Context& ctx, ClipId clip);
   void PushBool(bool value);  // numbers 1 and 0 in SWF 4
@@ -199,6 +205,9 @@ class Machine {
   void SetClipProperty(ClipId clip, int index, const Value& value);
   Value GetOwnOrInherited(Object* object, const std::string& key, std::string_view name,
                           bool* found);
+  // Writes through the setter of a virtual property on the object or its prototypes; false
+  // when the name is no virtual property there.
+  bool PutVirtual(Object* object, const std::string& key, const Value& value);
 
   void ChargeActions(std::uint64_t n);
 
@@ -219,6 +228,7 @@ class Machine {
   std::size_t bytesLeft_ = 0;
   bool stopped_ = false;  // kept too much memory: no more scripts
   bool overBudget_ = false;
+  bool hasVirtual_ = false;  // a script defined a virtual property: writes look for setters
 };
 
 }  // namespace lumavant::avm1

@@ -35,36 +35,40 @@ struct DepthGuard {
 
 }  // namespace
 
-Value Machine::ToPrimitive(const Value& value, bool preferString) {
+// As the Flash Player converts: a number is asked of valueOf alone, a string of toString alone;
+// what is no primitive then stays an object (NaN as a number, "[type Object]" as a string). A
+// clip or text field as a string is its target path; a Date is asked for its string first.
+Value Machine::ToPrimitive(const Value& value, Hint hint) {
   Object* object = value.AsObject();
   if (!object)
     return value;
-  if (object->Class() == ObjectClass::Clip && object->Clip() != kNoClip &&
-      !host_.IsTextField(object->Clip()))
+  const bool isDisplay = object->Class() == ObjectClass::Clip && object->Clip() != kNoClip;
+  const bool stringFirst =
+      hint == Hint::String || (hint == Hint::None && object->Class() == ObjectClass::Date);
+  if (stringFirst && isDisplay)
     return Value(ClipTargetPath(object->Clip(), false));
-  const bool stringFirst = preferString || object->Class() == ObjectClass::Date;
-  const char* order[2] = {stringFirst ? "toString" : "valueOf",
-                          stringFirst ? "valueOf" : "toString"};
-  for (const char* name : order) {
-    const Value method = Get(value, name);
-    if (method.AsObject() && method.AsObject()->Function()) {
-      Value result = Call(method, object, {});
-      if (!result.IsObject())
-        return result;
-    }
+  const Value method = Get(value, stringFirst ? "toString" : "valueOf");
+  if (method.AsObject() && method.AsObject()->Function()) {
+    Value result = Call(method, object, {});
+    if (!result.IsObject() || !stringFirst)
+      return result;
   }
+  if (!stringFirst)
+    return value;
   return Value(object->Function() ? "[type Function]" : "[type Object]");
 }
 
 double Machine::ToNumber(const Value& value) {
   if (value.IsObject())
-    return PrimitiveToNumber(ToPrimitive(value), version_);
+    return PrimitiveToNumber(ToPrimitive(value, Hint::Number), version_);
   return PrimitiveToNumber(value, version_);
 }
 
 std::string Machine::ToString(const Value& value) {
-  if (value.IsObject())
-    return PrimitiveToString(ToPrimitive(value, true), version_);
+  if (value.IsObject()) {
+    const Value primitive = ToPrimitive(value, Hint::String);
+    return primitive.IsObject() ? "[type Object]" : PrimitiveToString(primitive, version_);
+  }
   return PrimitiveToString(value, version_);
 }
 
@@ -126,10 +130,15 @@ bool Machine::Equals(const Value& a, const Value& b) {
     return Equals(Value(a.AsBoolean() ? 1.0 : 0.0), b);
   if (b.IsBoolean())
     return Equals(a, Value(b.AsBoolean() ? 1.0 : 0.0));
-  if (a.IsObject())
-    return b.IsObject() ? false : Equals(ToPrimitive(a), b);
-  if (b.IsObject())
-    return Equals(a, ToPrimitive(b));
+  // An object whose valueOf gives no primitive equals nothing of another kind.
+  if (a.IsObject()) {
+    const Value primitive = ToPrimitive(a);
+    return !b.IsObject() && !primitive.IsObject() && Equals(primitive, b);
+  }
+  if (b.IsObject()) {
+    const Value primitive = ToPrimitive(b);
+    return !primitive.IsObject() && Equals(a, primitive);
+  }
   // A number and a string: compared as numbers.
   return PrimitiveToNumber(a, version_) == PrimitiveToNumber(b, version_);
 }
@@ -156,11 +165,38 @@ Value Machine::GetOwnOrInherited(Object* object, const std::string& key, std::st
       if (GetClipMember(o, key, name, &member))
         return member;
     }
-    if (Property* p = o->Find(key))
-      return p->value;
+    if (Property* p = o->Find(key)) {
+      if (!(p->flags & kVirtual))
+        return p->value;
+      const Value getter = p->value;  // the call may move the property
+      return Call(getter, object, {});
+    }
   }
   *found = false;
   return Value();
+}
+
+void Machine::DefineVirtual(Object* object, std::string_view name, Object* getter, Object* setter) {
+  hasVirtual_ = true;
+  const std::string key = Key(name);
+  if (!object->Find(key))
+    ChargeBytes(sizeof(Property) + 2 * key.size());
+  object->DefineVirtual(key, name, getter, setter);
+}
+
+bool Machine::PutVirtual(Object* object, const std::string& key, const Value& value) {
+  int hops = 0;
+  for (Object* o = object; o && hops < kMaxChain; o = o->Proto(), ++hops) {
+    Property* p = o->Find(key);
+    if (!p)
+      continue;
+    if (!(p->flags & kVirtual))
+      return false;
+    if (p->setter)
+      Call(Value(p->setter), object, {value});
+    return true;
+  }
+  return false;
 }
 
 Value Machine::Get(const Value& value, std::string_view name) {
@@ -230,6 +266,8 @@ void Machine::Put(Object* object, std::string_view name, const Value& value) {
   }
   if (object->Class() == ObjectClass::Clip && object->Clip() != kNoClip &&
       SetClipMember(object, key, name, value))
+    return;
+  if (hasVirtual_ && PutVirtual(object, key, value))
     return;
   if (value.IsString())
     CheckString(value.AsString());

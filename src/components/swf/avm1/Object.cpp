@@ -33,6 +33,18 @@ void Object::Set(const std::string& key, std::string_view name, Value value, std
     index_.emplace(key, properties_.size() - 1);
 }
 
+void Object::DefineVirtual(const std::string& key, std::string_view name, Object* getter,
+                           Object* setter) {
+  Property* p = Find(key);
+  if (!p) {
+    Set(key, name, Value(getter), kVirtual);
+    p = Find(key);
+  }
+  p->value = Value(getter);
+  p->flags = std::uint8_t(p->flags | kVirtual);
+  p->setter = setter;
+}
+
 bool Object::Remove(const std::string& key) {
   auto it = std::find_if(properties_.begin(), properties_.end(),
                          [&](const Property& p) { return p.key == key; });

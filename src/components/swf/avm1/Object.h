@@ -34,6 +34,7 @@ enum PropertyFlag : std::uint8_t {
   kDontEnum = 1,
   kDontDelete = 2,
   kReadOnly = 4,
+  kVirtual = 8,  // addProperty's: the value is the getter, `setter` the setter
 };
 
 struct Property {
@@ -41,6 +42,7 @@ struct Property {
   std::string key;
   Value value;
   std::uint8_t flags = 0;
+  Object* setter = nullptr;  // of a virtual property; null: read-only
 };
 
 // One link of a scope chain: the object whose properties are variables at that level.
@@ -100,6 +102,8 @@ class Object {
   const std::vector<Property>& Properties() const { return properties_; }
   // Adds or overwrites (a read-only property keeps its value).
   void Set(const std::string& key, std::string_view name, Value value, std::uint8_t flags = 0);
+  // Adds or replaces a virtual property (addProperty), whatever was there before.
+  void DefineVirtual(const std::string& key, std::string_view name, Object* getter, Object* setter);
   bool Remove(const std::string& key);
   void SetFlags(const std::string& key, std::uint8_t set, std::uint8_t clear);
 
@@ -134,9 +138,12 @@ template <typename Visit>
 void Object::VisitReferences(Visit&& visit) const {
   if (proto_)
     visit(proto_);
-  for (const Property& p : properties_)
+  for (const Property& p : properties_) {
     if (Object* o = p.value.AsObject())
       visit(o);
+    if (p.setter)
+      visit(p.setter);
+  }
   for (const Value& v : elements_)
     if (Object* o = v.AsObject())
       visit(o);

@@ -7,6 +7,7 @@
 
 #include "components/swf/avm1/Value.h"
 #include "components/swf/display/DynamicShape.h"
+#include "package/AsciiText.h"
 
 namespace lumavant::swf::core {
 namespace {
@@ -60,6 +61,7 @@ void ScriptHost::Reset() {
   pending_.clear();
   constructs_.clear();
   initialized_.clear();
+  quitRequested_ = false;
 }
 
 void ScriptHost::BeginFrame(bool enterFrame) {
@@ -500,12 +502,26 @@ std::pair<double, double> ScriptHost::StageSize() {
           std::round((double(stage.YMax) - stage.YMin) / kTwipsPerPixel)};
 }
 
+void ScriptHost::Trace(std::string_view line) {
+  if (TraceSink)
+    TraceSink(line);
+}
+
+void ScriptHost::FsCommand(std::string_view command, std::string_view) {
+  if (AsciiLower(std::string(command)) == "quit")
+    quitRequested_ = true;
+}
+
 double ScriptHost::UtcMs() {
+  if (fixedUtcMs_)
+    return *fixedUtcMs_;
   using namespace std::chrono;
   return double(duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count());
 }
 
 double ScriptHost::TimezoneOffsetMinutes() {
+  if (fixedUtcMs_)
+    return -fixedZoneMinutes_;
   // The UTC time of now read as a local time lies as far from now as UTC lies from local time.
   const std::time_t now = std::time(nullptr);
   std::tm utc = *std::gmtime(&now);

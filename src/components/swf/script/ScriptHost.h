@@ -57,6 +57,16 @@ class ScriptHost final : public avm1::DisplayHost, public TimelineListener {
   // Queues a clip event's handlers of the clips that have them, and the named handler of every
   // clip (onMouseDown ...), in display order.
   void QueueClipEvent(std::uint32_t event, const char* handler);
+  // Hears each line trace() prints; none: the lines are dropped.
+  std::function<void(std::string_view)> TraceSink;
+  // A wall clock fixed for Date in place of the system's, as UTC milliseconds and the zone's
+  // offset east of UTC in minutes.
+  void FixWallClock(double utcMs, double zoneMinutesEast) {
+    fixedUtcMs_ = utcMs;
+    fixedZoneMinutes_ = zoneMinutesEast;
+  }
+  // A script asked to quit since the last Reset (fscommand("quit")).
+  bool QuitRequested() const { return quitRequested_; }
   // Hears each change of a button's state: the button's character id and the change (one of
   // button_conditions). A button's sounds (DefineButtonSound) start from here.
   std::function<void(int buttonId, std::uint32_t change)> ButtonChanged;
@@ -107,6 +117,8 @@ class ScriptHost final : public avm1::DisplayHost, public TimelineListener {
   avm1::SoundHost* Sounds() override { return sounds_; }
   avm1::KeyboardState Keyboard() override { return keyboard_; }
   std::pair<double, double> StageSize() override;
+  void Trace(std::string_view line) override;
+  void FsCommand(std::string_view command, std::string_view args) override;
   void SetSounds(avm1::SoundHost* sounds) { sounds_ = sounds; }
 
   // --- TimelineListener ---
@@ -158,6 +170,9 @@ class ScriptHost final : public avm1::DisplayHost, public TimelineListener {
   std::size_t scriptsThisFrame_ = 0;
   std::set<int> initialized_;  // sprites whose init actions ran
   double clockMs_ = 0;
+  std::optional<double> fixedUtcMs_;
+  double fixedZoneMinutes_ = 0;
+  bool quitRequested_ = false;
   double pointerX_ = 0, pointerY_ = 0;
   bool pointerDown_ = false;
   avm1::KeyboardState keyboard_;

@@ -90,14 +90,33 @@ TEST_P(BrokenScripts, FaultEndsOnlyThatScript) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BrokenScripts,
-    testing::Values(
-        BrokenCase{"StackUnderflow", Asm().A(Op::Pop).Build()},
-        BrokenCase{"UnknownAction", {0x01, 0x00}},
-        BrokenCase{"RecordPastTheEnd", {0x96, 0x40, 0x00, 0x00, 'a'}},
-        BrokenCase{"UnknownPushType", {0x96, 0x01, 0x00, 0x0B, 0x00}},
-        BrokenCase{"FunctionLongerThanItsBlock", {0x9B, 0x05, 0x00, 0, 0, 0, 0xFF, 0x7F}},
-        BrokenCase{"TooManyArguments", Asm().I(1000).S("f").A(Op::CallFunction).Build()}),
+    testing::Values(BrokenCase{"UnknownAction", {0x01, 0x00}},
+                    BrokenCase{"RecordPastTheEnd", {0x96, 0x40, 0x00, 0x00, 'a'}},
+                    BrokenCase{"UnknownPushType", {0x96, 0x01, 0x00, 0x0B, 0x00}},
+                    BrokenCase{"FunctionLongerThanItsBlock",
+                               {0x9B, 0x05, 0x00, 0, 0, 0, 0xFF, 0x7F}}),
     [](const testing::TestParamInfo<BrokenCase>& info) { return std::string(info.param.name); });
+
+// As in the Flash Player, an empty stack gives undefined and the script goes on: popped alone,
+// as an operand, and as more arguments than the stack holds.
+TEST(MachineBounds, EmptyStackGivesUndefined) {
+  FakeDisplayHost host;
+  Machine machine(host, 7);
+  Asm a;
+  a.A(Op::Pop)
+      .S("x")
+      .A(Op::Add2)
+      .A(Op::Pop)
+      .I(1000)
+      .S("f")
+      .A(Op::CallFunction)
+      .A(Op::Pop)
+      .S("after")
+      .B(true)
+      .A(Op::SetVariable);
+  EXPECT_EQ(machine.Run(kRoot, a.Build()), RunResult::Completed);
+  EXPECT_EQ(Variable(machine, "after"), "boolean:true");
+}
 
 TEST(MachineBounds, UncaughtThrowEndsTheScript) {
   FakeDisplayHost host;
