@@ -8,6 +8,7 @@
 #include "components/swf/display/DynamicShape.h"
 #include "components/swf/render/Compositor.h"
 #include "components/swf/render/Filters.h"
+#include "components/swf/render/LineScale.h"
 #include "components/swf/render/FrameDamage.h"
 #include "components/swf/render/Stroker.h"
 #include "components/swf/text/TextFields.h"
@@ -538,19 +539,9 @@ void Renderer::FillEdges(const std::vector<ShapeEdge>& edges, const std::vector<
 
 void Renderer::StrokeEdges(const ShapeGroup& group, const Matrix& m, const ColorTransform& cx,
                            const Surface& surface) {
-  const double scale = std::sqrt(std::fabs(m.Determinant()));
-  // A line that does not scale on an axis keeps the width the stage alone gives it there.
-  const double scaleX = std::hypot(m.A, m.B), scaleY = std::hypot(m.C, m.D);
   for (std::size_t li = 0; li < group.Lines.size(); ++li) {
     const LineStyle& line = group.Lines[li];
-    double lineScale = scale;
-    if (line.NoHScale && line.NoVScale) {
-      lineScale = stageScale_;
-    } else if (line.NoHScale) {
-      lineScale = std::sqrt(stageScale_ * scaleY);
-    } else if (line.NoVScale) {
-      lineScale = std::sqrt(scaleX * stageScale_);
-    }
+    const double lineScale = LineWidthScale(m, line.NoHScale, line.NoVScale, stageScale_);
     StrokeShape shape;
     shape.HalfWidth = std::max(line.Width * lineScale, 1.0) / 2;
     shape.StartCap = line.StartCap;
