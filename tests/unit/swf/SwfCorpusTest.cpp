@@ -433,7 +433,8 @@ TEST_P(SwfCorpus, MatchesTheReferencePicture) {
                     << " channels off where " << difference.MostChannelsOff
                     << " were: " << failures;
     } else {
-      GTEST_SKIP() << "known difference (" << difference.Cause << "): " << failures;
+      GTEST_SKIP() << "known difference (" << difference.Cause
+                   << "), most channels off in one check: " << mostOff << ": " << failures;
     }
     return;
   }

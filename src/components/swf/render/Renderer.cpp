@@ -616,16 +616,16 @@ void Renderer::DrawText(const Text& text, const Matrix& m, const ColorTransform&
 
 namespace {
 
-ShapeGroup RectangleGroup(const TwipRect& r, Color fill, Color line) {
+// A filled box with a one-pixel border (a hairline: it keeps its width under any scale).
+ShapeGroup RectangleGroup(double x0, double y0, double x1, double y1, Color fill, Color line) {
   ShapeGroup g;
   g.Fills.push_back({});
   g.Fills.back().Solid = fill;
   LineStyle border;
-  border.Width = 20;
+  border.Width = 0;
   border.Paint = line;
   border.JoinStyle = Join::Miter;
   g.Lines.push_back(border);
-  const double x0 = r.XMin, x1 = r.XMax, y0 = r.YMin, y1 = r.YMax;
   const double corners[5][2] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}, {x0, y0}};
   for (int i = 0; i < 4; ++i) {
     ShapeEdge e;
@@ -664,13 +664,31 @@ Surface ClippedToBox(const Surface& surface, const TwipRect& r, const Matrix& m)
 
 }  // namespace
 
+// A text field's background and border. On a matrix that neither turns nor shears, the border's
+// sides fill the whole pixel columns and rows that the bounds' edges fall in, as the plugin
+// draws them, rather than two half-shaded ones.
+void Renderer::DrawFieldBox(const TwipRect& bounds, const Matrix& m, const ColorTransform& cx,
+                            const Surface& surface) {
+  const Color white{255, 255, 255, 255}, black{0, 0, 0, 255};
+  if (m.B != 0 || m.C != 0) {
+    DrawGroup(RectangleGroup(bounds.XMin, bounds.YMin, bounds.XMax, bounds.YMax, white, black), m,
+              cx, surface, false);
+    return;
+  }
+  const auto onPixel = [](double v) { return std::floor(std::clamp(v, -1e7, 1e7) + 1e-6) + 0.5; };
+  const double x0 = onPixel(m.X(bounds.XMin, 0)), x1 = onPixel(m.X(bounds.XMax, 0));
+  const double y0 = onPixel(m.Y(0, bounds.YMin)), y1 = onPixel(m.Y(0, bounds.YMax));
+  DrawGroup(RectangleGroup(std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1),
+                           white, black),
+            Matrix{}, cx, surface, false);
+}
+
 // A text field: its border, then its text (the one a script gave it, else its initial text) in
 // the movie's font or a device font, clipped to the field's bounds.
 void Renderer::DrawEditText(const EditText& text, const std::optional<std::string>& scripted,
                             const Matrix& m, const ColorTransform& cx, const Surface& surface) {
   if (text.Border) {
-    DrawGroup(RectangleGroup(text.Bounds, Color{255, 255, 255, 255}, Color{0, 0, 0, 255}), m, cx,
-              surface, false);
+    DrawFieldBox(text.Bounds, m, cx, surface);
   }
   auto found = movie_.Characters.find(text.FontId);
   const Font* font = found != movie_.Characters.end() && found->second->Kind == CharacterKind::Font

@@ -63,6 +63,8 @@ class Renderer {
                    const Surface& surface);
   void DrawText(const Text& text, const Matrix& m, const ColorTransform& cx,
                 const Surface& surface);
+  void DrawFieldBox(const TwipRect& bounds, const Matrix& m, const ColorTransform& cx,
+                    const Surface& surface);
   // scripted: the text a script gave the field, in place of its initial text.
   void DrawEditText(const EditText& text, const std::optional<std::string>& scripted,
                     const Matrix& m, const ColorTransform& cx, const Surface& surface);

@@ -127,5 +127,30 @@ TEST(SwfStrokeWidth, TheRedrawnPartsHoldTheWholeWidenedStroke) {
   }
 }
 
+// A text field's border stays one pixel wide at any scale, on the whole pixel columns and rows
+// its bounds' edges fall in, with no half-shaded neighbours.
+TEST(SwfStrokeWidth, ATextFieldsBorderIsOneWholePixel) {
+  EditTextField field;
+  field.Bounds = {5 * kPx, 15 * kPx, 5 * kPx, 15 * kPx};
+  field.Border = true;
+  TagList tags;
+  tags.DefineEditText(1, field);
+  tags.Place(Placement::New(1, 1, Matrix::Scale(2, 2)));
+  tags.ShowFrame();
+  auto player = LoadBytes(MovieBytes(50, 50, 12, 1, tags));
+  Bitmap target(50, 50);
+  player->Render(target, Quality::High);
+  const Pixel black = MakePixel(0, 0, 0), white = MakePixel(255, 255, 255);
+  const struct {
+    int X, Y;
+    Pixel Want;
+  } probes[] = {{10, 20, black}, {9, 20, white},  {11, 20, white}, {30, 20, black},
+                {29, 20, white}, {31, 20, white}, {20, 10, black}, {20, 30, black},
+                {20, 11, white}, {20, 29, white}, {20, 31, white}};
+  for (const auto& p : probes) {
+    EXPECT_EQ(target.At(p.X, p.Y), p.Want) << p.X << "," << p.Y;
+  }
+}
+
 }  // namespace
 }  // namespace lumavant::swf
