@@ -371,8 +371,7 @@ void Renderer::DrawCharacter(const Character& character, const DisplayObject* ob
       DrawText(static_cast<const Text&>(character), m, cx, surface);
       break;
     case CharacterKind::EditText:
-      DrawEditText(static_cast<const EditText&>(character), object ? object->Text : std::nullopt, m,
-                   cx, surface);
+      DrawEditText(static_cast<const EditText&>(character), object, m, cx, surface);
       break;
     case CharacterKind::Button:
       if (nesting < kMaxNesting) {
@@ -667,29 +666,55 @@ Surface ClippedToBox(const Surface& surface, const TwipRect& r, const Matrix& m)
 // A text field's background and border. On a matrix that neither turns nor shears, the border's
 // sides fill the whole pixel columns and rows that the bounds' edges fall in, as the plugin
 // draws them, rather than two half-shaded ones.
-void Renderer::DrawFieldBox(const TwipRect& bounds, const Matrix& m, const ColorTransform& cx,
-                            const Surface& surface) {
-  const Color white{255, 255, 255, 255}, black{0, 0, 0, 255};
-  if (m.B != 0 || m.C != 0) {
-    DrawGroup(RectangleGroup(bounds.XMin, bounds.YMin, bounds.XMax, bounds.YMax, white, black), m,
-              cx, surface, false);
-    return;
+// A text field's background and border. On a matrix that neither turns nor shears, the border's
+// sides fill the whole pixel columns and rows that the bounds' edges fall in, as the plugin
+// draws them, rather than two half-shaded ones.
+void Renderer::DrawFieldBox(const TwipRect& bounds, const FieldBoxLook& look, const Matrix& m,
+                            const ColorTransform& cx, const Surface& surface) {
+  double x0 = bounds.XMin, y0 = bounds.YMin, x1 = bounds.XMax, y1 = bounds.YMax;
+  Matrix drawn = m;
+  double fillReach = 0;  // how far the background reaches past the border's middle
+  if (m.B == 0 && m.C == 0) {
+    const auto onPixel = [](double v) { return std::floor(std::clamp(v, -1e7, 1e7) + 1e-6) + 0.5; };
+    const double left = onPixel(m.X(x0, 0)), right = onPixel(m.X(x1, 0));
+    const double top = onPixel(m.Y(0, y0)), bottom = onPixel(m.Y(0, y1));
+    x0 = std::min(left, right);
+    x1 = std::max(left, right);
+    y0 = std::min(top, bottom);
+    y1 = std::max(top, bottom);
+    drawn = Matrix{};
+    fillReach = 0.5;
   }
-  const auto onPixel = [](double v) { return std::floor(std::clamp(v, -1e7, 1e7) + 1e-6) + 0.5; };
-  const double x0 = onPixel(m.X(bounds.XMin, 0)), x1 = onPixel(m.X(bounds.XMax, 0));
-  const double y0 = onPixel(m.Y(0, bounds.YMin)), y1 = onPixel(m.Y(0, bounds.YMax));
-  DrawGroup(RectangleGroup(std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1),
-                           white, black),
-            Matrix{}, cx, surface, false);
+  if (look.Background) {
+    ShapeGroup fill = RectangleGroup(x0 - fillReach, y0 - fillReach, x1 + fillReach, y1 + fillReach,
+                                     look.BackgroundColor, look.BorderColor);
+    fill.Lines.clear();
+    DrawGroup(fill, drawn, cx, surface, false);
+  }
+  if (look.Border) {
+    ShapeGroup border = RectangleGroup(x0, y0, x1, y1, look.BackgroundColor, look.BorderColor);
+    border.Fills.clear();
+    for (ShapeEdge& e : border.Edges) {
+      e.Fill1 = 0;
+    }
+    DrawGroup(border, drawn, cx, surface, false);
+  }
 }
 
 // A text field: its border, then its text (the one a script gave it, else its initial text) in
 // the movie's font or a device font, clipped to the field's bounds.
-void Renderer::DrawEditText(const EditText& text, const std::optional<std::string>& scripted,
-                            const Matrix& m, const ColorTransform& cx, const Surface& surface) {
-  if (text.Border) {
-    DrawFieldBox(text.Bounds, m, cx, surface);
+void Renderer::DrawEditText(const EditText& text, const DisplayObject* object, const Matrix& m,
+                            const ColorTransform& cx, const Surface& surface) {
+  FieldBoxLook look;
+  look.Border = look.Background = text.Border;
+  if (object && object->FieldBox) {
+    look = *object->FieldBox;
   }
+  if (look.Border || look.Background) {
+    DrawFieldBox(text.Bounds, look, m, cx, surface);
+  }
+  const std::optional<std::string> noText;
+  const std::optional<std::string>& scripted = object ? object->Text : noText;
   auto found = movie_.Characters.find(text.FontId);
   const Font* font = found != movie_.Characters.end() && found->second->Kind == CharacterKind::Font
                          ? static_cast<const Font*>(found->second.get())
