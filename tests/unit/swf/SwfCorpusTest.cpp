@@ -1,7 +1,9 @@
-// Renders every case of the outside SWF corpus (movies and reference pictures made by other
-// players, ../shared/testdata/swf or $LUMAVANT_TESTDATA/swf) at its stage size after its frames
+// Renders every case of the two outside SWF corpora (movies and reference pictures made by other
+// players, ../shared/testdata/swf and swf-effects, or the same under $LUMAVANT_TESTDATA) at its
+// stage size, or the viewport its case names, after its frames and the input its case plays,
 // and compares with the reference by the corpus's rule: a channel differs when it is off by more
-// than the tolerance, and a check holds when no more channels than its outliers differ.
+// than the tolerance, and a check holds when no more channels than its outliers differ. Each
+// picture's share of pixels within 10 levels on every channel is printed beside it.
 
 #include <gtest/gtest.h>
 
@@ -10,7 +12,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <map>
+#include <regex>
 #include <sstream>
 
 #include "components/swf/SwfPlayer.h"
@@ -32,7 +36,7 @@ struct KnownDifference {
   long MostChannelsOff = 0;
 };
 
-const std::map<std::string, KnownDifference> kKnownDifferences = {
+const std::map<std::string, KnownDifference> kFirstCorpusDifferences = {
     {"color_transform__shumway_acid_color_0",
      {"a reference drawn by another player with its own JPEG decoder: the DefineBitsJPEG3 pictures "
       "differ by up to ~20 levels in scattered pixels (2448 channels), and its text fields' "
@@ -63,7 +67,19 @@ const std::map<std::string, KnownDifference> kKnownDifferences = {
       14}},
 };
 
-using testing::CorpusFolder;
+// The effects corpus: blend modes, filters, the bitmap cache, scroll rectangles, text fields
+// and scripted drawing.
+const std::map<std::string, KnownDifference> kEffectsCorpusDifferences = {
+#include "SwfEffectsCorpusDifferences.inc"
+};
+
+fs::path CorpusRoot(const std::string& corpus) {
+  return test_support::SharedTestData() / corpus;
+}
+
+const std::map<std::string, KnownDifference>& KnownDifferencesOf(const std::string& corpus) {
+  return corpus == "swf" ? kFirstCorpusDifferences : kEffectsCorpusDifferences;
+}
 
 struct Check {
   int Tolerance = 0;
@@ -80,6 +96,7 @@ struct Comparison {
 struct CaseSpec {
   int Frames = 1;
   Quality Level = Quality::High;
+  int ViewportWidth = 0, ViewportHeight = 0;  // 0: the stage's size
   std::vector<Comparison> Comparisons;
 };
 
@@ -107,7 +124,14 @@ std::string Unquote(std::string s) {
   return s;
 }
 
-// The small part of TOML the corpus uses.
+// The whole number after `key =` in an inline table such as `{ width = 400, height = 200 }`.
+int InlineNumber(const std::string& table, const std::string& key) {
+  const std::regex pattern("\\b" + key + "\\s*=\\s*([0-9]+)");
+  std::smatch match;
+  return std::regex_search(table, match, pattern) ? std::stoi(match[1]) : 0;
+}
+
+// The small part of TOML the corpora use.
 CaseSpec ReadSpec(const fs::path& path) {
   CaseSpec spec;
   std::ifstream in(path);
@@ -123,32 +147,45 @@ CaseSpec ReadSpec(const fs::path& path) {
     spec.Comparisons.push_back({name, 0, {}, {}});
     return &spec.Comparisons.back();
   };
+  const std::string dotted = "image_comparisons.";
   while (std::getline(in, line)) {
     line = Trim(line.substr(0, line.find('#')));
-    if (line.rfind("[[image_comparisons.", 0) == 0) {
+    if (line.rfind("[[" + dotted, 0) == 0) {
       const std::string inner = line.substr(20, line.size() - 22);
       comparison = comparisonNamed(Unquote(inner.substr(0, inner.rfind(".checks"))));
       comparison->Checks.emplace_back();
       check = &comparison->Checks.back();
-    } else if (line.rfind("[image_comparisons.", 0) == 0) {
+    } else if (line.rfind("[" + dotted, 0) == 0) {
       comparison = comparisonNamed(Unquote(line.substr(19, line.size() - 20)));
       check = &comparison->Own;
     } else if (line.rfind('[', 0) == 0) {
       comparison = nullptr;
       check = nullptr;
     } else if (const auto eq = line.find('='); eq != std::string::npos) {
-      const std::string key = Trim(line.substr(0, eq));
+      std::string key = Trim(line.substr(0, eq));
       const std::string value = Trim(line.substr(eq + 1));
+      Comparison* target = comparison;
+      Check* targetCheck = check;
+      if (key.rfind(dotted, 0) == 0) {
+        // image_comparisons."name".key = value
+        const std::size_t lastDot = key.rfind('.');
+        target = comparisonNamed(Unquote(key.substr(dotted.size(), lastDot - dotted.size())));
+        targetCheck = &target->Own;
+        key = key.substr(lastDot + 1);
+      }
       if (key == "num_frames" || key == "num_ticks") {
         spec.Frames = std::stoi(value);
       } else if (key == "with_renderer") {
         spec.Level = QualityNamed(value);
-      } else if (key == "trigger" && comparison) {
-        comparison->Trigger = std::stoi(value);
-      } else if (key == "tolerance" && check) {
-        check->Tolerance = std::stoi(value);
-      } else if (key == "max_outliers" && check) {
-        check->MaxOutliers = std::stol(value);
+      } else if (key == "viewport_dimensions") {
+        spec.ViewportWidth = InlineNumber(value, "width");
+        spec.ViewportHeight = InlineNumber(value, "height");
+      } else if (key == "trigger" && target) {
+        target->Trigger = std::stoi(value);
+      } else if (key == "tolerance" && targetCheck) {
+        targetCheck->Tolerance = std::stoi(value);
+      } else if (key == "max_outliers" && targetCheck) {
+        targetCheck->MaxOutliers = std::stol(value);
       }
     }
   }
@@ -156,11 +193,90 @@ CaseSpec ReadSpec(const fs::path& path) {
     if (c.Checks.empty()) {
       c.Checks.push_back(c.Own);
     }
-    if (c.Trigger == spec.Frames) {
-      c.Trigger = 0;
+    if (c.Trigger == 0) {
+      c.Trigger = spec.Frames;
     }
   }
   return spec;
+}
+
+// One event of a case's input.json: a key (by the player's key codes), a pointer move in stage
+// pixels, a button, or a wait for the next frame. Events the player cannot take (wheel, text
+// editing commands) are left out.
+struct InputEvent {
+  enum class Kind { Wait, Key, Move, Down, Up } Type = Kind::Wait;
+  int Key = 0;
+  double X = 0, Y = 0;
+};
+
+int KeyCodeNamed(const std::string& event) {
+  std::smatch match;
+  if (std::regex_search(event, match, std::regex("\"Char\"\\s*:\\s*\"(.)\""))) {
+    return static_cast<unsigned char>(match[1].str()[0]);
+  }
+  const std::pair<const char*, int> names[] = {
+      {"\"Tab\"", 18},  {"\"Escape\"", 19}, {"\"Enter\"", 13}, {"\"Left\"", 1},
+      {"\"Right\"", 2}, {"\"Up\"", 14},     {"\"Down\"", 15},  {"\"Backspace\"", 8}};
+  for (const auto& [name, code] : names) {
+    if (event.find(name) != std::string::npos) {
+      return code;
+    }
+  }
+  return 0;
+}
+
+std::vector<InputEvent> ReadInput(const fs::path& path) {
+  std::vector<InputEvent> events;
+  std::ifstream in(path);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::regex object("\\{[^{}]*(\\{[^{}]*\\}[^{}]*)?\\}");
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), object);
+       it != std::sregex_iterator(); ++it) {
+    const std::string event = it->str();
+    std::smatch match;
+    std::regex_search(event, match, std::regex("\"type\"\\s*:\\s*\"(\\w+)\""));
+    const std::string type = match.size() > 1 ? match[1].str() : "";
+    InputEvent e;
+    if (type == "Wait") {
+      e.Type = InputEvent::Kind::Wait;
+    } else if (type == "KeyDown" && KeyCodeNamed(event) != 0) {
+      e.Type = InputEvent::Kind::Key;
+      e.Key = KeyCodeNamed(event);
+    } else if ((type == "MouseMove" || type == "MouseDown" || type == "MouseUp") &&
+               std::regex_search(
+                   event, match,
+                   std::regex("\"pos\"\\s*:\\s*\\[\\s*([-0-9.]+)\\s*,\\s*([-0-9.]+)"))) {
+      e.Type = type == "MouseMove"   ? InputEvent::Kind::Move
+               : type == "MouseDown" ? InputEvent::Kind::Down
+                                     : InputEvent::Kind::Up;
+      e.X = std::stod(match[1]);
+      e.Y = std::stod(match[2]);
+    } else {
+      continue;
+    }
+    events.push_back(e);
+  }
+  return events;
+}
+
+// Hands the player the events from `next` up to and past the next wait.
+void PlayInputUntilWait(Player& player, const std::vector<InputEvent>& events, std::size_t& next) {
+  const Size stage = player.StageSize();
+  for (; next < events.size(); ++next) {
+    const InputEvent& e = events[next];
+    if (e.Type == InputEvent::Kind::Wait) {
+      ++next;
+      return;
+    }
+    if (e.Type == InputEvent::Kind::Key) {
+      player.KeyPressed(e.Key);
+      continue;
+    }
+    player.PointerMoved(e.X, e.Y, stage);
+    if (e.Type != InputEvent::Kind::Move) {
+      player.PointerButton(e.Type == InputEvent::Kind::Down);
+    }
+  }
 }
 
 long CountOutliers(const Bitmap& ours, const Bitmap& expected, int tolerance) {
@@ -175,11 +291,30 @@ long CountOutliers(const Bitmap& ours, const Bitmap& expected, int tolerance) {
   return outliers;
 }
 
+// The share of pixels whose every channel is within 10 levels of the reference's.
+double ShareWithinTen(const Bitmap& ours, const Bitmap& expected) {
+  if (ours.Width != expected.Width || ours.Height != expected.Height || ours.Pixels.empty()) {
+    return 0;
+  }
+  long close = 0;
+  for (std::size_t i = 0; i < ours.Pixels.size(); ++i) {
+    bool near = true;
+    for (int shift = 0; shift < 32; shift += 8) {
+      const int a = int((ours.Pixels[i] >> shift) & 0xFF);
+      const int b = int((expected.Pixels[i] >> shift) & 0xFF);
+      near = near && std::abs(a - b) <= 10;
+    }
+    close += near;
+  }
+  return double(close) / double(ours.Pixels.size());
+}
+
 // Empty when every check holds, else what failed. mostOff grows to the most channels off in
 // any one check.
 std::string Compare(const Bitmap& ours, const Bitmap& expected, const Comparison& comparison,
                     long& mostOff) {
   if (ours.Width != expected.Width || ours.Height != expected.Height) {
+    mostOff = std::numeric_limits<long>::max();
     return "size " + std::to_string(ours.Width) + "x" + std::to_string(ours.Height) + " against " +
            std::to_string(expected.Width) + "x" + std::to_string(expected.Height);
   }
@@ -200,44 +335,70 @@ std::vector<std::uint8_t> ReadBytes(const fs::path& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// The reference picture of a comparison: `<name>.expected.png`, or `expected.png` for the one a
+// case compares after its last frame.
+fs::path ReferenceOf(const fs::path& folder, const Comparison& c) {
+  const fs::path named = folder / (c.Name + ".expected.png");
+  return fs::exists(named) ? named : folder / "expected.png";
+}
+
 // Plays the case and returns its failures (empty when it matches).
 std::string RunCase(const fs::path& folder, long& mostOff) {
   const CaseSpec spec = ReadSpec(folder / "test.toml");
+  const std::vector<InputEvent> input = fs::exists(folder / "input.json")
+                                            ? ReadInput(folder / "input.json")
+                                            : std::vector<InputEvent>{};
+  std::size_t nextEvent = 0;
   SystemImageDecoder decoder;
   auto player = Player::Load(ReadBytes(folder / "test.swf"), decoder);
   const Size stage = player->StageSize();
+  const int width = spec.ViewportWidth ? spec.ViewportWidth : stage.Width;
+  const int height = spec.ViewportHeight ? spec.ViewportHeight : stage.Height;
   std::string failures;
   for (int frame = 1; frame <= spec.Frames; ++frame) {
     if (frame > 1) {
       player->StepFrame();
     }
     for (const Comparison& c : spec.Comparisons) {
-      if (c.Trigger != (frame == spec.Frames ? 0 : frame) && c.Trigger != frame) {
+      if (c.Trigger != frame) {
         continue;
       }
-      const std::string file = c.Trigger == 0 ? "expected.png" : c.Name + ".expected.png";
-      Bitmap ours(stage.Width, stage.Height);
+      const fs::path reference = ReferenceOf(folder, c);
+      Bitmap ours(width, height);
       player->Render(ours, spec.Level);
       if (const char* out = std::getenv("LUMAVANT_SWF_CORPUS_OUT")) {
-        WritePngFile((fs::path(out) / (folder.filename().string() + "." + file)).string(), ours);
+        WritePngFile(
+            (fs::path(out) / (folder.filename().string() + "." + reference.filename().string()))
+                .string(),
+            ours);
       }
-      failures += Compare(ours, ReadPngFile((folder / file).string()), c, mostOff);
+      const Bitmap expected = ReadPngFile(reference.string());
+      const double within = ShareWithinTen(ours, expected);
+      std::printf("[ within 10 ] %s %s %.2f%% %s\n", folder.filename().string().c_str(),
+                  c.Name.c_str(), within * 100, within >= 0.99 ? "yes" : "no");
+      failures += Compare(ours, expected, c, mostOff);
     }
+    PlayInputUntilWait(*player, input, nextEvent);
   }
   return failures;
 }
 
+// Cases as "corpus/case".
 std::vector<std::string> CaseNames() {
   std::vector<std::string> names;
-  const fs::path folder = CorpusFolder();
-  if (fs::is_directory(folder)) {
-    for (const auto& entry : fs::directory_iterator(folder)) {
-      if (fs::exists(entry.path() / "test.toml") && fs::exists(entry.path() / "test.swf")) {
-        names.push_back(entry.path().filename().string());
+  for (const std::string corpus : {"swf", "swf-effects"}) {
+    const fs::path folder = CorpusRoot(corpus);
+    std::vector<std::string> cases;
+    if (fs::is_directory(folder)) {
+      for (const auto& entry : fs::directory_iterator(folder)) {
+        if (fs::exists(entry.path() / "test.toml") && fs::exists(entry.path() / "test.swf")) {
+          cases.push_back(corpus + "/" + entry.path().filename().string());
+        }
       }
     }
+    std::sort(cases.begin(), cases.end());
+    names.insert(names.end(), cases.begin(), cases.end());
   }
-  std::sort(names.begin(), names.end());
   if (names.empty()) {
     names.push_back("absent");
   }
@@ -248,18 +409,22 @@ class SwfCorpus : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(SwfCorpus, MatchesTheReferencePicture) {
   if (GetParam() == "absent") {
-    GTEST_SKIP() << "the SWF corpus is not at " << CorpusFolder()
-                 << " (set LUMAVANT_TESTDATA to the folder that holds swf/)";
+    GTEST_SKIP() << "the SWF corpora are not at " << CorpusRoot("swf").parent_path()
+                 << " (set LUMAVANT_TESTDATA to the folder that holds swf/ and swf-effects/)";
   }
+  const std::string corpus = GetParam().substr(0, GetParam().find('/'));
+  const std::string name = GetParam().substr(corpus.size() + 1);
   std::string failures;
   long mostOff = 0;
   try {
-    failures = RunCase(CorpusFolder() / GetParam(), mostOff);
+    failures = RunCase(CorpusRoot(corpus) / name, mostOff);
   } catch (const std::exception& e) {
     failures = std::string("error: ") + e.what();
+    mostOff = std::numeric_limits<long>::max();
   }
-  const auto known = kKnownDifferences.find(GetParam());
-  if (known != kKnownDifferences.end()) {
+  const auto& table = KnownDifferencesOf(corpus);
+  const auto known = table.find(name);
+  if (known != table.end()) {
     const KnownDifference& difference = known->second;
     if (failures.empty()) {
       ADD_FAILURE() << "now matches: remove it from the known differences";
@@ -268,11 +433,12 @@ TEST_P(SwfCorpus, MatchesTheReferencePicture) {
                     << " channels off where " << difference.MostChannelsOff
                     << " were: " << failures;
     } else {
-      GTEST_SKIP() << "known difference (" << difference.Cause << "): " << failures;
+      GTEST_SKIP() << "known difference (" << difference.Cause
+                   << "), most channels off in one check: " << mostOff << ": " << failures;
     }
     return;
   }
-  EXPECT_EQ(failures, "");
+  EXPECT_EQ(failures, "") << "most channels off in one check: " << mostOff;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SwfCorpus, ::testing::ValuesIn(CaseNames()),

@@ -121,6 +121,10 @@ class DisplayHost {
 
   virtual std::string Text(ClipId textField) = 0;
   virtual void SetText(ClipId textField, std::string_view text) = 0;
+  // A text field's box: "border" and "background" (1 or 0), "borderColor" and
+  // "backgroundColor" (0xRRGGBB). False for other names.
+  virtual bool FieldBox(ClipId, std::string_view, double&) { return false; }
+  virtual bool SetFieldBox(ClipId, std::string_view, double) { return false; }
 
   // Milliseconds since the movie started (getTimer, intervals) and the wall clock (Date).
   virtual double TimerMs() = 0;

@@ -116,6 +116,11 @@ bool Machine::GetClipMember(Object* object, const std::string& key, std::string_
     *out = Value(host_.Text(clip));
     return true;
   }
+  if (double box = 0; host_.IsTextField(clip) && host_.FieldBox(clip, name, box)) {
+    const bool isFlag = name == "border" || name == "background";
+    *out = isFlag ? Value(box != 0) : Value(box);
+    return true;
+  }
   if (Property* p = object->Find(key)) {
     *out = p->value;
     return true;
@@ -139,6 +144,11 @@ bool Machine::SetClipMember(Object* object, const std::string& key, std::string_
     const std::string text = ToString(value);
     CheckString(text);
     host_.SetText(clip, text);
+    return true;
+  }
+  if (double box = 0; host_.IsTextField(clip) && host_.FieldBox(clip, name, box)) {
+    const bool isFlag = name == "border" || name == "background";
+    host_.SetFieldBox(clip, name, isFlag ? (ToBoolean(value, version_) ? 1 : 0) : ToNumber(value));
     return true;
   }
   return false;

@@ -20,6 +20,13 @@ struct DynamicShape;
 // The state a button shows, and which of its records it draws.
 enum class ButtonState : std::uint8_t { Up, Over, Down };
 
+// A text field's border and background as a script set them (border, background, borderColor,
+// backgroundColor), starting from the field's definition.
+struct FieldBoxLook {
+  bool Border = false, Background = false;
+  Color BorderColor{0, 0, 0, 255}, BackgroundColor{255, 255, 255, 255};
+};
+
 struct DisplayObject {
   int CharacterId = 0;
   const Character* Definition = nullptr;  // null when the id is not in the dictionary
@@ -42,6 +49,7 @@ struct DisplayObject {
   bool ByScript = false;  // made by a script: the timeline's frames leave it alone
   std::shared_ptr<DynamicShape> Drawing;
   std::optional<std::string> Text;
+  std::shared_ptr<FieldBoxLook> FieldBox;  // a text field's box as a script set it
   ClipEventList Events;
   ButtonState Button = ButtonState::Up;
 };

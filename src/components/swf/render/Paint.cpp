@@ -163,8 +163,9 @@ Paint::Paint(const FillStyle& style, const Matrix& shapeToPixels, const ColorTra
       return;
     default: {
       if (style.Stops.empty()) {
+        // A gradient without colours fills in opaque black.
         kind_ = FillKind::Solid;
-        solid_ = {};
+        solid_ = Premultiply(cx.Apply(Color{0, 0, 0, 255}));
         return;
       }
       // The colour transform applies to the stops, then the ramp interpolates between them.

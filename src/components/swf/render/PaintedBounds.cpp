@@ -5,6 +5,7 @@
 
 #include "components/swf/characters/Effects.h"
 #include "components/swf/display/DynamicShape.h"
+#include "components/swf/render/LineScale.h"
 
 namespace lumavant::swf::core {
 namespace {
@@ -101,8 +102,7 @@ void PaintedBounds::AddExtent(const Extent& extent, const Matrix& m, PixelRect& 
   }
   double reach = kEdgeShade;
   if (extent.WidestLine > 0) {
-    // The renderer's line widths scale by at most the larger of the matrix's axes or the stage.
-    const double scale = std::max({std::hypot(m.A, m.B), std::hypot(m.C, m.D), stageScale_});
+    const double scale = WidestLineScale(m, stageScale_);
     reach += std::max(extent.WidestLine * scale, 1.0) / 2 * extent.MiterReach;
   }
   const auto bound = [](double v) { return std::clamp(v, -kFar, kFar); };

@@ -8,6 +8,7 @@
 #include "components/swf/display/DynamicShape.h"
 #include "components/swf/render/Compositor.h"
 #include "components/swf/render/Filters.h"
+#include "components/swf/render/LineScale.h"
 #include "components/swf/render/FrameDamage.h"
 #include "components/swf/render/Stroker.h"
 #include "components/swf/text/TextFields.h"
@@ -370,8 +371,7 @@ void Renderer::DrawCharacter(const Character& character, const DisplayObject* ob
       DrawText(static_cast<const Text&>(character), m, cx, surface);
       break;
     case CharacterKind::EditText:
-      DrawEditText(static_cast<const EditText&>(character), object ? object->Text : std::nullopt, m,
-                   cx, surface);
+      DrawEditText(static_cast<const EditText&>(character), object, m, cx, surface);
       break;
     case CharacterKind::Button:
       if (nesting < kMaxNesting) {
@@ -538,19 +538,9 @@ void Renderer::FillEdges(const std::vector<ShapeEdge>& edges, const std::vector<
 
 void Renderer::StrokeEdges(const ShapeGroup& group, const Matrix& m, const ColorTransform& cx,
                            const Surface& surface) {
-  const double scale = std::sqrt(std::fabs(m.Determinant()));
-  // A line that does not scale on an axis keeps the width the stage alone gives it there.
-  const double scaleX = std::hypot(m.A, m.B), scaleY = std::hypot(m.C, m.D);
   for (std::size_t li = 0; li < group.Lines.size(); ++li) {
     const LineStyle& line = group.Lines[li];
-    double lineScale = scale;
-    if (line.NoHScale && line.NoVScale) {
-      lineScale = stageScale_;
-    } else if (line.NoHScale) {
-      lineScale = std::sqrt(stageScale_ * scaleY);
-    } else if (line.NoVScale) {
-      lineScale = std::sqrt(scaleX * stageScale_);
-    }
+    const double lineScale = LineWidthScale(m, line.NoHScale, line.NoVScale, stageScale_);
     StrokeShape shape;
     shape.HalfWidth = std::max(line.Width * lineScale, 1.0) / 2;
     shape.StartCap = line.StartCap;
@@ -625,16 +615,16 @@ void Renderer::DrawText(const Text& text, const Matrix& m, const ColorTransform&
 
 namespace {
 
-ShapeGroup RectangleGroup(const TwipRect& r, Color fill, Color line) {
+// A filled box with a one-pixel border (a hairline: it keeps its width under any scale).
+ShapeGroup RectangleGroup(double x0, double y0, double x1, double y1, Color fill, Color line) {
   ShapeGroup g;
   g.Fills.push_back({});
   g.Fills.back().Solid = fill;
   LineStyle border;
-  border.Width = 20;
+  border.Width = 0;
   border.Paint = line;
   border.JoinStyle = Join::Miter;
   g.Lines.push_back(border);
-  const double x0 = r.XMin, x1 = r.XMax, y0 = r.YMin, y1 = r.YMax;
   const double corners[5][2] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}, {x0, y0}};
   for (int i = 0; i < 4; ++i) {
     ShapeEdge e;
@@ -673,14 +663,58 @@ Surface ClippedToBox(const Surface& surface, const TwipRect& r, const Matrix& m)
 
 }  // namespace
 
+// A text field's background and border. On a matrix that neither turns nor shears, the border's
+// sides fill the whole pixel columns and rows that the bounds' edges fall in, as the plugin
+// draws them, rather than two half-shaded ones.
+// A text field's background and border. On a matrix that neither turns nor shears, the border's
+// sides fill the whole pixel columns and rows that the bounds' edges fall in, as the plugin
+// draws them, rather than two half-shaded ones.
+void Renderer::DrawFieldBox(const TwipRect& bounds, const FieldBoxLook& look, const Matrix& m,
+                            const ColorTransform& cx, const Surface& surface) {
+  double x0 = bounds.XMin, y0 = bounds.YMin, x1 = bounds.XMax, y1 = bounds.YMax;
+  Matrix drawn = m;
+  double fillReach = 0;  // how far the background reaches past the border's middle
+  if (m.B == 0 && m.C == 0) {
+    const auto onPixel = [](double v) { return std::floor(std::clamp(v, -1e7, 1e7) + 1e-6) + 0.5; };
+    const double left = onPixel(m.X(x0, 0)), right = onPixel(m.X(x1, 0));
+    const double top = onPixel(m.Y(0, y0)), bottom = onPixel(m.Y(0, y1));
+    x0 = std::min(left, right);
+    x1 = std::max(left, right);
+    y0 = std::min(top, bottom);
+    y1 = std::max(top, bottom);
+    drawn = Matrix{};
+    fillReach = 0.5;
+  }
+  if (look.Background) {
+    ShapeGroup fill = RectangleGroup(x0 - fillReach, y0 - fillReach, x1 + fillReach, y1 + fillReach,
+                                     look.BackgroundColor, look.BorderColor);
+    fill.Lines.clear();
+    DrawGroup(fill, drawn, cx, surface, false);
+  }
+  if (look.Border) {
+    ShapeGroup border = RectangleGroup(x0, y0, x1, y1, look.BackgroundColor, look.BorderColor);
+    border.Fills.clear();
+    for (ShapeEdge& e : border.Edges) {
+      e.Fill1 = 0;
+    }
+    DrawGroup(border, drawn, cx, surface, false);
+  }
+}
+
 // A text field: its border, then its text (the one a script gave it, else its initial text) in
 // the movie's font or a device font, clipped to the field's bounds.
-void Renderer::DrawEditText(const EditText& text, const std::optional<std::string>& scripted,
-                            const Matrix& m, const ColorTransform& cx, const Surface& surface) {
-  if (text.Border) {
-    DrawGroup(RectangleGroup(text.Bounds, Color{255, 255, 255, 255}, Color{0, 0, 0, 255}), m, cx,
-              surface, false);
+void Renderer::DrawEditText(const EditText& text, const DisplayObject* object, const Matrix& m,
+                            const ColorTransform& cx, const Surface& surface) {
+  FieldBoxLook look;
+  look.Border = look.Background = text.Border;
+  if (object && object->FieldBox) {
+    look = *object->FieldBox;
   }
+  if (look.Border || look.Background) {
+    DrawFieldBox(text.Bounds, look, m, cx, surface);
+  }
+  const std::optional<std::string> noText;
+  const std::optional<std::string>& scripted = object ? object->Text : noText;
   auto found = movie_.Characters.find(text.FontId);
   const Font* font = found != movie_.Characters.end() && found->second->Kind == CharacterKind::Font
                          ? static_cast<const Font*>(found->second.get())

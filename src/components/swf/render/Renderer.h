@@ -63,9 +63,11 @@ class Renderer {
                    const Surface& surface);
   void DrawText(const Text& text, const Matrix& m, const ColorTransform& cx,
                 const Surface& surface);
-  // scripted: the text a script gave the field, in place of its initial text.
-  void DrawEditText(const EditText& text, const std::optional<std::string>& scripted,
-                    const Matrix& m, const ColorTransform& cx, const Surface& surface);
+  void DrawFieldBox(const TwipRect& bounds, const FieldBoxLook& look, const Matrix& m,
+                    const ColorTransform& cx, const Surface& surface);
+  // object: the field on the display list (its text and box as scripts set them), or null.
+  void DrawEditText(const EditText& text, const DisplayObject* object, const Matrix& m,
+                    const ColorTransform& cx, const Surface& surface);
   const Bitmap* BitmapFor(const FillStyle& fill) const;
   Paint FillPaint(const FillStyle& fill, const Matrix& m, const ColorTransform& cx);
   std::uint8_t* AcquireMask();

@@ -99,6 +99,16 @@ PixelRect SceneRecord::WriteObject(const DisplayObject& object, int nesting, con
   if (object.Text) {
     PutText(*object.Text);
   }
+  Put(object.FieldBox != nullptr);
+  if (object.FieldBox) {
+    Put(object.FieldBox->Border);
+    Put(object.FieldBox->Background);
+    for (const Color c : {object.FieldBox->BorderColor, object.FieldBox->BackgroundColor}) {
+      Put(c.R);
+      Put(c.G);
+      Put(c.B);
+    }
+  }
   Put(object.Drawing ? object.Drawing->Revision() + 1 : std::uint64_t(0));
   const bool list = object.Child && nesting < kMaxNesting;
   Put(list);

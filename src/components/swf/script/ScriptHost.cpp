@@ -496,6 +496,64 @@ void ScriptHost::SetText(ClipId textField, std::string_view text) {
   }
 }
 
+namespace {
+
+FieldBoxLook LookOf(const DisplayObject& field) {
+  if (field.FieldBox) {
+    return *field.FieldBox;
+  }
+  FieldBoxLook look;
+  look.Border = look.Background = static_cast<const EditText&>(*field.Definition).Border;
+  return look;
+}
+
+std::uint32_t Rgb(Color c) {
+  return std::uint32_t(c.R) << 16 | std::uint32_t(c.G) << 8 | c.B;
+}
+
+Color FromRgb(double value) {
+  const auto rgb = std::uint32_t(std::int64_t(std::isfinite(value) ? value : 0) & 0xFFFFFF);
+  return Color{std::uint8_t(rgb >> 16), std::uint8_t(rgb >> 8), std::uint8_t(rgb), 255};
+}
+
+}  // namespace
+
+bool ScriptHost::FieldBox(ClipId textField, std::string_view name, double& value) {
+  const DisplayObject* object = ObjectOf(textField);
+  if (!object || !object->Is(CharacterKind::EditText)) {
+    return false;
+  }
+  const FieldBoxLook look = LookOf(*object);
+  if (name == "border" || name == "background") {
+    value = (name == "border" ? look.Border : look.Background) ? 1 : 0;
+  } else if (name == "borderColor" || name == "backgroundColor") {
+    value = Rgb(name == "borderColor" ? look.BorderColor : look.BackgroundColor);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+bool ScriptHost::SetFieldBox(ClipId textField, std::string_view name, double value) {
+  DisplayObject* object = ObjectOf(textField);
+  double old = 0;
+  if (!object || !FieldBox(textField, name, old)) {
+    return false;
+  }
+  FieldBoxLook look = LookOf(*object);
+  if (name == "border") {
+    look.Border = value != 0;
+  } else if (name == "background") {
+    look.Background = value != 0;
+  } else if (name == "borderColor") {
+    look.BorderColor = FromRgb(value);
+  } else {
+    look.BackgroundColor = FromRgb(value);
+  }
+  object->FieldBox = std::make_shared<FieldBoxLook>(look);
+  return true;
+}
+
 std::pair<double, double> ScriptHost::StageSize() {
   const TwipRect& stage = movie_.Header.Stage;
   return {std::round((double(stage.XMax) - stage.XMin) / kTwipsPerPixel),

@@ -87,6 +87,8 @@ class ScriptHost final : public avm1::DisplayHost, public TimelineListener {
   avm1::ClipId Parent(avm1::ClipId clip) override;
   avm1::ClipId Child(avm1::ClipId clip, std::string_view name, bool caseSensitive) override;
   bool IsTextField(avm1::ClipId clip) override;
+  bool FieldBox(avm1::ClipId textField, std::string_view name, double& value) override;
+  bool SetFieldBox(avm1::ClipId textField, std::string_view name, double value) override;
   std::vector<avm1::ClipId> NamedChildren(avm1::ClipId clip) override;
   std::string Name(avm1::ClipId clip) override;
   void SetName(avm1::ClipId clip, std::string_view name) override;

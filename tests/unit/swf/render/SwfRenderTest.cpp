@@ -484,6 +484,26 @@ TEST(SwfGradients, TheRampIsSmoothBetweenStopsAndHardAtSharedRatios) {
   EXPECT_EQ(Hex(hard[262]), Hex(kBluePixel));
 }
 
+TEST(SwfGradients, FewStopsOrStopsAtOneRatioStillFill) {
+  const struct {
+    const char* Name;
+    std::vector<GradientStop> Stops;
+    Pixel Left, Right;
+  } cases[] = {
+      {"no stops: opaque black", {}, MakePixel(0, 0, 0), MakePixel(0, 0, 0)},
+      {"one stop: its colour", {{90, kGreen}}, kGreenPixel, kGreenPixel},
+      {"all at one ratio: the first before it, the last after",
+       {{100, kRed}, {100, kBlue}, {100, kGreen}},
+       kRedPixel,
+       kGreenPixel},
+  };
+  for (const auto& c : cases) {
+    const std::vector<Pixel> row = GradientRow(c.Stops);
+    EXPECT_EQ(Hex(row[5]), Hex(c.Left)) << c.Name;
+    EXPECT_EQ(Hex(row[506]), Hex(c.Right)) << c.Name;
+  }
+}
+
 }  // namespace
 }  // namespace lumavant::swf
 
