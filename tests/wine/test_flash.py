@@ -24,6 +24,13 @@ def make_movie(path, width, height, frames=1, kind="panes"):
     return path
 
 
+def make_slow_script_movie(path, width, height):
+    """A green stage whose first frame's script sorts a 2^20-element array over and over."""
+    subprocess.run([str(SWF_MOVIE), "slow-script", str(width), str(height), str(path)],
+                   check=True, timeout=30)
+    return path
+
+
 class FlashCase(ShowCase):
     def movie_show(self, flash, media, files, wait=1.2, interval="8", env=None):
         sections = {"Main": {"MediaFile": str(len(files))},
@@ -34,6 +41,12 @@ class FlashCase(ShowCase):
                     "Image": {"IntervalTime": interval},
                     "Flash": flash}
         return self.start_show(sections, media=media, wait=wait, env=env)
+
+    def assertMovieColour(self, shot, left, top, width, height, colour=(40, 160, 90)):
+        """The movie's one colour fills the rectangle."""
+        for x, y in [(left + 3, top + 3), (left + width - 4, top + height - 4),
+                     (left + width // 2, top + height // 2)]:
+            self.assertPixel(shot, x, y, colour, tolerance=12)
 
     def assertMovieAt(self, shot, left, top, width, height):
         """The movie's panes and background inside the rectangle, the black show window just
@@ -262,6 +275,17 @@ class FlashPictures(FlashCase):
         for row, colours in enumerate(rows):
             for column, colour in enumerate(colours):
                 self.assertPixel(shot, left + 100 * column + 50, top + 100 * row + 50, colour, tolerance=12)
+
+
+class BusyMovies(FlashCase):
+    def test_a_key_ends_the_show_while_a_script_sorts_without_end(self):
+        """The movie sorts an array of 2^20 elements in an endless loop: its frames take all the
+        processor time they are allowed, yet the show window answers and a key ends it."""
+        movie = make_slow_script_movie(self.media / "busy.swf", 400, 300)
+        show = self.movie_show({"DisplaySize": "0"}, [movie], ["busy.swf"], wait=2.5)
+        self.assertMovieColour(self.shot("busy"), (W - 400) // 2, (H - 300) // 2, 400, 300)
+        self.bench.key("Escape")
+        self.assertIsNotNone(show.wait(10), "a key ends the show whatever the movie's script does")
 
 
 class BrokenMovies(FlashCase):

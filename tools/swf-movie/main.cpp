@@ -272,6 +272,38 @@ std::string GifMovie() {
   return movie.Bytes();
 }
 
+// A movie whose script never gives the player a rest: new Array(2^20), then sorts it in an
+// endless loop. A show playing it must still end on a key at once.
+std::string SlowScript(int width, int height) {
+  MovieWriter movie(8, width, height, 12);
+  ShapeBuilder panel;
+  panel.Rectangle({0, width * kTwips, 0, height * kTwips}, panel.SolidFill({40, 160, 90}));
+  const std::uint16_t panelId = movie.DefineShape(panel);
+  const std::string code(
+      // a = new Array(1048576)
+      "\x96\x14\x00"
+      "\x00"
+      "a\x00"
+      "\x07\x00\x00\x10\x00"
+      "\x07\x01\x00\x00\x00"
+      "\x00"
+      "Array\x00"
+      "\x40\x1D"
+      // top: a.sort(); jump top
+      "\x96\x08\x00\x07\x00\x00\x00\x00\x00"
+      "a\x00"
+      "\x1C"
+      "\x96\x06\x00\x00"
+      "sort\x00"
+      "\x52\x17"
+      "\x99\x02\x00\xE4\xFF"
+      "\x00",
+      54);
+  TagList& t = movie.Timeline();
+  t.Place(Placement::New(1, panelId)).DoAction(code).ShowFrame();
+  return movie.Bytes();
+}
+
 int Usage() {
   std::cerr << "usage: swf-movie demo OUT.swf\n"
                "       swf-movie panes WIDTH HEIGHT FRAMES OUT.swf\n"
@@ -279,7 +311,8 @@ int Usage() {
                "       swf-movie button WIDTH HEIGHT OUT.swf\n"
                "       swf-movie soundtrack WIDTH HEIGHT OUT.swf\n"
                "       swf-movie text OUT.swf\n"
-               "       swf-movie gif OUT.swf\n";
+               "       swf-movie gif OUT.swf\n"
+               "       swf-movie slow-script WIDTH HEIGHT OUT.swf\n";
   return 2;
 }
 
@@ -309,6 +342,12 @@ int main(int argc, char** argv) {
       return Usage();
     movie = Panes(width, height, frames, what == "stopping");
     out = argv[5];
+  } else if (what == "slow-script" && argc == 5) {
+    const int width = std::atoi(argv[2]), height = std::atoi(argv[3]);
+    if (width < 2 || height < 2 || width > 4000 || height > 4000)
+      return Usage();
+    movie = SlowScript(width, height);
+    out = argv[4];
   } else if (what == "soundtrack" && argc == 5) {
     const int width = std::atoi(argv[2]), height = std::atoi(argv[3]);
     if (width < 2 || height < 2 || width > 4000 || height > 4000)

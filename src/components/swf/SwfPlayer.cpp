@@ -1,6 +1,7 @@
 #include "components/swf/SwfPlayer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "components/swf/avm1/Machine.h"
@@ -74,6 +75,7 @@ class MoviePlayer final : public Player {
     root_.Clear();
     scripts_->Reset();
     machine_ = std::make_unique<avm1::Machine>(*scripts_, movie_.Header.Version);
+    machine_->SetInterruptFlag(&interrupted_);
     scripts_->SetMachine(machine_.get());
     scripts_->SetClock(0);
     scripts_->BeginFrame(false);
@@ -92,7 +94,7 @@ class MoviePlayer final : public Player {
     }
     const std::uint64_t behind = due - framesShown_;
     const int steps = int(std::min<std::uint64_t>(behind, kMaxCatchUpFrames));
-    for (int i = 0; i < steps; ++i) {
+    for (int i = 0; i < steps && !interrupted_.load(std::memory_order_relaxed); ++i) {
       StepFrame();
     }
     framesShown_ = due;
@@ -151,6 +153,7 @@ class MoviePlayer final : public Player {
   }
 
   bool Render(Bitmap& target, Quality quality) override {
+    renderer_.SetView(std::nullopt);
     return renderer_.Render(root_, background_, target, quality);
   }
 
@@ -163,6 +166,13 @@ class MoviePlayer final : public Player {
       scripts_->FixWallClock(utcMs, zoneMinutesEast);
   }
   bool QuitRequested() const override { return scripts_ && scripts_->QuitRequested(); }
+
+  bool RenderPart(Bitmap& target, Quality quality, Size full, int left, int top) override {
+    renderer_.SetView(Renderer::View{full, left, top});
+    return renderer_.Render(root_, background_, target, quality);
+  }
+
+  void Interrupt(bool on) override { interrupted_.store(on, std::memory_order_relaxed); }
 
   void SetRedrawAlways(bool always) override { renderer_.SetRedrawAlways(always); }
   long long LastRedrawnPixels() const override { return renderer_.LastRedrawnPixels(); }
@@ -180,6 +190,7 @@ class MoviePlayer final : public Player {
   std::uint64_t clockMs_ = 0;
   std::uint64_t framesShown_ = 0;
   std::uint64_t framesStepped_ = 0;
+  std::atomic<bool> interrupted_{false};
 };
 
 }  // namespace

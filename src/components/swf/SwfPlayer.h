@@ -92,6 +92,16 @@ class Player {
   // Returns false when the picture is the one the call before drew (nothing on the stage
   // changed): target then holds that picture again, copied rather than drawn.
   virtual bool Render(Bitmap& target, Quality quality) = 0;
+  // Draws into target, at target's own size, the part at (left, top) of the picture that Render
+  // would draw into a target of size full: a host whose panel is larger than the screen draws
+  // only what is seen.
+  virtual bool RenderPart(Bitmap& target, Quality quality, Size full, int left, int top) = 0;
+  // May be called from any thread while another advances the movie. While on, the scripts now
+  // running end at their next check (within a few thousand actions or a slice of a long
+  // built-in) and AdvanceTo steps no further frames: for a host that must stop, replace or
+  // leave a movie at once, whatever its scripts do.
+  virtual void Interrupt(bool on) = 0;
+
   // Draws every frame in full even when nothing changed or only parts did (for measuring and
   // testing).
   virtual void SetRedrawAlways(bool always) = 0;

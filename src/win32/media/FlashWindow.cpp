@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "win32/media/AcmMp3Decoder.h"
@@ -67,6 +68,7 @@ FlashWindow::~FlashWindow() {
   {
     std::lock_guard lock(mutex_);
     quit_ = true;
+    InterruptMovie();
   }
   wake_.notify_all();
   if (worker_.joinable())
@@ -80,6 +82,7 @@ FlashWindow::~FlashWindow() {
 void FlashWindow::SetBounds(const Rect& b) {
   aligned_ = false;
   SetWindowPos(Handle(), nullptr, b.Left, b.Top, b.Width, b.Height, SWP_NOZORDER | SWP_NOACTIVATE);
+  UpdateView();
 }
 
 void FlashWindow::AlignToClient() {
@@ -92,6 +95,28 @@ void FlashWindow::AlignToClient() {
 void FlashWindow::ParentResized() {
   if (aligned_)
     AlignToClient();
+  UpdateView();
+}
+
+// The panel may be larger than the show window (a movie shown at twice its size): only what the
+// window shows of it is drawn, so its frame buffer never outgrows the screen.
+void FlashWindow::UpdateView() {
+  const Rect panel = Bounds();
+  RECT client{};
+  GetClientRect(parent_, &client);
+  const int left = std::max(0, -panel.Left);
+  const int top = std::max(0, -panel.Top);
+  const int right = std::min(panel.Width, int(client.right) - panel.Left);
+  const int bottom = std::min(panel.Height, int(client.bottom) - panel.Top);
+  const Rect view{left, top, std::max(0, right - left), std::max(0, bottom - top)};
+  {
+    std::lock_guard lock(mutex_);
+    if (view.Left == view_.Left && view.Top == view_.Top && view.Width == view_.Width &&
+        view.Height == view_.Height)
+      return;
+    view_ = view;
+  }
+  Wake();
 }
 
 Rect FlashWindow::Bounds() const {
@@ -125,15 +150,20 @@ void FlashWindow::Stop() {
   Halt();
 }
 
+// The movie's sounds go silent at once; the worker stops the movie itself as soon as the
+// scripts it interrupts have ended.
 void FlashWindow::Halt() {
   bool wasPlaying = false;
   {
     std::lock_guard lock(mutex_);
     wasPlaying = playing_;
     playing_ = false;
-    if (movie_)
-      movie_->Stop();  // its sounds end with it
+    halt_ = true;
+    restart_ = false;  // a play not yet begun is called off
+    InterruptMovie();
   }
+  sound_.Set(nullptr);
+  Wake();
   if (wasPlaying)
     MediaTrace("flash stopped " + PlaybackText());
   std::lock_guard lock(outputMutex_);
@@ -155,32 +185,47 @@ void FlashWindow::SetMovie(const std::string& path) {
   }
   if (movie->HasSound())
     OpenSoundOutput();
+  sound_.Set(nullptr);                    // the old movie's mixer goes with it
+  std::unique_ptr<swf::Player> unplayed;  // a movie handed over before that the worker never took
   {
     std::lock_guard lock(mutex_);
-    sound_.Set(nullptr);  // the old movie's mixer goes with it
+    InterruptMovie();
     playing_ = false;
+    halt_ = restart_ = false;
     background_ = movie->BackgroundColor();
-    movie_ = std::move(movie);
-    frame_ = Bitmap();
+    unplayed = std::move(incoming_);
+    incoming_ = std::move(movie);
     pointer_.clear();
     currentFrame_ = 0;
+    framesDrawn_ = 0;
   }
+  {
+    std::lock_guard lock(frameMutex_);
+    frame_ = Bitmap();
+  }
+  Wake();
   InvalidateRect(Handle(), nullptr, FALSE);
 }
 
 void FlashWindow::Play() {
   {
     std::lock_guard lock(mutex_);
-    if (!movie_)
+    if (!movie_ && !incoming_)
       return;
-    movie_->Restart();
+    restart_ = true;
+    halt_ = false;
     started_ = Clock::now();
     movieMs_ = 0;
     framesDrawn_ = 0;
     playing_ = true;
-    sound_.Set(movie_->HasSound() ? &movie_->Sound() : nullptr);
   }
   Wake();
+}
+
+// Under the lock: the scripts of the movie the worker plays end at their next check.
+void FlashWindow::InterruptMovie() {
+  if (movie_)
+    movie_->Interrupt(true);
 }
 
 // Once per panel, and only for a movie with sound. The window thread goes on at once; the
@@ -222,21 +267,19 @@ void FlashWindow::QueuePointer(LPARAM position, int button) {
     pointer_.push_back({GET_X_LPARAM(position), GET_Y_LPARAM(position), button});
 }
 
-// On the worker, under the lock: what the pointer did since the last frame, in order.
-void FlashWindow::DeliverPointer() {
+// On the worker: what the pointer did since the last frame, in order.
+void FlashWindow::DeliverPointer(const std::vector<PointerInput>& pointer) {
   const Size panel{width_.load(), height_.load()};
-  for (const PointerInput& input : pointer_) {
+  for (const PointerInput& input : pointer) {
     movie_->PointerMoved(input.X, input.Y, panel);
     if (input.Button >= 0)
       movie_->PointerButton(input.Button == 1);
   }
-  pointer_.clear();
 }
 
 std::string FlashWindow::PlaybackText() {
-  std::lock_guard lock(mutex_);
-  return "at " + std::to_string(movieMs_) + " ms of the movie (frame " +
-         std::to_string(currentFrame_.load()) + "), " + std::to_string(framesDrawn_) +
+  return "at " + std::to_string(movieMs_.load()) + " ms of the movie (frame " +
+         std::to_string(currentFrame_.load()) + "), " + std::to_string(framesDrawn_.load()) +
          " frames drawn";
 }
 
@@ -248,12 +291,13 @@ void FlashWindow::Wake() {
   wake_.notify_all();
 }
 
-// The worker: at each frame time it moves the movie on by the clock and, while the panel is
-// visible, draws the frame and blits it.
+// The worker: at each frame time, or when asked, it takes the window thread's requests and
+// moves the movie on by the clock; while the panel is visible, it draws the frame and shows it.
 void FlashWindow::Run() noexcept {
   std::unique_lock lock(mutex_);
   while (!quit_) {
-    if (playing_ && movie_) {
+    const bool moving = playing_ && (movie_ || incoming_);
+    if (moving && movie_) {
       const double periodMs = std::max(1000.0 / movie_->FrameRate(), kMinFrameMs);
       const double elapsedMs =
           std::chrono::duration<double, std::milli>(Clock::now() - started_).count();
@@ -262,63 +306,114 @@ void FlashWindow::Run() noexcept {
                                               (std::floor(elapsedMs / periodMs) + 1) * periodMs));
       wake_.wait_until(lock, nextDue, [this] { return quit_ || redraw_; });
     } else {
-      wake_.wait(lock, [this] { return quit_ || redraw_ || (playing_ && movie_); });
+      wake_.wait(lock, [this] { return quit_ || redraw_ || (playing_ && (movie_ || incoming_)); });
     }
     if (quit_)
       break;
-    const bool requested = redraw_;
-    redraw_ = false;
-    AdvanceAndDraw(requested);
+    Requests requests = TakeRequests();
+    lock.unlock();
+    requests.replaced.reset();  // a replaced movie is taken apart without the lock
+    Apply(requests);
+    AdvanceAndDraw(requests);
+    lock.lock();
   }
 }
 
-void FlashWindow::AdvanceAndDraw(bool requested) {
+// Under the lock: takes up a movie handed over and everything asked since the last frame.
+FlashWindow::Requests FlashWindow::TakeRequests() {
+  Requests requests;
+  if (incoming_) {
+    requests.replaced = std::move(movie_);
+    movie_ = std::move(incoming_);
+  }
+  requests.halt = std::exchange(halt_, false);
+  requests.restart = std::exchange(restart_, false);
+  requests.redraw = std::exchange(redraw_, false);
+  requests.playing = playing_;
+  requests.started = started_;
+  requests.pointer.swap(pointer_);
+  requests.view = view_;
+  return requests;
+}
+
+void FlashWindow::Apply(Requests& requests) {
+  if (!movie_)
+    return;
+  if (requests.halt) {
+    movie_->Stop();  // its sounds end with it
+    movie_->Interrupt(false);
+  }
+  if (requests.restart) {
+    movie_->Interrupt(false);
+    movie_->Restart();
+    if (requests.playing)
+      sound_.Set(movie_->HasSound() ? &movie_->Sound() : nullptr);
+  }
+}
+
+void FlashWindow::AdvanceAndDraw(const Requests& requests) {
   if (!movie_)
     return;
   try {
-    DeliverPointer();
-    if (playing_) {
+    DeliverPointer(requests.pointer);
+    if (requests.playing) {
       const auto elapsed =
-          std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started_);
+          std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - requests.started);
       movieMs_ = std::uint64_t(elapsed.count());
       movie_->AdvanceTo(movieMs_);
     }
     currentFrame_ = movie_->CurrentFrame();
-    const int width = width_.load(), height = height_.load();
-    if (!visible_ || width <= 0 || height <= 0)
+    const Size panel{width_.load(), height_.load()};
+    const Rect& view = requests.view;
+    if (!visible_ || panel.Width <= 0 || panel.Height <= 0 || view.Width <= 0 || view.Height <= 0)
       return;  // hidden, the movie plays on unseen
-    if (frame_.Width != width || frame_.Height != height)
-      frame_ = Bitmap(width, height);
+    if (back_.Width != view.Width || back_.Height != view.Height)
+      back_ = Bitmap(view.Width, view.Height);
     // A frame like the last one is on the screen already, unless a redraw was asked for.
-    const bool changed = movie_->Render(frame_, swf::Quality::High);
+    const bool changed = movie_->RenderPart(back_, swf::Quality::High, panel, view.Left, view.Top);
     ++framesDrawn_;
-    if (!changed && !requested)
+    if (!changed && !requests.redraw)
       return;
-    WindowDC dc(Handle());
-    Blit(dc.Get());
-    GdiFlush();
+    {
+      std::lock_guard lock(frameMutex_);
+      std::swap(frame_, back_);
+      frameView_ = view;
+    }
+    ShowFrame();
   } catch (...) {
     // A movie that fails while it plays stops where it is; the show's end test sees it resting.
+    std::lock_guard lock(mutex_);
     playing_ = false;
   }
 }
 
-void FlashWindow::Blit(HDC dc) {
-  DrawBitmap(dc, 0, 0, frame_);
+// On the worker, after a swap.
+void FlashWindow::ShowFrame() {
+  WindowDC dc(Handle());
+  std::lock_guard lock(frameMutex_);
+  DrawBitmap(dc.Get(), frameView_.Left, frameView_.Top, frame_);
+  GdiFlush();
 }
 
 void FlashWindow::Paint() {
   PaintScope paint(Handle());
-  std::lock_guard lock(mutex_);
+  Pixel background = 0;
+  {
+    std::lock_guard lock(mutex_);
+    background = background_;
+  }
   RECT client{};
   GetClientRect(Handle(), &client);
-  if (!frame_.Empty() && frame_.Width == client.right && frame_.Height == client.bottom) {
-    Blit(paint.Get());
-    return;
+  std::lock_guard lock(frameMutex_);
+  if (!frame_.Empty()) {
+    DrawBitmap(paint.Get(), frameView_.Left, frameView_.Top, frame_);
+    // Around a frame drawn for another size, the background until the next one comes.
+    ExcludeClipRect(paint.Get(), frameView_.Left, frameView_.Top, frameView_.Left + frame_.Width,
+                    frameView_.Top + frame_.Height);
   }
-  // Until the worker has drawn a frame of this size, the movie's background shows.
-  Brush brush(CreateSolidBrush(
-      RGB(PixelRed(background_), PixelGreen(background_), PixelBlue(background_))));
+  // Until the worker has drawn a frame, the movie's background shows.
+  Brush brush(
+      CreateSolidBrush(RGB(PixelRed(background), PixelGreen(background), PixelBlue(background))));
   FillRect(paint.Get(), &client, brush.Get());
 }
 
@@ -345,10 +440,14 @@ LRESULT FlashWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
       width_ = width;
       height_ = height;
+      UpdateView();
       if (onResize_)
         onResize_();
       return 0;
     }
+    case WM_MOVE:
+      UpdateView();
+      return 0;
     default:
       return Default(message, wParam, lParam);
   }

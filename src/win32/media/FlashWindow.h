@@ -1,8 +1,12 @@
 #pragma once
 // The Flash panel on Windows: a child window of the show window that plays a movie with our SWF
-// player. A worker thread advances the movie by the clock at its frame rate and draws each frame
-// straight into a DIB section that it blits to the window, so the window thread stays free and
-// nothing flickers. Hidden, the movie plays on but nothing is drawn. Mouse input reaches the
+// player. A worker thread owns the movie: it advances it by the clock at its frame rate, draws
+// each frame into a buffer of its own and swaps that in for the one on the screen, which it
+// blits to the window, so nothing flickers. The window thread never waits for the worker's
+// work: it hands requests over (a movie to take up, play, stop) under a short lock, interrupts
+// the scripts of a movie it stops or replaces, and paints from the buffer on the screen. Only
+// the part of the panel inside the show window is drawn. Hidden, the movie plays on but nothing
+// is drawn. Mouse input reaches the
 // panel, where the show's message hook sees it like any other queued message. The first movie
 // with sound opens the panel's one wave output, on a thread of its own (opening a device can
 // take seconds); it then plays the sound of whichever movie plays.
@@ -61,14 +65,30 @@ class FlashWindow final : public Window, public FlashPanel, public FlashPlayer {
   using Clock = std::chrono::steady_clock;
 
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+  // What the window thread asked of the worker since it last looked, taken under the lock.
+  struct PointerInput {
+    int X = 0, Y = 0, Button = -1;
+  };
+  struct Requests {
+    std::unique_ptr<swf::Player> replaced;  // the movie the worker gave up, to end unlocked
+    bool halt = false, restart = false, playing = false, redraw = false;
+    Clock::time_point started;
+    std::vector<PointerInput> pointer;
+    Rect view;  // the part of the panel inside the show window, in the panel's pixels
+  };
+
   void Paint();
   void Run() noexcept;
-  void AdvanceAndDraw(bool requested);
-  void Blit(HDC dc);
+  Requests TakeRequests();
+  void Apply(Requests& requests);
+  void AdvanceAndDraw(const Requests& requests);
+  void ShowFrame();
   void Wake();
   void Halt();
+  void InterruptMovie();
+  void UpdateView();
   void QueuePointer(LPARAM position, int button);
-  void DeliverPointer();
+  void DeliverPointer(const std::vector<PointerInput>& pointer);
   void OpenSoundOutput();
   // Where the movie's clock stands and how many frames were drawn, for the media trace.
   std::string PlaybackText();
@@ -78,25 +98,38 @@ class FlashWindow final : public Window, public FlashPanel, public FlashPlayer {
   bool aligned_ = false;
   std::unique_ptr<WicPictureLoader> pictures_;
 
-  // Shared with the worker, under mutex_.
+  // Shared with the worker, under mutex_, which neither side holds for longer than it takes
+  // to read or write these.
   std::mutex mutex_;
   std::condition_variable wake_;
+  // The movie the worker plays. Only the worker replaces it, under the lock, and only the worker
+  // calls it, but for Interrupt, which the window thread calls under the lock.
   std::unique_ptr<swf::Player> movie_;
+  std::unique_ptr<swf::Player> incoming_;  // loaded by the window thread for the worker
+  bool halt_ = false;                      // stop the movie and its sounds
+  bool restart_ = false;                   // play it from its first frame
   bool playing_ = false;
   bool redraw_ = false;  // draw now, even when no frame is due
   bool quit_ = false;
   Clock::time_point started_;
-  std::uint64_t movieMs_ = 0;      // the clock the movie was last advanced to
-  std::uint64_t framesDrawn_ = 0;  // since Play
-  Bitmap frame_;                   // the last frame drawn; the window thread paints from it
   // The pointer's moves (button -1) and presses (1) and releases (0) for the movie, in the
   // panel's pixels, as far as the show lets them through; the worker hands them on.
-  struct PointerInput {
-    int X = 0, Y = 0, Button = -1;
-  };
   std::vector<PointerInput> pointer_;
   bool passMoves_ = false, passClicks_ = false;
   Pixel background_ = 0;  // the movie's background, shown until its first frame is drawn
+  Rect view_;             // the part of the panel inside the show window
+
+  // The worker's own.
+  Bitmap back_;  // the frame being drawn
+
+  // The frame on the screen, under frameMutex_: the worker swaps a new one in and blits it, the
+  // window thread paints from it.
+  std::mutex frameMutex_;
+  Bitmap frame_;
+  Rect frameView_;  // where frame_ lies in the panel
+
+  std::atomic<std::uint64_t> movieMs_{0};      // the clock the movie was last advanced to
+  std::atomic<std::uint64_t> framesDrawn_{0};  // since Play
 
   std::atomic<std::int32_t> currentFrame_{0};
   std::atomic<bool> visible_{false};

@@ -93,6 +93,7 @@ Value Slice(Machine& machine, Arguments& args) {
       args.size() > 1 ? RelativeIndex(NumberArg(machine, args, 1), length) : length;
   if (end <= begin)
     return Value(machine.NewArray());
+  machine.ChargeWork(end - begin);
   return Value(machine.NewArray(std::vector<Value>(elements->begin() + std::ptrdiff_t(begin),
                                                    elements->begin() + std::ptrdiff_t(end))));
 }
@@ -106,6 +107,7 @@ Value Splice(Machine& machine, Arguments& args) {
   const std::size_t count =
       args.size() > 1 ? RelativeIndex(std::max(0.0, NumberArg(machine, args, 1)), length - start)
                       : length - start;
+  machine.ChargeWork(length);
   const auto first = elements->begin() + std::ptrdiff_t(start);
   std::vector<Value> removed(first, first + std::ptrdiff_t(count));
   const std::size_t added = args.size() > 2 ? args.size() - 2 : 0;
@@ -120,10 +122,12 @@ Value Splice(Machine& machine, Arguments& args) {
 Value Concat(Machine& machine, Arguments& args) {
   std::vector<Value>* elements = ElementsOf(args);
   std::vector<Value> result = elements ? *elements : std::vector<Value>{};
+  machine.ChargeWork(result.size());
   for (const Value& v : args.values) {
     Object* other = v.AsObject();
     if (other && other->Class() == ObjectClass::Array) {
       machine.CheckArrayLength(double(result.size() + other->Elements().size()));
+      machine.ChargeWork(other->Elements().size());
       result.insert(result.end(), other->Elements().begin(), other->Elements().end());
     } else {
       result.push_back(v);
@@ -146,6 +150,7 @@ Value Join(Machine& machine, Arguments& args) {
       text += separator;
     text += items[i].IsUndefined() ? std::string("undefined") : machine.ToString(items[i]);
     machine.CheckString(text);
+    machine.ChargeWork(1);
   }
   return Value(std::move(text));
 }
@@ -155,9 +160,11 @@ Value ToText(Machine& machine, Arguments& args) {
   return Join(machine, plain);
 }
 
-Value Reverse(Machine&, Arguments& args) {
-  if (std::vector<Value>* elements = ElementsOf(args))
+Value Reverse(Machine& machine, Arguments& args) {
+  if (std::vector<Value>* elements = ElementsOf(args)) {
+    machine.ChargeWork(elements->size());
     std::reverse(elements->begin(), elements->end());
+  }
   return args.self ? Value(args.self) : Value();
 }
 
@@ -202,6 +209,7 @@ Value Sort(Machine& machine, Arguments& args) {
     return text;
   };
   auto less = [&](std::size_t x, std::size_t y) {
+    machine.ChargeWork(1);
     if (!compare.IsUndefined())
       return machine.ToNumber(machine.Call(compare, nullptr, {items[x], items[y]})) < 0;
     if (flags & kNumeric)

@@ -11,8 +11,11 @@ namespace lumavant::avm1 {
 
 namespace {
 
+// Every method reads its text through here: each is charged for the characters it may touch.
 std::string ThisString(Machine& machine, const Arguments& args) {
-  return machine.ToString(ThisPrimitive(args));
+  std::string text = machine.ToString(ThisPrimitive(args));
+  machine.ChargeWork(text.size());
+  return text;
 }
 
 Object* Wrap(Machine& machine, ObjectClass cls, Object* proto, Value primitive) {

@@ -7,6 +7,7 @@
 
 #include "components/swf/avm1/Builtins.h"
 #include "components/swf/avm1/MachineContext.h"
+#include "components/swf/avm1/ProcessorTime.h"
 #include "package/AsciiText.h"
 
 namespace lumavant::avm1 {
@@ -76,6 +77,8 @@ void Machine::BeginFrame() {
   actionsLeft_ = limits_.actionsPerFrame;
   bytesLeft_ = limits_.bytesPerFrame;
   overBudget_ = false;
+  workSinceCheck_ = 0;
+  frameStartMs_ = limits_.processorMsPerFrame > 0 ? ThreadProcessorMs() : 0;
 }
 
 std::string Machine::Key(std::string_view name) const {
@@ -93,10 +96,33 @@ double Machine::Random() {
 void Machine::ChargeActions(std::uint64_t n) {
   if (actionsLeft_ < n) {
     actionsLeft_ = 0;
-    overBudget_ = true;
-    throw ScriptAbort{RunResult::OverBudget};
+    EndOverBudget();
   }
   actionsLeft_ -= n;
+  ChargeWork(n);
+}
+
+void Machine::ChargeWork(std::uint64_t units) {
+  // Reading the clock costs far more than an action: it is read once per this much work.
+  constexpr std::uint64_t kWorkPerCheck = 4096;
+  workSinceCheck_ += units;
+  if (workSinceCheck_ >= kWorkPerCheck) {
+    workSinceCheck_ = 0;
+    CheckTimeAndInterrupt();
+  }
+}
+
+void Machine::CheckTimeAndInterrupt() {
+  if (interrupt_ && interrupt_->load(std::memory_order_relaxed))
+    EndOverBudget();
+  if (limits_.processorMsPerFrame > 0 &&
+      ThreadProcessorMs() - frameStartMs_ > limits_.processorMsPerFrame)
+    EndOverBudget();
+}
+
+void Machine::EndOverBudget() {
+  overBudget_ = true;
+  throw ScriptAbort{RunResult::OverBudget};
 }
 
 void Machine::ChargeBytes(std::size_t bytes) {

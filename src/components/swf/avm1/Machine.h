@@ -5,6 +5,7 @@
 // that faults (a bad record, a stack underflow, calls too deep) or runs past the frame's bounds
 // ends quietly; the machine and the movie go on.
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -29,6 +30,10 @@ struct Limits {
   std::size_t objects = 1 << 19;
   std::size_t bytesPerFrame = std::size_t(64) << 20;  // strings, elements, properties made
   std::size_t liveBytes = std::size_t(256) << 20;     // kept after a collection
+  // Processor time all scripts of one frame may take together (0: no limit). Checked every few
+  // thousand actions and inside built-ins whose cost grows with their input (sorting, joining,
+  // searching), which are charged for the elements and characters they touch.
+  double processorMsPerFrame = 1000;
 };
 
 enum class RunResult : std::uint8_t {
@@ -50,6 +55,9 @@ class Machine {
 
   // Starts the bounds of a new frame.
   void BeginFrame();
+  // While the flag is set (from any thread), the running scripts end at their next check as if
+  // over the frame's budget. The flag must outlive the machine.
+  void SetInterruptFlag(const std::atomic<bool>* flag) { interrupt_ = flag; }
   // Runs an action block (DoAction, DoInitAction, a clip event) with clip as its timeline.
   RunResult Run(ClipId clip, Code code);
   RunResult Run(ClipId clip, const std::vector<std::uint8_t>& code);
@@ -121,6 +129,9 @@ class Machine {
   void DefineVirtual(Object* object, std::string_view name, Object* getter, Object* setter);
   // Counts memory a script makes against the frame's allowance.
   void ChargeBytes(std::size_t bytes);
+  // Work of a built-in in units of elements or characters touched (a sort's comparisons, the
+  // elements joined, the characters searched).
+  void ChargeWork(std::uint64_t units);
   void CheckArrayLength(double length);
   void SetArrayLength(Object* array, std::size_t length);
 
@@ -210,6 +221,9 @@ class Machine {
   bool PutVirtual(Object* object, const std::string& key, const Value& value);
 
   void ChargeActions(std::uint64_t n);
+  // Ends the running scripts when interrupted or past the frame's processor time.
+  void CheckTimeAndInterrupt();
+  [[noreturn]] void EndOverBudget();
 
   DisplayHost& host_;
   int version_;
@@ -226,6 +240,9 @@ class Machine {
   int depth_ = 0;
   std::uint64_t actionsLeft_ = 0;
   std::size_t bytesLeft_ = 0;
+  std::uint64_t workSinceCheck_ = 0;
+  double frameStartMs_ = 0;  // the thread's processor time when the frame began
+  const std::atomic<bool>* interrupt_ = nullptr;
   bool stopped_ = false;  // kept too much memory: no more scripts
   bool overBudget_ = false;
   bool hasVirtual_ = false;  // a script defined a virtual property: writes look for setters

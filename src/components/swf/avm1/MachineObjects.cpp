@@ -79,6 +79,8 @@ Object* Machine::ToObject(const Value& value) {
     case ValueKind::Object:
       return value.AsObject();
     case ValueKind::String:
+      // The wrapper keeps a copy of the text until the next collection.
+      ChargeBytes(value.AsString().size());
       proto = protos_.string, cls = ObjectClass::String;
       break;
     case ValueKind::Number:

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "components/pictures/PictureProbe.h"
 #include "components/swf/characters/Definitions.h"
 #include "components/swf/file/SwfReader.h"
 
@@ -147,7 +148,16 @@ std::vector<std::uint8_t> CleanJpeg(const std::vector<const std::vector<std::uin
   return out;
 }
 
+// The size the picture's header claims, checked before the decoder turns it into pixels: a
+// decoder makes the whole picture first, however large, and only then could we refuse it.
+void CheckClaimedSize(const std::vector<std::uint8_t>& bytes) {
+  if (const auto claimed = ProbePictureSize(ByteView(bytes.data(), bytes.size()))) {
+    CheckSize(claimed->Width, claimed->Height);
+  }
+}
+
 Bitmap Decode(ImageDecoder& decoder, const std::vector<std::uint8_t>& bytes) {
+  CheckClaimedSize(bytes);
   Bitmap decoded;
   try {
     decoded = decoder.Decode(bytes.data(), bytes.size());
@@ -193,7 +203,47 @@ void ApplyAlpha(SwfReader& r, Bitmap& bitmap) {
   }
 }
 
+bool IsEncoded(int code) {
+  return code == tags::DefineBits || code == tags::DefineBitsJPEG2 ||
+         code == tags::DefineBitsJPEG3 || code == tags::DefineBitsJPEG4;
+}
+
+// The picture bytes of an encoded bitmap tag, after its id (and the alpha offset and deblocking
+// of the later kinds).
+std::vector<std::uint8_t> EncodedData(SwfReader& r, int code) {
+  std::size_t length = r.Remaining();
+  if (code == tags::DefineBitsJPEG3 || code == tags::DefineBitsJPEG4) {
+    length = r.U32();
+    if (code == tags::DefineBitsJPEG4) {
+      r.U16();
+    }
+    length = std::min(length, r.Remaining());
+  }
+  return std::vector<std::uint8_t>(r.Here(), r.Here() + length);
+}
+
 }  // namespace
+
+std::uint64_t ClaimedBitmapPixels(const Tag& tag) {
+  SwfReader r(tag.Data, tag.Size);
+  r.U16();  // id
+  if (tag.Code == tags::DefineBitsLossless || tag.Code == tags::DefineBitsLossless2) {
+    r.U8();  // format
+    const std::uint64_t width = r.U16();
+    return width * r.U16();
+  }
+  if (!IsEncoded(tag.Code)) {
+    return 0;
+  }
+  std::vector<std::uint8_t> data = EncodedData(r, tag.Code);
+  const bool png = StartsWith(data.data(), data.size(), "\x89PNG", 4);
+  const bool gif = StartsWith(data.data(), data.size(), "GIF8", 4);
+  if (!png && !gif) {
+    data = CleanJpeg({&data});
+  }
+  const auto claimed = ProbePictureSize(ByteView(data.data(), data.size()));
+  return claimed ? std::uint64_t(claimed->Width) * std::uint64_t(claimed->Height) : 0;
+}
 
 Defined ParseBitmapTag(const Tag& tag, DefinitionContext& context) {
   SwfReader r(tag.Data, tag.Size);

@@ -2,6 +2,7 @@
 // Parsers of the definition tags, one per kind of character. Each takes the tag's bytes and
 // returns the character with its id, or throws SwfError.
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -31,6 +32,9 @@ struct DefinitionContext {
 Defined ParseShapeTag(const Tag& tag, int movieVersion);
 Defined ParseMorphTag(const Tag& tag);
 Defined ParseBitmapTag(const Tag& tag, DefinitionContext& context);
+// The pixels a bitmap tag's header claims, read without decoding anything (0 when it claims
+// none or is not a bitmap); throws SwfError when the tag is cut short.
+std::uint64_t ClaimedBitmapPixels(const Tag& tag);
 Defined ParseFontTag(const Tag& tag);
 Defined ParseTextTag(const Tag& tag, const Dictionary& characters);
 Defined ParseEditTextTag(const Tag& tag);

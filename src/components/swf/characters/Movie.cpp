@@ -332,6 +332,24 @@ bool PlacesAnything(const TimelineDef& timeline) {
   return false;
 }
 
+// Adds up what every bitmap of the movie claims before any is decoded, so that a movie whose
+// bitmaps are too large together is refused at once rather than after gigabytes of pixels.
+void CheckBitmapBudget(const SwfFile& file) {
+  TagWalker walker(file.Body.data() + file.TagsOffset, file.Body.size() - file.TagsOffset);
+  std::uint64_t pixels = 0;
+  Tag tag;
+  while (walker.Next(tag)) {
+    try {
+      pixels += ClaimedBitmapPixels(tag);
+    } catch (const SwfError&) {
+      // A cut-off bitmap tag is left out when the movie is read.
+    }
+    if (pixels > kMaxMovieBitmapPixels) {
+      throw SwfError("The movie's bitmaps are too large together to be played.");
+    }
+  }
+}
+
 }  // namespace
 
 Movie LoadMovie(std::vector<std::uint8_t> bytes, ImageDecoder& decoder, sound::Mp3Decoder* mp3) {
@@ -344,6 +362,7 @@ Movie LoadMovie(std::vector<std::uint8_t> bytes, ImageDecoder& decoder, sound::M
   if (!(width > 0 && height > 0) || width > kMaxStagePixels || height > kMaxStagePixels) {
     throw SwfError("The movie's stage size is not playable.");
   }
+  CheckBitmapBudget(file);
   SoundLoader sounds(mp3);
   TimelineBuilder builder(movie.Main, sounds);
   DefinitionContext context{decoder, {}, movie.Characters, sounds};

@@ -19,6 +19,9 @@ namespace lumavant::swf::core {
 constexpr int kMaxStagePixels = 8192;  // per side of the stage
 constexpr int kMaxFramesPerTimeline = 65535;
 constexpr std::size_t kMaxCommandsPerTimeline = 1u << 20;
+// Decoded bitmap pixels of one movie together (1 GiB of 32-bit pixels): each bitmap may be under
+// its own limit while many of them together would take the machine's memory.
+constexpr std::uint64_t kMaxMovieBitmapPixels = std::uint64_t(256) << 20;
 
 struct Movie {
   SwfHeader Header;

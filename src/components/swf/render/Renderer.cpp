@@ -60,8 +60,18 @@ Matrix ShowAllMatrix(const TwipRect& stage, int targetWidth, int targetHeight) {
   return m;
 }
 
+Matrix Renderer::StageMatrix(int targetWidth, int targetHeight) const {
+  if (!view_) {
+    return ShowAllMatrix(movie_.Header.Stage, targetWidth, targetHeight);
+  }
+  Matrix m = ShowAllMatrix(movie_.Header.Stage, view_->Full.Width, view_->Full.Height);
+  m.Tx -= view_->Left;
+  m.Ty -= view_->Top;
+  return m;
+}
+
 bool Renderer::Render(const Timeline& root, Color background, Bitmap& target, Quality quality) {
-  const Matrix stageToPixels = ShowAllMatrix(movie_.Header.Stage, target.Width, target.Height);
+  const Matrix stageToPixels = StageMatrix(target.Width, target.Height);
   bounds_.SetStageScale(stageToPixels.A);
   next_.Write(root, background, target.Width, target.Height, int(quality), stageToPixels,
               redrawAlways_ ? nullptr : &bounds_);
@@ -106,7 +116,7 @@ bool Renderer::Render(const Timeline& root, Color background, Bitmap& target, Qu
 Surface Renderer::BeginDrawing(Bitmap& target, Quality quality, Matrix& stageToPixels) {
   width_ = target.Width;
   height_ = target.Height;
-  const Matrix m = ShowAllMatrix(movie_.Header.Stage, width_, height_);
+  const Matrix m = StageMatrix(width_, height_);
   stageToPixels = m;
   stageScale_ = m.A;
   const TwipRect& stage = movie_.Header.Stage;

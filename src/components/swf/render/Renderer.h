@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "components/Bitmap.h"
+#include "components/Geometry.h"
 #include "components/swf/characters/Movie.h"
 #include "components/swf/display/Timeline.h"
 #include "components/swf/render/PaintedBounds.h"
@@ -35,6 +36,14 @@ class Renderer {
   // Returns false when the frame is the one drawn last time, copied from a kept picture.
   bool Render(const Timeline& root, Color background, Bitmap& target, Quality quality);
   void SetRedrawAlways(bool always) { redrawAlways_ = always; }
+  // The part of a larger picture that the target is: the stage is placed as for a target of
+  // size Full, and the target's first pixel is that picture's (Left, Top). None: the target is
+  // the whole picture.
+  struct View {
+    lumavant::Size Full;
+    int Left = 0, Top = 0;
+  };
+  void SetView(std::optional<View> view) { view_ = view; }
   long long LastRedrawnPixels() const { return lastRedrawn_; }
 
  private:
@@ -43,6 +52,8 @@ class Renderer {
   // list is walked once, each shape rasterised once and swept in each rectangle.
   void DrawParts(const Timeline& root, Color background, Bitmap& target, Quality quality,
                  const std::vector<PixelRect>& parts);
+  // Stage twips to the target's pixels, for the view or the whole target.
+  Matrix StageMatrix(int targetWidth, int targetHeight) const;
   // Sets up the drawing of a frame into target; the surface covers the stage.
   Surface BeginDrawing(Bitmap& target, Quality quality, Matrix& stageToPixels);
   // Whether the object paints nothing within the surface's parts (drawing parts only).
@@ -97,6 +108,7 @@ class Renderer {
   ShapeCache shapes_;
   Bitmap kept_;
   bool keptValid_ = false;
+  std::optional<View> view_;
   bool redrawAlways_ = false;
   long long lastRedrawn_ = 0;
 };
