@@ -541,8 +541,6 @@ const std::map<std::string, std::string> kTraceKnownDifferences = {
      "the TextField API is missing (createTextField, metrics, TextFormat)"},
     {"avm1__text_format_rounding_swf8",
      "the TextField API is missing (createTextField, metrics, TextFormat)"},
-    {"avm1__textfield_background_color", "differs: line 2: ours 'undefined', expected '16777215'"},
-    {"avm1__textfield_border_color", "differs: line 2: ours 'undefined', expected '0'"},
     {"avm1__textfield_maxchars",
      "the TextField API is missing (createTextField, metrics, TextFormat)"},
     {"avm1__textfield_properties",
