@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds everything: the native core, unit tests, benchmarks, tools and packer (build/native),
 # and lumavant.scr with the packer for Windows x64 (build/win64) and x86 (build/win32).
-# Usage: scripts/build.sh [native|win64|win32 ...]   (all three when none is named)
+# Usage: scripts/build.sh [BUILD[:TARGET,...] ...]   BUILD is native, win64 or win32 (all three
+# when none is named); with targets named only those are built (and what they need), e.g.
+# scripts/build.sh native:lumavant-pack,swf-movie win64:lumavant
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -16,7 +18,12 @@ if command -v ccache > /dev/null; then
   launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
 
-for target in "${targets[@]}"; do
+for spec in "${targets[@]}"; do
+  target=${spec%%:*}
+  only=()
+  if [[ "$spec" == *:* ]]; then
+    IFS=, read -r -a only <<< "${spec#*:}"
+  fi
   case "$target" in
     # Native code is optimised as the Windows builds ship (-O3), so that benchmarks measure what
     # users run, with debug information for profilers and debuggers.
@@ -27,5 +34,9 @@ for target in "${targets[@]}"; do
     *) echo "unknown build: $target" >&2; exit 2 ;;
   esac
   cmake -S . -B "build/$target" -G Ninja "${args[@]}" "${launcher[@]}" > /dev/null
-  cmake --build "build/$target" -j "$jobs"
+  if [ ${#only[@]} -gt 0 ]; then
+    cmake --build "build/$target" -j "$jobs" --target "${only[@]}"
+  else
+    cmake --build "build/$target" -j "$jobs"
+  fi
 done

@@ -5,6 +5,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh
-scripts/build.sh native win64
+# Only what the demo runs: the packer and the movie writer natively, the x64 player (the test
+# command builds everything).
+scripts/build.sh native:lumavant-pack,swf-movie win64:lumavant
 saver=$(python3 demo/make_demo.py build/demo | tail -n 1)
 python3 demo/run_demo.py "$saver" out/demo-screenshots

@@ -10,7 +10,8 @@
 namespace lumavant {
 
 // The address to open, or nothing. Blanks around it are dropped; its scheme must be http,
-// https or mailto in any letter case. Blanks, control characters and double quotes inside it
+// https or mailto in any letter case, or it must start with "www." (any case), which opens as
+// "http://" + the address. Blanks, control characters and double quotes inside it
 // are percent-encoded, so the browser's command line receives the address as one argument.
 std::optional<std::string> OpenableWebAddress(std::string_view address);
 

@@ -7,15 +7,17 @@ namespace lumavant {
 namespace {
 
 bool MovedTooFar(const InputMessage& input, const ExitContext& context) {
-  if (context.FlashMouseMoveAllowed && context.FlashPanelShown)
-    return false;
-  if (context.MouseMoveAllowed)
+  if (!MouseMovesMayEndShow(context))
     return false;
   return std::abs(input.ScreenPos.X - context.StartCursorPos.X) > kMouseMoveThreshold ||
          std::abs(input.ScreenPos.Y - context.StartCursorPos.Y) > kMouseMoveThreshold;
 }
 
 }  // namespace
+
+bool MouseMovesMayEndShow(const ExitContext& context) {
+  return !context.MouseMoveAllowed && !(context.FlashMouseMoveAllowed && context.FlashPanelShown);
+}
 
 bool IsExitInput(const InputMessage& input, const ExitContext& context) {
   if (!context.WindowActive)

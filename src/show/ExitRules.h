@@ -43,4 +43,8 @@ struct ExitContext {
 
 bool IsExitInput(const InputMessage& input, const ExitContext& context);
 
+// Whether moving the mouse (past the threshold) ends the show in this context. When it does not,
+// a movie on screen is given the moves: its roll-over buttons and mouse handlers react.
+bool MouseMovesMayEndShow(const ExitContext& context);
+
 }  // namespace lumavant

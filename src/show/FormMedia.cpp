@@ -2,6 +2,7 @@
 // FormMediaSetup.cpp and the sequencer in FormMediaSequencer.cpp.
 
 #include "show/FormMedia.h"
+#include "show/ShowGeometry.h"
 
 #include "components/pictures/Resample.h"
 #include "package/Extraction.h"
@@ -21,12 +22,13 @@ TFormMedia::TFormMedia(ShowComponents components, ShowPaths paths)
   c_.PicShow.SetVisible(false);
   c_.PicShow.SetColor(PixelFromColorRef(PlainColor(kBtnFace, c_.Platform)));
   c_.PicShow.SetCenter(true);
-  c_.PicShow.SetBounds({kPicShowStart.X, kPicShowStart.Y, 0, 0});
+  const int dpi = c_.Window.Dpi();
+  c_.PicShow.SetBounds({DpiScaled(kPicShowStart.X, dpi), DpiScaled(kPicShowStart.Y, dpi), 0, 0});
   c_.PicShow.SetStyle(kInitialEffect);
   c_.Caption.SetBoxColor(PlainColor(kBlack, c_.Platform));
   c_.Caption.SetFontColor(PlainColor(kRed, c_.Platform));
   c_.Caption.SetText("Media Caption");
-  c_.Caption.SetPosition(kCaptionStart);
+  c_.Caption.SetPosition({DpiScaled(kCaptionStart.X, dpi), DpiScaled(kCaptionStart.Y, dpi)});
   c_.Caption.SetVisible(false);
 }
 

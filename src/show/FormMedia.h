@@ -47,6 +47,7 @@ struct ShowPaths {
 // Component settings at creation.
 inline constexpr Point kPicShowStart{16, 16};
 inline constexpr Point kCaptionStart{95, 1};
+inline constexpr int kCaptionMargin = 1;
 inline constexpr int kInitialEffect = 51;
 inline constexpr std::uint32_t kFirstTickMs = 100;
 inline constexpr std::uint32_t kMusicFirstTickMs = 1000;

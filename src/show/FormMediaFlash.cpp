@@ -3,6 +3,7 @@
 // splash instead while one is due.
 
 #include "package/FileSystem.h"
+#include "show/ExitRules.h"
 #include "show/FormMedia.h"
 #include "show/MediaSizeRules.h"
 #include "show/SwfFrameSize.h"
@@ -45,7 +46,11 @@ bool TFormMedia::PresentFlash(const std::string& file) {
       flashPointerShown_ = true;
     }
     c_.Flash.SetMovie(file);
-    c_.Flash.PassMouse(state_.FlashMouseMoveAllowed, state_.FlashMouseClickAllowed);
+    ExitContext moving;
+    moving.FlashPanelShown = true;
+    moving.MouseMoveAllowed = state_.MouseMoveAllowed;
+    moving.FlashMouseMoveAllowed = state_.FlashMouseMoveAllowed;
+    c_.Flash.PassMouse(!MouseMovesMayEndShow(moving), state_.FlashMouseClickAllowed);
     c_.Flash.Play();
   });
   if (!started) {

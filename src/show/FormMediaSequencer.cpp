@@ -89,7 +89,8 @@ void TFormMedia::SkipItem() {
 void TFormMedia::PlaceCaption(const std::string& text) {
   c_.Caption.SetText(text);
   const std::optional<Point> at =
-      CaptionPosition(state_.CaptionPlace, c_.Window.ClientSize(), c_.Caption.BoxSize());
+      CaptionPosition(state_.CaptionPlace, c_.Window.ClientSize(), c_.Caption.BoxSize(),
+                      DpiScaled(kCaptionMargin, c_.Window.Dpi()));
   if (at)
     c_.Caption.SetPosition(*at);
   c_.Caption.SetVisible(true);

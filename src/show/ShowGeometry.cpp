@@ -14,11 +14,19 @@ int CentredStart(int outer, int inner) {
 
 }  // namespace
 
-std::optional<Point> CaptionPosition(int place, Size window, Size box) {
-  const int left = 1;
+int DpiScaled(int length, int dpi) {
+  if (dpi <= 0)
+    return length;
+  const long long scaled = 2LL * length * dpi;
+  const long long half = scaled >= 0 ? kShowDesignDpi : -kShowDesignDpi;  // halves away from 0
+  return int((scaled + half) / (2LL * kShowDesignDpi));
+}
+
+std::optional<Point> CaptionPosition(int place, Size window, Size box, int margin) {
+  const int left = margin;
   const int centre = CentredStart(window.Width, box.Width);
   const int right = window.Width - box.Width;
-  const int top = 1;
+  const int top = margin;
   const int bottom = window.Height - box.Height;
   switch (place) {
     case 0:

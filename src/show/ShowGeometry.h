@@ -9,9 +9,16 @@
 
 namespace lumavant {
 
+// The show's own pixel figures (the caption's font height and margin, the first places of the
+// caption and the picture area, where the splash shows) are 96-DPI figures, scaled by the
+// monitor's DPI / 96 to the nearest pixel; at 96 DPI they are as written.
+inline constexpr int kShowDesignDpi = 96;
+int DpiScaled(int length, int dpi);
+
 // The caption box's top-left corner for places 0 to 5 (top left, top centre, top right, bottom
-// left, bottom centre, bottom right); nothing for other places, where the box stays put.
-std::optional<Point> CaptionPosition(int place, Size window, Size box);
+// left, bottom centre, bottom right), `margin` pixels from the left and top edges and none from
+// the right and bottom ones; nothing for other places, where the box stays put.
+std::optional<Point> CaptionPosition(int place, Size window, Size box, int margin = 1);
 
 // How the picture area is laid out for a placement text.
 struct PicturePlacement {

@@ -47,6 +47,8 @@ class ShowSurface {
  public:
   virtual ~ShowSurface() = default;
   virtual Size ClientSize() const = 0;
+  // The DPI of the monitor the window is on (96 at 100 %).
+  virtual int Dpi() const = 0;
   virtual void SetColor(std::uint32_t plainColor) = 0;  // 0x00BBGGRR
   // A picture of the client area's size painted behind everything; an empty bitmap removes it
   // and the window colour shows again.

@@ -11,6 +11,7 @@
 #include "package/FileSystem.h"
 #include "package/Package.h"
 #include "package/PackageWriter.h"
+#include "PackOptions.h"
 
 namespace {
 
@@ -24,53 +25,26 @@ constexpr const char* kUsage =
     "      media files under their own names (name a banner picture BannerPic.<ext>).\n"
     "  lumavant-pack list SAVER.scr\n"
     "  lumavant-pack extract SAVER.scr FOLDER\n"
-    "  lumavant-pack move --from OLD.scr --player PLAYER --output NEW.scr\n";
+    "  lumavant-pack move --from OLD.scr --player PLAYER --output NEW.scr\n"
+    "  lumavant-pack new FOLDER --output SAVER.scr [--title TEXT] [--interval SECONDS]\n"
+    "                    [--player PLAYER] [--no-captions]\n"
+    "      A saver of the folder's pictures, movies and videos (in name order, captions from\n"
+    "      their names) and its music; About.txt, Readme.txt and BannerPic.* go to the\n"
+    "      options dialog. The settings are kept beside the saver (SAVER.ini) for 'pack'.\n"
+    "      PLAYER defaults to the Windows player built beside the packer.\n"
+    "  lumavant-pack check SAVER.scr [--json]\n"
+    "  lumavant-pack check SETTINGS.ini FOLDER [--json]\n"
+    "      What the player will do with every item, and what will go wrong; exit status 1\n"
+    "      when anything would be skipped or read otherwise than written.\n";
 
 // What follows an error: the usage is a screen long and would push the error out of sight.
 constexpr const char* kSeeHelp = "Run 'lumavant-pack --help' for the commands and options.\n";
 
-struct Options {
-  std::string player, settings, preview, output, from;
-  std::vector<std::string> files;
-};
-
-Options ParseOptions(const std::vector<std::string>& args) {
-  Options options;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    auto value = [&]() -> std::string {
-      if (i + 1 >= args.size())
-        throw std::runtime_error(arg + " needs a value");
-      return args[++i];
-    };
-    if (arg == "--player")
-      options.player = value();
-    else if (arg == "--settings")
-      options.settings = value();
-    else if (arg == "--preview")
-      options.preview = value();
-    else if (arg == "--output" || arg == "-o")
-      options.output = value();
-    else if (arg == "--from")
-      options.from = value();
-    else if (arg.starts_with("--"))
-      throw std::runtime_error("unknown option " + arg);
-    else
-      options.files.push_back(arg);
-  }
-  return options;
-}
-
-void Require(const std::string& value, const char* what) {
-  if (value.empty())
-    throw std::runtime_error(std::string("missing ") + what);
-}
-
-int Pack(const Options& o) {
-  Require(o.player, "--player");
-  Require(o.settings, "--settings");
-  Require(o.preview, "--preview");
-  Require(o.output, "--output");
+int Pack(const PackOptions& o) {
+  RequireOption(o.player, "--player");
+  RequireOption(o.settings, "--settings");
+  RequireOption(o.preview, "--preview");
+  RequireOption(o.output, "--output");
   std::vector<PackageSource> sources = {{FileNameOf(o.settings), o.settings},
                                         {FileNameOf(o.preview), o.preview}};
   for (const std::string& file : o.files)
@@ -125,23 +99,27 @@ int Extract(const std::string& saver, const std::string& folder) {
   return ReportDamage(package, saver);
 }
 
-int Move(const Options& o) {
-  Require(o.from, "--from");
-  Require(o.player, "--player");
-  Require(o.output, "--output");
+int Move(const PackOptions& o) {
+  RequireOption(o.from, "--from");
+  RequireOption(o.player, "--player");
+  RequireOption(o.output, "--output");
   MovePackage(o.from, o.player, o.output);
   return 0;
 }
 
-int Run(const std::vector<std::string>& args) {
+int Run(const std::vector<std::string>& args, const std::string& packerPath) {
   if (args.empty())
     throw std::runtime_error("no command");
   const std::string& command = args[0];
   const std::vector<std::string> rest(args.begin() + 1, args.end());
   if (command == "pack")
-    return Pack(ParseOptions(rest));
+    return Pack(ParsePackOptions(rest));
   if (command == "move")
-    return Move(ParseOptions(rest));
+    return Move(ParsePackOptions(rest));
+  if (command == "new")
+    return NewSaverCommand(ParsePackOptions(rest), packerPath);
+  if (command == "check")
+    return CheckSaverCommand(ParsePackOptions(rest));
   if (command == "list" && rest.size() == 1)
     return List(rest[0]);
   if (command == "extract" && rest.size() == 2)
@@ -158,7 +136,7 @@ int main(int argc, char** argv) {
     return args.empty() ? 2 : 0;
   }
   try {
-    return Run(args);
+    return Run(args, argv[0]);
   } catch (const std::exception& error) {
     std::fprintf(stderr, "lumavant-pack: %s\n%s", PrintableName(error.what()).c_str(), kSeeHelp);
     return 1;

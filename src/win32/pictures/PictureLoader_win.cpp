@@ -7,6 +7,7 @@
 
 #include "win32/base/GdiObjects.h"
 #include "components/pictures/ExifOrientation.h"
+#include "components/pictures/PictureFormats.h"
 #include "components/pictures/PictureProbe.h"
 #include "components/pictures/PngDecoder.h"
 #include "components/pictures/Resample.h"
@@ -17,35 +18,11 @@
 namespace lumavant {
 namespace {
 
-// Picture files beyond this are no screen saver's pictures; refusing them bounds the memory.
-constexpr std::int64_t kMaxPictureFileBytes = std::int64_t(256) * 1024 * 1024;
 // Metafiles are measured in inches and hundredths of millimetres; they are drawn at this
 // resolution, the screen's usual one.
 constexpr int kMetafileDpi = 96;
 constexpr std::uint32_t kPlaceableMetafileKey = 0x9AC6CDD7;
 constexpr std::size_t kPlaceableHeaderSize = 22;
-
-enum class Decoder { None, Wic, WicIcon, WicJpeg, Portable, EnhancedMetafile, WindowsMetafile };
-
-Decoder DecoderFor(std::string_view e) {
-  if (e == ".jpg" || e == ".jpeg" || e == ".jpe" || e == ".jfif") {
-    return Decoder::WicJpeg;
-  }
-  if (e == ".png" || e == ".gif" || e == ".tif" || e == ".tiff" || e == ".bmp" || e == ".dib" ||
-      e == ".jp2" || e == ".j2k" || e == ".wdp" || e == ".hdp" || e == ".jxr") {
-    return Decoder::Wic;
-  }
-  if (e == ".ico" || e == ".cur") {
-    return Decoder::WicIcon;
-  }
-  if (e == ".emf") {
-    return Decoder::EnhancedMetafile;
-  }
-  if (e == ".wmf") {
-    return Decoder::WindowsMetafile;
-  }
-  return IsPortablePictureExtension(e) ? Decoder::Portable : Decoder::None;
-}
 
 // Load adds the file's path to every message.
 [[noreturn]] void Fail(const std::string& what) {
@@ -297,8 +274,8 @@ std::optional<Bitmap> WicPictureLoader::LoadForScreen(const std::string& path, S
 std::optional<Bitmap> WicPictureLoader::LoadAt(const std::string& path,
                                                std::optional<Size> screen) {
   const std::string extension = LowerExtension(path);
-  const Decoder decoder = DecoderFor(extension);
-  if (decoder == Decoder::None) {
+  const PictureDecoder decoder = PictureDecoderFor(extension);
+  if (decoder == PictureDecoder::None) {
     return std::nullopt;
   }
   try {
@@ -312,15 +289,15 @@ std::optional<Bitmap> WicPictureLoader::LoadAt(const std::string& path,
 
 Bitmap WicPictureLoader::Decode(int decoderKind, const std::string& extension, std::string bytes,
                                 std::optional<Size> screen) {
-  const Decoder kind = Decoder(decoderKind);
+  const PictureDecoder kind = PictureDecoder(decoderKind);
   // PNG by its signature, whatever the name says: our decoder reads it a row at a time, where
   // the system's may hold the whole picture before its scaler takes the rows it keeps.
-  if (kind != Decoder::EnhancedMetafile && kind != Decoder::WindowsMetafile &&
+  if (kind != PictureDecoder::EnhancedMetafile && kind != PictureDecoder::WindowsMetafile &&
       ProbePng(BytesOf(bytes))) {
     return DecodePortablePicture(extension, BytesOf(bytes), screen);
   }
   switch (kind) {
-    case Decoder::WicJpeg: {
+    case PictureDecoder::SystemJpeg: {
       // A photo to be turned is shrunk after turning: the screen's sides apply to it upright.
       const int orientation = ReadExifOrientation(BytesOf(bytes));
       if (orientation > 1) {
@@ -328,17 +305,17 @@ Bitmap WicPictureLoader::Decode(int decoderKind, const std::string& extension, s
       }
       return DecodeWithWic(bytes, false, screen);
     }
-    case Decoder::WicIcon:
+    case PictureDecoder::SystemIcon:
       // A cursor file is an icon file with hot spots; the icon decoder reads it as type 1.
       if (bytes.size() > 2 && bytes[0] == 0 && bytes[1] == 0 && bytes[2] == 2) {
         bytes[2] = 1;
       }
       return DecodeWithWic(bytes, true, screen);
-    case Decoder::Portable:
+    case PictureDecoder::Portable:
       return DecodePortablePicture(extension, BytesOf(bytes));
-    case Decoder::EnhancedMetafile:
+    case PictureDecoder::EnhancedMetafile:
       return DrawEnhancedMetafile(bytes);
-    case Decoder::WindowsMetafile:
+    case PictureDecoder::WindowsMetafile:
       return DrawWindowsMetafile(bytes);
     default:
       return DecodeWithWic(bytes, false, screen);

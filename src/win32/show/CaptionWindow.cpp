@@ -2,12 +2,15 @@
 
 #include <algorithm>
 
+#include "win32/base/Dpi.h"
+
 namespace lumavant {
 
 CaptionWindow::CaptionWindow(HWND parent) {
-  font_.Reset(CreateFontA(-12, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                          OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                          DEFAULT_PITCH | FF_SWISS, "MS Sans Serif"));
+  // 12 pixels at 96 DPI, as tall to the eye on a screen of any DPI.
+  font_.Reset(CreateFontA(-ScaleToDpi(kFontHeight, WindowDpi(parent)), 0, 0, 0, FW_BOLD, FALSE,
+                          FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                          DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, "MS Sans Serif"));
   Create("TScrollBox", 0, WS_CHILD | WS_CLIPSIBLINGS, "", 0, 0, 0, 0, parent);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The caption box: a borderless child window that sizes itself to its text, drawn in bold
-// "MS Sans Serif" 12 pixels high on the box colour.
+// "MS Sans Serif" 12 pixels high at 96 DPI (scaled by the monitor's DPI) on the box colour.
 
 #include "show/ShowPlatform.h"
 #include "win32/base/GdiObjects.h"
@@ -26,6 +26,8 @@ class CaptionWindow : public Window, public CaptionBox {
 
  private:
   void Paint();
+
+  static constexpr int kFontHeight = 12;
 
   Font font_;
   std::string text_;

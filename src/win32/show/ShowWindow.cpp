@@ -9,6 +9,7 @@
 #include "win32/show/TransitionWindow.h"
 #include "win32/pictures/WicPictureLoader.h"
 #include "win32/base/DrawBitmap.h"
+#include "win32/base/Dpi.h"
 
 namespace lumavant {
 
@@ -80,6 +81,10 @@ void ShowWindow::Start() {
                RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
   app_.Guard([&] { form_->FormShow(); });
   app_.SetMessageHook([this](const MSG& message) { OnQueuedMessage(message); });
+}
+
+int ShowWindow::Dpi() const {
+  return WindowDpi(Handle());
 }
 
 Size ShowWindow::ClientSize() const {

@@ -31,6 +31,7 @@ class ShowWindow : public Window, public ShowSurface {
   void Start();
 
   Size ClientSize() const override;
+  int Dpi() const override;
   void SetColor(std::uint32_t plainColor) override;
   void SetBackgroundPicture(Bitmap picture) override;
   void SetFlashPanelVisible(bool visible) override;

@@ -34,7 +34,7 @@ TEST(TextForMultiLineBox, EveryLineBreakBecomesCrLf) {
     EXPECT_EQ(TextForMultiLineBox(file), shown) << file;
 }
 
-TEST(OpenableWebAddress, OnlyHttpHttpsAndMailtoAreOpened) {
+TEST(OpenableWebAddress, OnlyHttpHttpsMailtoAndWwwAddressesAreOpened) {
   const std::pair<const char*, const char*> cases[] = {
       {"http://maker.example/", "http://maker.example/"},
       {"HTTPS://Maker.example/x?y=1", "HTTPS://Maker.example/x?y=1"},
@@ -48,7 +48,11 @@ TEST(OpenableWebAddress, OnlyHttpHttpsAndMailtoAreOpened) {
       {"C:\\Windows\\System32\\cmd.exe", nullptr},
       {"setup.exe", nullptr},
       {"javascript:alert(1)", nullptr},
-      {"www.maker.example", nullptr},
+      {"www.maker.example", "http://www.maker.example"},
+      {" WWW.Maker.example/a b:1 ", "http://WWW.Maker.example/a%20b:1"},
+      {"www.", nullptr},
+      {"wwwx.maker.example", nullptr},
+      {"maker.example", nullptr},
       {"httpx://maker.example/", nullptr},
       {"ftp://maker.example/", nullptr},
   };

@@ -248,7 +248,7 @@ TEST_F(FlashEndTest, PointerIsShownWhileMoviesPlayAndHiddenAgainAfter) {
 }
 
 TEST_F(FlashEndTest, PointerStaysHiddenWithoutAllowMouseMove) {
-  StartMovie("AllowMouseMove=0\r\nAllowMouseClick=1\r\n");
+  StartMovie("AllowMouseMove=0\r\nAllowMouseClick=1\r\n[General]\r\nAllowMouseMove=0\r\n");
   EXPECT_FALSE(flash_.mouseMoves_) << "moves end the show, the movie never sees them";
   EXPECT_TRUE(flash_.mouseClicks_) << "clicks reach the movie where the show lets them";
   EXPECT_EQ(platform_.cursorCount_, -1);
@@ -256,6 +256,34 @@ TEST_F(FlashEndTest, PointerStaysHiddenWithoutAllowMouseMove) {
   TicksUntilTheEnd(100);
   EXPECT_EQ(platform_.cursorCount_, -1);
 }
+
+struct MovesCase {
+  const char* Name;
+  const char* Settings;  // the [Flash] lines, then any other section
+  bool Passed;
+};
+
+class FlashMovesTest : public FlashEndTest, public ::testing::WithParamInterface<MovesCase> {};
+
+// Moves that do not end the show reach the movie, so that roll-over buttons and clips that
+// follow the pointer react; the hidden pointer is Flash's AllowMouseMove's alone.
+TEST_P(FlashMovesTest, MovesReachTheMovieWheneverTheyDoNotEndTheShow) {
+  StartMovie(GetParam().Settings);
+  EXPECT_EQ(flash_.mouseMoves_, GetParam().Passed);
+  InputMessage farMove{message::kMouseMove, {500, 500}};
+  Form().ApplicationEvents1Message(farMove);
+  EXPECT_EQ(surface_.closed_ > 0, !GetParam().Passed)
+      << "a move ends the show or reaches the movie";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moves, FlashMovesTest,
+    ::testing::Values(MovesCase{"DefaultSettings", "", true},
+                      MovesCase{"FlashAllowsMoves",
+                                "AllowMouseMove=1\r\n[General]\r\nAllowMouseMove=0\r\n", true},
+                      MovesCase{"NeitherAllowsMoves",
+                                "AllowMouseMove=0\r\n[General]\r\nAllowMouseMove=0\r\n", false}),
+    [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(FlashShowTest, SplashTakesTheFirstTickWithoutAskingForFrames) {
   WriteSettings(

@@ -22,6 +22,44 @@ TEST(ItemKind, ExtensionDecidesAfterLowerCasing) {
     EXPECT_EQ(ItemKindOf(picture), ItemKind::Picture) << picture;
 }
 
+TEST(DpiScaled, NinetySixDpiFiguresScaleToTheNearestPixel) {
+  const struct {
+    int Length, Dpi, Scaled;
+  } cases[] = {{12, 96, 12},  {12, 144, 18}, {12, 192, 24}, {1, 144, 2},   {95, 144, 143},
+               {16, 120, 20}, {1, 120, 1},   {16, 0, 16},   {-3, 144, -5}, {0, 192, 0}};
+  for (const auto& c : cases)
+    EXPECT_EQ(DpiScaled(c.Length, c.Dpi), c.Scaled) << c.Length << " at " << c.Dpi << " DPI";
+}
+
+struct DpiCase {
+  int Dpi;
+  Point CaptionStart, PictureStart, TopLeft;
+};
+
+class ShowDpiTest : public ShowTest, public ::testing::WithParamInterface<DpiCase> {};
+
+// The caption's first place and its margin, and the picture area's first place (where a splash
+// shows), follow the monitor's DPI; 96 DPI keeps the figures as they were.
+TEST_P(ShowDpiTest, ShowsOwnPixelFiguresFollowTheMonitorsDpi) {
+  const DpiCase& c = GetParam();
+  WriteSettings(
+      "[Main]\r\nMediaFile=1\r\n[Media]\r\nFile_1=a.jpg\r\n[Caption]\r\nCaption_1=Sea\r\n"
+      "[General]\r\nCaptionPosition=0\r\n");
+  surface_.dpi_ = c.Dpi;
+  AddPicture("a.jpg", 10, 10);
+  ASSERT_EQ(Create(), "");
+  EXPECT_EQ(caption_.Position(), c.CaptionStart);
+  EXPECT_EQ((Point{player_.bounds_.Left, player_.bounds_.Top}), c.PictureStart);
+  Form().Timer_MediaTimer();
+  EXPECT_EQ(caption_.Position(), c.TopLeft);
+}
+
+INSTANTIATE_TEST_SUITE_P(Dpi, ShowDpiTest,
+                         ::testing::Values(DpiCase{96, {95, 1}, {16, 16}, {1, 1}},
+                                           DpiCase{144, {143, 2}, {24, 24}, {2, 2}},
+                                           DpiCase{192, {190, 2}, {32, 32}, {2, 2}}),
+                         [](const auto& info) { return std::to_string(info.param.Dpi); });
+
 TEST(CaptionPosition, SixPlacesWithHalvesToEven) {
   const Size window{1024, 768};
   EXPECT_EQ(CaptionPosition(1, window, {101, 13}), (Point{462, 1})) << "461.5 rounds to 462";
@@ -34,6 +72,8 @@ TEST(CaptionPosition, SixPlacesWithHalvesToEven) {
   EXPECT_EQ(CaptionPosition(5, window, {50, 13}), (Point{974, 755}));
   EXPECT_EQ(CaptionPosition(6, window, {50, 13}), std::nullopt);
   EXPECT_EQ(CaptionPosition(-1, window, {50, 13}), std::nullopt);
+  EXPECT_EQ(CaptionPosition(0, window, {50, 13}, 2), (Point{2, 2}));
+  EXPECT_EQ(CaptionPosition(5, window, {50, 13}, 2), (Point{974, 755})) << "no margin there";
 }
 
 struct PlacementCase {

@@ -61,6 +61,7 @@ class FakeCaption : public CaptionBox {
 class FakeSurface : public ShowSurface {
  public:
   Size ClientSize() const override { return size_; }
+  int Dpi() const override { return dpi_; }
   void SetColor(std::uint32_t color) override { color_ = color; }
   void SetBackgroundPicture(Bitmap picture) override { background_ = std::move(picture); }
   void SetFlashPanelVisible(bool visible) override { flashVisible_ = visible; }
@@ -71,6 +72,7 @@ class FakeSurface : public ShowSurface {
   void Close() override { ++closed_; }
 
   Size size_{1024, 768};
+  int dpi_ = 96;
   std::uint32_t color_ = 0xDEAD;
   Bitmap background_;
   bool flashVisible_ = false;
