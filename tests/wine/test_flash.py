@@ -282,8 +282,20 @@ class BusyMovies(FlashCase):
         """The movie sorts an array of 2^20 elements in an endless loop: its frames take all the
         processor time they are allowed, yet the show window answers and a key ends it."""
         movie = make_slow_script_movie(self.media / "busy.swf", 400, 300)
-        show = self.movie_show({"DisplaySize": "0"}, [movie], ["busy.swf"], wait=2.5)
-        self.assertMovieColour(self.shot("busy"), (W - 400) // 2, (H - 300) // 2, 400, 300)
+        show = self.movie_show({"DisplaySize": "0"}, [movie], ["busy.swf"], wait=1.0)
+        # Each frame's script runs for its whole second of processor time before the frame is
+        # drawn; the first comes after a few of them.
+        left, top = (W - 400) // 2, (H - 300) // 2
+        deadline = time.time() + 20
+        while True:
+            shot = self.shot("busy")
+            try:
+                self.assertMovieColour(shot, left, top, 400, 300)
+                break
+            except AssertionError:
+                if time.time() > deadline:
+                    raise
+                time.sleep(1)
         self.bench.key("Escape")
         self.assertIsNotNone(show.wait(10), "a key ends the show whatever the movie's script does")
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 
 #include "components/swf/avm1/Machine.h"
@@ -20,6 +21,9 @@ using namespace core;
 constexpr double kDefaultFrameRate = 12.0;
 // After a long stall (a suspended machine), the clock drops the frames it cannot catch up.
 constexpr int kMaxCatchUpFrames = 60;
+// Catching up stops once it has taken this long: frames whose scripts take all their time would
+// otherwise keep the host from drawing for up to the catch-up's count of such frames.
+constexpr auto kMaxCatchUpTime = std::chrono::milliseconds(250);
 
 class MoviePlayer final : public Player {
  public:
@@ -94,8 +98,12 @@ class MoviePlayer final : public Player {
     }
     const std::uint64_t behind = due - framesShown_;
     const int steps = int(std::min<std::uint64_t>(behind, kMaxCatchUpFrames));
+    const auto started = std::chrono::steady_clock::now();
     for (int i = 0; i < steps && !interrupted_.load(std::memory_order_relaxed); ++i) {
       StepFrame();
+      if (std::chrono::steady_clock::now() - started > kMaxCatchUpTime) {
+        break;
+      }
     }
     framesShown_ = due;
   }
