@@ -592,7 +592,7 @@ std::string GlowFilter(Rgba color, double blur, double strength, int passes, boo
 std::string BevelFilter(Rgba shadow, Rgba highlight, double blur, double angle, double distance,
                         double strength, int passes) {
   ByteWriter out;
-  out.U8(3).RgbaColor(shadow).RgbaColor(highlight);
+  out.U8(3).RgbaColor(highlight).RgbaColor(shadow);  // the highlight first, as tools write
   Fixed16(out, blur);
   Fixed16(out, blur);
   Fixed16(out, angle);

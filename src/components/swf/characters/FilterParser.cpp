@@ -66,8 +66,9 @@ Filter ReadFilter(SwfReader& r) {
       break;
     case 3:  // bevel
       f.Kind = FilterKind::Bevel;
-      f.Paint = r.Rgba();
+      // The highlight comes first in the files the authoring tools write, then the shadow.
       f.Highlight = r.Rgba();
+      f.Paint = r.Rgba();
       ReadBlurAndShape(r, f, true);
       ReadTail(r, f, true);
       break;

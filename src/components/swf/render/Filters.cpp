@@ -20,49 +20,56 @@ struct Region {
   std::vector<Pixel> Pixels;
 };
 
-// The width of the box in target pixels; 1 is no blur.
-int BoxWidth(double size, double scale) {
-  return std::clamp(int(std::lround(size * scale)), 1, 1024);
+// The width of the box in target pixels, kept fractional; at most 1 is no blur. The stage's
+// scale stretches what the blur adds beyond its own pixel: a blur of 1 stays no blur on a screen
+// twice the stage, and one of 10 spans 19 pixels there, as the plugin drew them.
+double BoxWidth(double size, double scale) {
+  return std::clamp((size - 1) * scale + 1, 0.0, 1024.0);
 }
 
-// One pass of a box blur along a line of length values, stride apart. Values beyond the line
-// count as 0.
-void BoxLine(std::uint8_t* data, int length, int stride, int width, int left, Plane& line) {
-  line.resize(std::size_t(length));
+// One pass of a box blur of a fractional width along a line of length values, stride apart:
+// each value becomes the mean of the line over [x - width/2, x + width/2], centred on the
+// pixel whatever the width, the pixels cut by an end counting in part (an even width takes
+// half of each end pixel). Values beyond the line count as 0.
+void BoxLine(std::uint8_t* data, int length, int stride, double width,
+             std::vector<std::int32_t>& sums) {
+  sums.assign(std::size_t(length) + 1, 0);
   for (int i = 0; i < length; ++i) {
-    line[std::size_t(i)] = data[std::size_t(i) * std::size_t(stride)];
+    sums[std::size_t(i) + 1] = sums[std::size_t(i)] + data[std::size_t(i) * std::size_t(stride)];
   }
-  const int right = width - 1 - left;
-  int sum = 0;
-  for (int i = 0; i <= std::min(right, length - 1); ++i) {
-    sum += line[std::size_t(i)];
-  }
+  // The line's integral up to x + offset, pixel i covering [i - 0.5, i + 0.5): whole pixels up
+  // to a cell a fixed distance from x, and the part of that cell the offset cuts.
+  const double half = width / 2;
+  const int hiCell = int(std::floor(half + 0.5)), loCell = int(std::floor(0.5 - half));
+  const double hiPart = half + 0.5 - hiCell, loPart = 0.5 - half - loCell;
+  const auto integral = [&](int cell, double part) {
+    if (cell < 0) {
+      return 0.0;
+    }
+    if (cell >= length) {
+      return double(sums[std::size_t(length)]);
+    }
+    const auto k = std::size_t(cell);
+    return sums[k] + part * (sums[k + 1] - sums[k]);
+  };
   for (int x = 0; x < length; ++x) {
-    data[std::size_t(x) * std::size_t(stride)] = std::uint8_t((sum + width / 2) / width);
-    if (x + right + 1 < length) {
-      sum += line[std::size_t(x + right + 1)];
-    }
-    if (x - left >= 0) {
-      sum -= line[std::size_t(x - left)];
-    }
+    const double mean = (integral(x + hiCell, hiPart) - integral(x + loCell, loPart)) / width;
+    data[std::size_t(x) * std::size_t(stride)] = std::uint8_t(std::clamp(mean + 0.5, 0.0, 255.0));
   }
 }
 
-// The box blur repeated passes times on each axis; a box of even width leans left on one pass
-// and right on the next, so that the result stays centred.
-void BlurPlane(Plane& plane, int w, int h, int boxX, int boxY, int passes) {
-  Plane line;
+// The box blur repeated passes times on each axis.
+void BlurPlane(Plane& plane, int w, int h, double boxX, double boxY, int passes) {
+  std::vector<std::int32_t> sums;
   for (int pass = 0; pass < passes; ++pass) {
     if (boxX > 1) {
-      const int left = (boxX - 1) / 2 + (boxX % 2 == 0 && pass % 2 == 1);
       for (int y = 0; y < h; ++y) {
-        BoxLine(plane.data() + std::size_t(y) * std::size_t(w), w, 1, boxX, left, line);
+        BoxLine(plane.data() + std::size_t(y) * std::size_t(w), w, 1, boxX, sums);
       }
     }
     if (boxY > 1) {
-      const int top = (boxY - 1) / 2 + (boxY % 2 == 0 && pass % 2 == 1);
       for (int x = 0; x < w; ++x) {
-        BoxLine(plane.data() + x, h, w, boxY, top, line);
+        BoxLine(plane.data() + x, h, w, boxY, sums);
       }
     }
   }
@@ -77,7 +84,7 @@ Plane Channel(const Region& r, int shift) {
 }
 
 void Blur(Region& r, const Filter& f, FilterScale scale) {
-  const int boxX = BoxWidth(f.BlurX, scale.X), boxY = BoxWidth(f.BlurY, scale.Y);
+  const double boxX = BoxWidth(f.BlurX, scale.X), boxY = BoxWidth(f.BlurY, scale.Y);
   std::array<Plane, 4> planes;
   for (int c = 0; c < 4; ++c) {
     planes[std::size_t(c)] = Channel(r, c * 8);
@@ -245,8 +252,8 @@ void ColorMatrix(Region& r, const Filter& f) {
 // How far beyond the layer's drawing a filter may reach, in target pixels, on each axis.
 void Reach(const Filter& f, FilterScale scale, int& x, int& y) {
   const int passes = std::max(f.Passes, 1);
-  x = passes * (BoxWidth(f.BlurX, scale.X) / 2 + 1);
-  y = passes * (BoxWidth(f.BlurY, scale.Y) / 2 + 1);
+  x = passes * (int(BoxWidth(f.BlurX, scale.X) / 2) + 2);
+  y = passes * (int(BoxWidth(f.BlurY, scale.Y) / 2) + 2);
   if (f.Kind != FilterKind::Blur && f.Kind != FilterKind::ColorMatrix) {
     x += int(std::ceil(std::fabs(f.Distance * scale.X)));
     y += int(std::ceil(std::fabs(f.Distance * scale.Y)));

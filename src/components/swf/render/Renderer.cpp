@@ -260,8 +260,9 @@ void Renderer::DrawLayered(const DisplayObject& object, const Matrix& parent,
   inner.Drawn = &drawn;
   DrawCharacter(*object.Definition, &object, om, cx * own, inner, nesting);
   const PixelRect bounds{surface.ClipLeft, surface.ClipTop, surface.ClipRight, surface.ClipBottom};
-  const FilterScale scale{std::hypot(parent.A, parent.B) * kTwipsPerPixel,
-                          std::hypot(parent.C, parent.D) * kTwipsPerPixel};
+  // Filter sizes follow the stage's scale only: a scaled or rotated clip keeps its blur and
+  // offsets in stage pixels, as the plugin drew them.
+  const FilterScale scale{stageScale_ * kTwipsPerPixel, stageScale_ * kTwipsPerPixel};
   ApplyFilters(*layer, drawn, object.Filters, scale, bounds);
   const BlendMode mode = object.Blend == BlendMode::Layer ? BlendMode::Normal : object.Blend;
   // The alpha and erase modes change the layer beneath them, within what the object covers;

@@ -217,7 +217,9 @@ TEST(SwfFilters, BlurSpreadsByItsBoxAndPasses) {
   const Rgb edge = At(once, 20, 30);
   EXPECT_GT(edge.R, 60);
   EXPECT_LT(edge.R, 200);
-  EXPECT_TRUE(Near(At(once, 17, 30), {191, 191, 191}, 2));  // 2 of the box's 8 pixels black
+  // The box of 8 is centred on the pixel and takes half of each end pixel: at 17 it holds one
+  // and a half black pixels of its 8.
+  EXPECT_TRUE(Near(At(once, 17, 30), {207, 207, 207}, 2));
   EXPECT_TRUE(Near(At(once, 14, 30), {255, 255, 255}, 0));  // beyond half the box
   // Three passes reach three times as far.
   const Bitmap thrice = Filtered({BlurFilter(8, 8, 3)});
@@ -229,11 +231,16 @@ TEST(SwfFilters, BlurSpreadsByItsBoxAndPasses) {
   EXPECT_LT(At(across, 18, 30).R, 255);
 }
 
-TEST(SwfFilters, SizesFollowTheTargetsScale) {
+TEST(SwfFilters, SizesFollowTheTargetsScaleBeyondTheirOwnPixel) {
+  // At twice the scale a blur of 8 spans 15 pixels: 8 columns shaded along each edge at 1, 14
+  // at 2.
   const int small = Shaded(Filtered({BlurFilter(8, 8, 1)}, 1), 30);
   const int large = Shaded(Filtered({BlurFilter(8, 8, 1)}, 2), 60);
-  EXPECT_GE(large, 2 * small - 2);
-  EXPECT_LE(large, 2 * small + 2);
+  EXPECT_EQ(small, 2 * 8);
+  EXPECT_EQ(large, 2 * 14);
+  // A blur of 1 is no blur at any scale; one of 2 at twice the scale spans 3 pixels.
+  EXPECT_EQ(Shaded(Filtered({BlurFilter(1, 1, 1)}, 2), 60), 0);
+  EXPECT_EQ(Shaded(Filtered({BlurFilter(2, 2, 1)}, 2), 60), 2 * 2);
 }
 
 TEST(SwfFilters, DropShadowFallsAtItsAngleAndDistance) {
@@ -272,8 +279,9 @@ TEST(SwfFilters, GlowSurroundsTheObjectAndStrengthDeepensIt) {
   EXPECT_TRUE(Near(At(weak, 10, 30), {255, 255, 255}));
   // An inner glow colours the object's edge from inside and leaves the outside white.
   const Bitmap inner = Filtered({GlowFilter(kRed, 8, 2, 1, true)}, 1, kWhite);
-  // One pixel in, 2 of the box's 8 pixels are outside: a quarter, strengthened twice, is half.
-  EXPECT_TRUE(Near(At(inner, 21, 30), {255, 127, 127}, 2));
+  // One pixel in, 2.5 of the box's 8 pixels are outside (the far end pixel in half):
+  // 0.3125, strengthened twice, is 0.625.
+  EXPECT_TRUE(Near(At(inner, 21, 30), {255, 96, 96}, 2));
   EXPECT_TRUE(Near(At(inner, 30, 30), {255, 255, 255}));
   EXPECT_TRUE(Near(At(inner, 18, 30), {255, 255, 255}));
 }
