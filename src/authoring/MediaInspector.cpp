@@ -52,8 +52,8 @@ bool IsCommonPicture(ByteView bytes) {
 }  // namespace
 
 bool IsUnplayedVideoKind(const std::string& name) {
-  static constexpr std::array<std::string_view, 10> kVideo = {
-      ".mp4", ".m4v", ".mkv", ".webm", ".flv", ".ogv", ".3gp", ".vob", ".ts", ".divx"};
+  static constexpr std::array<std::string_view, 6> kVideo = {".flv", ".ogv", ".3gp",
+                                                             ".vob", ".ts",  ".divx"};
   const std::string extension = LowerExtension(name);
   return std::find(kVideo.begin(), kVideo.end(), extension) != kVideo.end();
 }
@@ -88,7 +88,8 @@ MediaFacts MediaInspector::InspectPicture(const std::string& path, MediaFacts fa
       facts.Kind = "video (" + extension.substr(1) + ")";
       facts.Problem =
           "a video of a kind the player does not play (it plays .mpg, .mpeg, .mpe, "
-          ".asf, .avi, .wmv, .mov and .qt; any other kind is taken for a picture): "
+          ".asf, .avi, .wmv, .mov, .qt, .mp4, .m4v, .mkv and .webm; any other kind is taken "
+          "for a picture): "
           "the show skips it";
     } else {
       facts.Problem = "no picture decoder of the player reads '" + extension +

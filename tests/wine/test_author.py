@@ -108,12 +108,12 @@ class AuthorCases:
         self.new_saver()
         settings = (self.dir / "Sea.ini").read_bytes().decode("latin-1")
         settings = settings.replace("MediaFile=3", "MediaFile=5")
-        settings = settings.replace("File_3=10_beach.jpg", "File_3=10_beach.jpg\r\nFile_4=clip.mp4\r\nFile_5=gone.jpg")
+        settings = settings.replace("File_3=10_beach.jpg", "File_3=10_beach.jpg\r\nFile_4=clip.flv\r\nFile_5=gone.jpg")
         settings += "[Flash]\r\nRandomPosition=1\r\n[General]\r\nCaptionPosition=7\r\n"
         (self.dir / "Broken.ini").write_bytes(settings.encode("latin-1"))
-        (self.dir / "show" / "clip.mp4").write_bytes(b"\0\0\0\x18ftypmp42")
+        (self.dir / "show" / "clip.flv").write_bytes(b"FLV\x01\x05")
         (self.dir / "show" / "extra.jpg").write_bytes((self.dir / "show" / "10_beach.jpg").read_bytes())
-        media = [f"show/{name}" for name in [*SHOW_ORDER, "tune.mp3", "About.txt", "clip.mp4", "extra.jpg"]]
+        media = [f"show/{name}" for name in [*SHOW_ORDER, "tune.mp3", "About.txt", "clip.flv", "extra.jpg"]]
         code, output = self.packer("pack", "--player", "lumavant.scr", "--settings", "Broken.ini",
                                    "--preview", "Sea.preview.bmp", "--output", "Broken.scr", *media)
         self.assertEqual(code, 0, output)
@@ -123,7 +123,7 @@ class AuthorCases:
         problems = {p["where"]: p["what"] for p in report["problems"]}
         self.assertIn("did you mean RandomPostion?", problems["[Flash] RandomPosition"])
         self.assertIn("7 is outside 0 to 5", problems["[General] CaptionPosition"])
-        self.assertIn("a video of a kind the player does not play", problems["item 4 'clip.mp4'"])
+        self.assertIn("a video of a kind the player does not play", problems["item 4 'clip.flv'"])
         self.assertIn("does not hold it", problems["item 5 'gone.jpg'"])
         self.assertIn("no key of the settings names it", problems["entry 'extra.jpg'"])
         self.assertEqual(len(problems), 5, report["problems"])

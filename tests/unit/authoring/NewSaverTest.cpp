@@ -38,7 +38,7 @@ TEST(NaturalOrder, SortsNamesAsAPersonCounts) {
 }
 
 TEST(FolderShow, SortsTheFolderIntoItemsMusicAndTheDialogsFiles) {
-  const FolderShow show = ShowFromNames({"10_sunset.jpg", "intro.swf", "2_beach.PNG", "clip.mp4",
+  const FolderShow show = ShowFromNames({"10_sunset.jpg", "intro.swf", "2_beach.PNG", "clip.flv",
                                          "song=2.mp3", "b.mp3", "a.WAV", "about.txt", "Readme.txt",
                                          "BannerPic.gif", "notes.doc", "walk.avi", "settings.ini"});
   EXPECT_EQ(show.Items,
@@ -47,7 +47,7 @@ TEST(FolderShow, SortsTheFolderIntoItemsMusicAndTheDialogsFiles) {
   EXPECT_EQ(show.About, "about.txt");
   EXPECT_EQ(show.Readme, "Readme.txt");
   EXPECT_EQ(show.Banner, "BannerPic.gif");
-  // The .mp4 is no kind the show plays; a music name with '=' cannot be a key of the list.
+  // The .flv is no kind the show plays; a music name with '=' cannot be a key of the list.
   EXPECT_EQ(show.Ignored.size(), 4u);
   EXPECT_EQ(CaptionFromFileName("2_the_beach.at.noon.jpg"), "2 the beach.at.noon");
 }
