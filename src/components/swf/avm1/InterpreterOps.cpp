@@ -221,7 +221,9 @@ bool Machine::StepArithmetic(Context& ctx, std::uint8_t code) {
           result = x >> shift;
           break;
         default:
-          result = double(ToUint32(a) >> shift);
+          // Movies of SWF 8 and earlier read the unsigned result back as a signed integer.
+          result = version_ <= 8 ? double(std::int32_t(ToUint32(a) >> shift))
+                                 : double(ToUint32(a) >> shift);
           break;
       }
       PushValue(Value(result));

@@ -261,7 +261,8 @@ bool StrictEquals(const Value& a, const Value& b) {
     case ValueKind::Boolean:
       return a.AsBoolean() == b.AsBoolean();
     case ValueKind::Number:
-      return a.AsNumber() == b.AsNumber();
+      // The Flash Player holds NaN identical to itself.
+      return a.AsNumber() == b.AsNumber() || (std::isnan(a.AsNumber()) && std::isnan(b.AsNumber()));
     case ValueKind::String:
       return a.AsString() == b.AsString();
     case ValueKind::Object:

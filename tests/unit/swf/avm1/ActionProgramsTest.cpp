@@ -156,8 +156,11 @@ std::vector<Program> EqualityPrograms() {
       Expr(
           "TrueEqualsOne", 6, [](Asm& a) { a.B(true).I(1).A(Op::Equals2); }, "boolean:true"),
       Expr(
-          "NaNNotEqual", 6, [](Asm& a) { a.Get("NaN").Get("NaN").A(Op::Equals2); },
-          "boolean:false"),
+          "NaNEqualsItself", 6, [](Asm& a) { a.Get("NaN").Get("NaN").A(Op::Equals2); },
+          "boolean:true"),
+      Expr(
+          "NaNStrictlyEqualsItself", 6, [](Asm& a) { a.Get("NaN").Get("NaN").A(Op::StrictEquals); },
+          "boolean:true"),
       Expr(
           "StrictNoConversion", 6, [](Asm& a) { a.I(1).S("1").A(Op::StrictEquals); },
           "boolean:false"),
@@ -187,6 +190,12 @@ std::vector<Program> EqualityPrograms() {
           "Greater", 6, [](Asm& a) { a.I(2).I(1).A(Op::Greater); }, "boolean:true"),
       Expr(
           "UnsignedShift", 6, [](Asm& a) { a.I(-1).I(28).A(Op::BitURShift); }, "number:15"),
+      Expr(
+          "UnsignedShiftReadSignedSwf8", 8, [](Asm& a) { a.I(-1).I(0).A(Op::BitURShift); },
+          "number:-1"),
+      Expr(
+          "UnsignedShiftStaysUnsignedSwf9", 9, [](Asm& a) { a.I(-1).I(0).A(Op::BitURShift); },
+          "number:4294967295"),
       Expr(
           "ShiftIntoSign", 6, [](Asm& a) { a.I(1).I(31).A(Op::BitLShift); }, "number:-2147483648"),
       Expr(
