@@ -235,6 +235,13 @@ std::vector<Program> TypeOfPrograms() {
   };
 }
 
+// Calls o.f(), where f returns the type of the variable `name` read inside it.
+void CallMethodReading(Asm& a, const char* name) {
+  a.S("o").I(0).A(Op::InitObject).A(Op::SetVariable);
+  a.Get("o").S("f").Function("", {}, Asm().Get(name).A(Op::TypeOf).A(Op::Return));
+  a.A(Op::SetMember).I(0).Get("o").S("f").A(Op::CallMethod);
+}
+
 std::vector<Program> ObjectPrograms() {
   return {
       {"ForInNewestFirst", 6,
@@ -276,6 +283,14 @@ std::vector<Program> ObjectPrograms() {
          ConcatEnumeration(a);
        },
        "string:b"},
+      Expr(
+          "ThisSpelledOtherwiseInFunctionSwf5", 5, [](Asm& a) { CallMethodReading(a, "THIS"); },
+          "string:undefined"),
+      Expr(
+          "ThisSpelledOtherwiseInFunctionSwf6", 6, [](Asm& a) { CallMethodReading(a, "tHiS"); },
+          "string:movieclip"),
+      Expr(
+          "ThisInMethod", 6, [](Asm& a) { CallMethodReading(a, "this"); }, "string:object"),
       Expr(
           "InheritedMember", 6,
           [](Asm& a) {

@@ -549,8 +549,6 @@ const std::map<std::string, std::string> kTraceKnownDifferences = {
      "color=\"#000000\" letterSpacing=\"0.000000\" kerning=\"1\">original</font></p>', expe"},
     {"avm1__textsnapshot_props_swf5", "TextSnapshot is missing"},
     {"avm1__textsnapshot_props_swf6", "TextSnapshot is missing"},
-    {"avm1__this_swf5", "clip target paths"},
-    {"avm1__this_swf6", "clip target paths"},
     {"avm1__transform",
      "flash.geom is missing (Point, Rectangle, Matrix, ColorTransform, Transform)"},
     {"avm1__try_catch_stack", "differs: line 14: ours 'undefined', expected '2'"},
