@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "components/swf/avm1/DisplayHost.h"
@@ -111,6 +112,8 @@ class Machine {
   bool InstanceOf(Object* object, Object* constructor);
   // Enumerable names of an object and its prototypes, in the order for..in gives them.
   std::vector<std::string> EnumerableNames(Object* object);
+  void ArrayNames(Object* array, std::vector<std::string>& names,
+                  std::unordered_set<std::string>& seen);
 
   Object* NewObject();
   Object* NewOf(ObjectClass cls, Object* proto);

@@ -266,6 +266,23 @@ std::vector<Program> ObjectPrograms() {
          ConcatEnumeration(a);
        },
        "string:foo210"},
+      {"ForInArraySkipsHolesNewestFirst", 6,
+       [](Asm& a) {
+         a.S("arr").I(4).I(1).S("Array").A(Op::NewObject).A(Op::SetVariable);
+         a.Get("arr").I(2).I(1).A(Op::SetMember).Get("arr").S("foo").I(1).A(Op::SetMember);
+         a.Get("arr").I(0).I(1).A(Op::SetMember).Get("arr").A(Op::Enumerate2);
+         ConcatEnumeration(a);
+       },
+       "string:0foo2"},
+      {"ForInAfterShiftListsEveryElementRewritten", 6,
+       [](Asm& a) {
+         a.S("arr").I(3).I(1).S("Array").A(Op::NewObject).A(Op::SetVariable);
+         a.Get("arr").I(2).I(1).A(Op::SetMember);
+         a.I(0).Get("arr").S("shift").A(Op::CallMethod).A(Op::Pop);
+         a.Get("arr").A(Op::Enumerate2);
+         ConcatEnumeration(a);
+       },
+       "string:10"},
       {"ForInOwnThenInherited", 6,
        [](Asm& a) {
          a.Function("A", {}, Asm());
