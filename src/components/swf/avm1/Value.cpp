@@ -89,6 +89,11 @@ double StringToNumber(std::string_view text, int version) {
   text = Trim(text);
   if (text.empty())
     return version <= 6 ? 0.0 : kNaN;
+  if (version <= 4) {
+    // SWF 4 reads the number the text starts with, and 0 when it starts with none.
+    const std::size_t length = DecimalPrefix(text);
+    return length == 0 ? 0.0 : ParseDecimal(text.substr(0, length));
+  }
   if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
     bool any = false;
     const std::string_view digits = text.substr(2);
@@ -156,7 +161,7 @@ double PrimitiveToNumber(const Value& value, int version) {
     case ValueKind::Object:
       break;
   }
-  return kNaN;
+  return version <= 4 ? 0.0 : kNaN;
 }
 
 std::string PrimitiveToString(const Value& value, int version) {

@@ -74,6 +74,12 @@ std::vector<Program> ConversionPrograms() {
       Expr(
           "Swf4TextIsZero", 4, [](Asm& a) { a.S("abc").I(2).A(Op::Add); }, "number:2"),
       Expr(
+          "Swf4ReadsTheLeadingNumber", 4, [](Asm& a) { a.S("12.5A").I(2).A(Op::Add); },
+          "number:14.5"),
+      Expr(
+          "Swf4ObjectIsZero", 4, [](Asm& a) { a.I(0).A(Op::InitObject).I(2).A(Op::Add); },
+          "number:2"),
+      Expr(
           "Swf5TextIsNaN", 5, [](Asm& a) { a.S("abc").I(2).A(Op::Add); }, "number:NaN"),
       Expr(
           "Swf4EqualsGivesNumber", 4, [](Asm& a) { a.I(3).S("3").A(Op::Equals); }, "number:1"),

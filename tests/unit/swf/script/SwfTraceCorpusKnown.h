@@ -9,7 +9,7 @@ namespace lumavant::swf {
 
 const std::map<std::string, std::string> kTraceKnownDifferences = {
     {"avm1__add2", "differs: line 285: ours 'NaN', expected 'objValue3.valueOf'"},
-    {"avm1__add_swf4", "differs: line 8: ours '300', expected '450'"},
+    {"avm1__add_swf4", "differs: line 26: ours 'OBJ_2', expected 'OBJ_1'"},
     {"avm1__amf0_serde_suite",
      "uses LocalConnection NetConnection SharedObject: loading, the network or storage, never done "
      "here"},
@@ -110,7 +110,6 @@ const std::map<std::string, std::string> kTraceKnownDifferences = {
     {"avm1__define_local_with_paths", "differs: line 10: ours '0', expected 'DEFDEF'"},
     {"avm1__delete2", "differs: line 14: ours 'false', expected 'true'"},
     {"avm1__displacementmapfilter_mappoint_throw_error", "flash.filters are missing"},
-    {"avm1__divide_swf4", "differs: line 44: ours 'NaN', expected '#ERROR#'"},
     {"avm1__drag_drop", "mouse or key events differ"},
     {"avm1__duplicate_movie_clip", "clip target paths"},
     {"avm1__edittext_align", "the TextField API is missing (createTextField, metrics, TextFormat)"},
@@ -169,8 +168,7 @@ const std::map<std::string, std::string> kTraceKnownDifferences = {
     {"avm1__equals", "differs: line 8: ours 'false', expected 'true'"},
     {"avm1__equals2_swf5", "differs: line 624: ours 'false', expected 'true'"},
     {"avm1__equals2_swf6", "differs: line 624: ours 'false', expected 'true'"},
-    {"avm1__equals_swf4", "differs: line 100: ours '0', expected '1'"},
-    {"avm1__equals_swf4_alt", "differs: line 2: ours '0', expected '1'"},
+    {"avm1__equals_swf4", "differs: line 128: ours '0', expected '1'"},
     {"avm1__error", "Error is missing"},
     {"avm1__execution_order2", "differs: line 6: ours 'childA frame 2', expected 'childB frame 2'"},
     {"avm1__execution_order3", "differs: line 3: ours 'root frame 3', expected 'childA frame 1'"},
