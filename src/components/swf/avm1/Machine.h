@@ -111,6 +111,8 @@ class Machine {
   Value Construct(const Value& constructor, std::vector<Value> args);
   bool InstanceOf(Object* object, Object* constructor);
   // Enumerable names of an object and its prototypes, in the order for..in gives them.
+  // Both operands as numbers, in the order the operation converts them (valueOf may trace).
+  void ConvertBoth(const Value& left, const Value& right, bool leftFirst, double* a, double* b);
   std::vector<std::string> EnumerableNames(Object* object);
   void ArrayNames(Object* array, std::vector<std::string>& names,
                   std::unordered_set<std::string>& seen);

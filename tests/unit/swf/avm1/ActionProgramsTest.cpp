@@ -49,6 +49,14 @@ void DefineBaseClass(Asm& a) {
   a.A(Op::SetMember);
 }
 
+// Defines an object `name` whose valueOf appends `mark` to the variable log and gives 1.
+void ObjectLoggingValueOf(Asm& a, const char* name, const char* mark) {
+  a.S(name).I(0).A(Op::InitObject).A(Op::SetVariable).Get(name).S("valueOf");
+  a.Function("", {},
+             Asm().S("log").Get("log").S(mark).A(Op::Add2).A(Op::SetVariable).I(1).A(Op::Return));
+  a.A(Op::SetMember);
+}
+
 std::vector<Program> ConversionPrograms() {
   return {
       Expr(
@@ -73,6 +81,16 @@ std::vector<Program> ConversionPrograms() {
           "EmptyTextIsNaNSwf7", 7, [](Asm& a) { a.S("").A(Op::ToNumber); }, "number:NaN"),
       Expr(
           "Swf4TextIsZero", 4, [](Asm& a) { a.S("abc").I(2).A(Op::Add); }, "number:2"),
+      Expr(
+          "OperandsConvertedInThePlayersOrder", 5,
+          [](Asm& a) {
+            a.S("log").S("").A(Op::SetVariable);
+            ObjectLoggingValueOf(a, "o1", "1");
+            ObjectLoggingValueOf(a, "o2", "2");
+            a.Get("o1").Get("o2").A(Op::Subtract).A(Op::Pop);
+            a.Get("o1").Get("o2").A(Op::Add).A(Op::Pop).Get("log");
+          },
+          "string:2112"),
       Expr(
           "Swf4ReadsTheLeadingNumber", 4, [](Asm& a) { a.S("12.5A").I(2).A(Op::Add); },
           "number:14.5"),

@@ -9,7 +9,6 @@ namespace lumavant::swf {
 
 const std::map<std::string, std::string> kTraceKnownDifferences = {
     {"avm1__add2", "differs: line 285: ours 'NaN', expected 'objValue3.valueOf'"},
-    {"avm1__add_swf4", "differs: line 26: ours 'OBJ_2', expected 'OBJ_1'"},
     {"avm1__amf0_serde_suite",
      "uses LocalConnection NetConnection SharedObject: loading, the network or storage, never done "
      "here"},
@@ -282,7 +281,6 @@ const std::map<std::string, std::string> kTraceKnownDifferences = {
     {"avm1__issue_9885", "differs: line 2: ours '', expected 'foo'"},
     {"avm1__key_isToggled", "mouse or key events differ"},
     {"avm1__lessthan2_swf7", "differs: line 1178: ours 'undefined', expected 'false'"},
-    {"avm1__lessthan_swf5", "differs: line 39: ours 'OBJ_2', expected 'OBJ_1'"},
     {"avm1__load_cancel_via_removemovieclip",
      "uses MovieClipLoader loadClip loadMovie: loading, the network or storage, never done here"},
     {"avm1__load_cancel_via_unloadclip",
