@@ -218,25 +218,59 @@ std::uint32_t ToUint32(double number) {
   return static_cast<std::uint32_t>(whole);
 }
 
-double ParseInt(std::string_view text, int radix) {
+namespace {
+
+void SkipSpaces(std::string_view& text) {
   while (!text.empty() && IsSpace(text.front()))
     text.remove_prefix(1);
-  bool negative = false;
-  if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
-    negative = text.front() == '-';
-    text.remove_prefix(1);
+}
+
+bool TakeSign(std::string_view& text) {
+  if (text.empty() || (text.front() != '+' && text.front() != '-'))
+    return false;
+  const bool negative = text.front() == '-';
+  text.remove_prefix(1);
+  return negative;
+}
+
+bool StartsWithHexPrefix(std::string_view text) {
+  return text.size() >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+}
+
+// Octal only when nothing but octal digits follow a leading 0.
+bool IsOctalText(std::string_view text) {
+  if (text.empty() || text.front() != '0')
+    return false;
+  for (char c : text) {
+    if (c < '0' || c > '7')
+      return false;
   }
-  if (radix == 0) {
-    radix = 10;
-    if (text.size() >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
-      radix = 16;
-      text.remove_prefix(2);
-    } else if (text.size() >= 2 && text[0] == '0') {
-      radix = 8;
-    }
-  } else if (radix == 16 && text.size() >= 2 && text[0] == '0' &&
-             (text[1] == 'x' || text[1] == 'X')) {
+  return true;
+}
+
+}  // namespace
+
+double ParseInt(std::string_view text, int radix) {
+  bool negative = false;
+  if (StartsWithHexPrefix(text)) {
+    // "0x" counts only at the very start (for any radix); spaces and a sign may follow it.
     text.remove_prefix(2);
+    radix = radix == 0 ? 16 : radix;
+    SkipSpaces(text);
+    negative = TakeSign(text);
+  } else {
+    const bool leadingSpace = !text.empty() && IsSpace(text.front());
+    SkipSpaces(text);
+    negative = TakeSign(text);
+    if (radix == 0)
+      radix = !leadingSpace && IsOctalText(text) ? 8 : 10;
+    // A sign straight before "0x" (no space): the Flash Player drops the sign, and gives NaN
+    // when x is no digit of the radix.
+    if (StartsWithHexPrefix(text) && !leadingSpace) {
+      if (DigitValue(text[1]) >= radix)
+        return kNaN;
+      negative = false;
+    }
   }
   if (radix < 2 || radix > 36)
     return kNaN;

@@ -138,8 +138,29 @@ std::vector<Program> ConversionPrograms() {
       Expr(
           "LeadingPoint", 7, [](Asm& a) { a.S("-.5").A(Op::ToNumber); }, "number:-0.5"),
       Expr(
-          "ParseIntOctalStopsAt8", 6,
-          [](Asm& a) { a.S("08").I(1).S("parseInt").A(Op::CallFunction); }, "number:0"),
+          "ParseIntOctalOnlyWhenAllOctal", 6,
+          [](Asm& a) { a.S("08").I(1).S("parseInt").A(Op::CallFunction); }, "number:8"),
+      Expr(
+          "ParseIntOctal", 6, [](Asm& a) { a.S("-077").I(1).S("parseInt").A(Op::CallFunction); },
+          "number:-63"),
+      Expr(
+          "ParseIntNoOctalAfterSpace", 6,
+          [](Asm& a) { a.S(" 077").I(1).S("parseInt").A(Op::CallFunction); }, "number:77"),
+      Expr(
+          "ParseIntSignAfterHexPrefix", 6,
+          [](Asm& a) { a.S("0x -10").I(1).S("parseInt").A(Op::CallFunction); }, "number:-16"),
+      Expr(
+          "ParseIntHexPrefixOnlyAtStart", 6,
+          [](Asm& a) { a.S(" 0x10").I(1).S("parseInt").A(Op::CallFunction); }, "number:0"),
+      Expr(
+          "ParseIntRadixZeroIsNaN", 6,
+          [](Asm& a) { a.I(0).S("10").I(2).S("parseInt").A(Op::CallFunction); }, "number:NaN"),
+      Expr(
+          "ParseIntRadixTruncated", 6,
+          [](Asm& a) { a.N(3.8).S("11").I(2).S("parseInt").A(Op::CallFunction); }, "number:4"),
+      Expr(
+          "ParseIntWithoutArgument", 6, [](Asm& a) { a.I(0).S("parseInt").A(Op::CallFunction); },
+          "undefined"),
       Expr(
           "ParseIntHex", 6, [](Asm& a) { a.S("0x1A").I(1).S("parseInt").A(Op::CallFunction); },
           "number:26"),
