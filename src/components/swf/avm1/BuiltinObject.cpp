@@ -101,6 +101,8 @@ Value GlobalParseInt(Machine& machine, Arguments& args) {
 }
 
 Value GlobalParseFloat(Machine& machine, Arguments& args) {
+  if (args.size() == 0)
+    return Value();
   return Value(ParseFloat(machine.ToString(args[0])));
 }
 

@@ -281,13 +281,64 @@ double ParseInt(std::string_view text, int radix) {
   return negative ? -value : value;
 }
 
+namespace {
+
+// The exponent of parseFloat: wraps around at 2^32 as the Flash Player's counter does.
+std::int32_t ParseExponent(std::string_view text) {
+  bool negative = false;
+  if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+    negative = text.front() == '-';
+    text.remove_prefix(1);
+  }
+  std::uint32_t exponent = 0;
+  for (char c : text) {
+    if (!IsDigit(c))
+      break;
+    exponent = exponent * 10 + std::uint32_t(c - '0');
+  }
+  const std::int32_t value = std::int32_t(exponent);
+  return negative ? -value : value;
+}
+
+}  // namespace
+
+// As the Flash Player reads it: the significant digits scaled by a power of 0.1 (not correctly
+// rounded), leading fraction zeros and the exponent by a power of 10; a second decimal point is
+// skipped and leaves no exponent to read.
 double ParseFloat(std::string_view text) {
   while (!text.empty() && IsSpace(text.front()))
     text.remove_prefix(1);
-  const std::size_t length = DecimalPrefix(text);
-  if (length == 0)
+  bool negative = false;
+  if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+    negative = text.front() == '-';
+    text.remove_prefix(1);
+  }
+  double mantissa = 0;
+  int points = 0, fraction = 0, zeros = 0;  // zeros: fraction digits before the first nonzero
+  bool any = false;
+  std::size_t i = 0;
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
+    if (IsDigit(c)) {
+      mantissa = mantissa * 10 + (c - '0');
+      fraction += points > 0 ? 1 : 0;
+      zeros += points > 0 && mantissa == 0 ? 1 : 0;
+      any = true;
+    } else if (c == '.') {
+      ++points;
+    } else {
+      break;
+    }
+  }
+  if (!any)
     return kNaN;
-  return ParseDecimal(text.substr(0, length));
+  double exponent = -zeros;
+  if (points <= 1 && i + 1 < text.size() && (text[i] == 'e' || text[i] == 'E'))
+    exponent += ParseExponent(text.substr(i + 1));
+  double value = mantissa * std::pow(0.1, fraction - zeros);
+  if (exponent != 0)
+    value *= std::pow(10.0, exponent);
+  return negative ? -value : value;
 }
 
 bool StrictEquals(const Value& a, const Value& b) {

@@ -174,6 +174,23 @@ std::vector<Program> ConversionPrograms() {
           "ParseFloatPrefix", 6,
           [](Asm& a) { a.S("3.5e2x").I(1).S("parseFloat").A(Op::CallFunction); }, "number:350"),
       Expr(
+          "ParseFloatSkipsASecondPoint", 6,
+          [](Asm& a) { a.S("1.25.5e3").I(1).S("parseFloat").A(Op::CallFunction); }, "number:1.255"),
+      Expr(
+          "ParseFloatExponentWraps", 6,
+          [](Asm& a) { a.S("1e4294967297").I(1).S("parseFloat").A(Op::CallFunction); },
+          "number:10"),
+      Expr(
+          "ParseFloatWithoutArgument", 6,
+          [](Asm& a) { a.I(0).S("parseFloat").A(Op::CallFunction); }, "undefined"),
+      Expr(
+          "FromCharCodeKeepsWideCharacters", 6,
+          [](Asm& a) {
+            a.I(305).I(1).Get("String").S("fromCharCode").A(Op::CallMethod);
+            a.S("\xC4\xB1").A(Op::StrictEquals);  // U+0131 in UTF-8
+          },
+          "boolean:true"),
+      Expr(
           "NumberInHex", 6,
           [](Asm& a) {
             Method(

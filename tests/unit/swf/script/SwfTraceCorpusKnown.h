@@ -409,7 +409,6 @@ const std::map<std::string, std::string> kTraceKnownDifferences = {
     {"avm1__on_construct",
      "differs: line 1: ours '/// CustomClass() constructor start', expected '/// on(construct) "
      "start'"},
-    {"avm1__parse_float", "differs: line 2: ours 'NaN', expected 'undefined'"},
     {"avm1__path_string", "differs: line 12: ours 'undefined', expected 'clip2 var'"},
     {"avm1__place_and_lookup",
      "differs: line 7: ours 'prop: placedSprite', expected 'prop: instanceXX'"},
