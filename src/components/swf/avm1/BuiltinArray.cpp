@@ -40,6 +40,7 @@ Value ArrayConstruct(Machine& machine, Arguments& args) {
     machine.CheckArrayLength(length);
     Object* array = machine.NewArray();
     machine.SetArrayLength(array, std::size_t(length));
+    array->MarkHoles(0, array->Elements().size());
     return Value(array);
   }
   return Value(machine.NewArray(args.values));
@@ -62,6 +63,11 @@ Value Unshift(Machine& machine, Arguments& args) {
   machine.CheckArrayLength(double(elements->size() + args.size()));
   machine.ChargeBytes(args.size() * sizeof(Value));
   elements->insert(elements->begin(), args.values.begin(), args.values.end());
+  // The old elements move up from the top down, then the new ones go in from the bottom.
+  for (std::size_t i = elements->size(); i-- > args.size();)
+    args.self->MarkRewritten(i);
+  for (std::size_t i = 0; i < args.size(); ++i)
+    args.self->MarkRewritten(i);
   return Value(double(elements->size()));
 }
 
@@ -80,6 +86,8 @@ Value Shift(Machine&, Arguments& args) {
     return Value();
   Value first = elements->front();
   elements->erase(elements->begin());
+  for (std::size_t i = 0; i < elements->size(); ++i)
+    args.self->MarkRewritten(i);
   return first;
 }
 
@@ -164,6 +172,12 @@ Value Reverse(Machine& machine, Arguments& args) {
   if (std::vector<Value>* elements = ElementsOf(args)) {
     machine.ChargeWork(elements->size());
     std::reverse(elements->begin(), elements->end());
+    // Swapped in pairs from the ends inwards; the middle one stays as it was.
+    const std::size_t n = elements->size();
+    for (std::size_t i = 0; i < n / 2; ++i) {
+      args.self->MarkRewritten(i);
+      args.self->MarkRewritten(n - 1 - i);
+    }
   }
   return args.self ? Value(args.self) : Value();
 }

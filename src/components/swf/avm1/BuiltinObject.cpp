@@ -88,10 +88,21 @@ Value SetPropFlags(Machine& machine, Arguments& args) {
 }
 
 Value GlobalParseInt(Machine& machine, Arguments& args) {
-  return Value(ParseInt(machine.ToString(args[0]), int(NumberArg(machine, args, 1, 0))));
+  if (args.size() == 0)
+    return Value();
+  int radix = 0;
+  if (args.size() >= 2) {
+    const double given = std::trunc(machine.ToNumber(args[1]));
+    if (!(given >= 2 && given <= 36))
+      return Value(std::nan(""));
+    radix = int(given);
+  }
+  return Value(ParseInt(machine.ToString(args[0]), radix));
 }
 
 Value GlobalParseFloat(Machine& machine, Arguments& args) {
+  if (args.size() == 0)
+    return Value();
   return Value(ParseFloat(machine.ToString(args[0])));
 }
 

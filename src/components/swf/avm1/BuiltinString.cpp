@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "components/swf/avm1/Builtins.h"
+#include "components/swf/avm1/Utf8.h"
 
 namespace lumavant::avm1 {
 
@@ -180,8 +181,14 @@ Value StringConcat(Machine& machine, Arguments& args) {
 
 Value FromCharCode(Machine& machine, Arguments& args) {
   std::string text;
-  for (const Value& v : args.values)
-    text.push_back(char(ToUint32(machine.ToNumber(v)) & 0xFF));
+  // SWF 6 and later hold texts in UTF-8: a code is a 16-bit character; before, one byte.
+  for (const Value& v : args.values) {
+    const std::uint32_t code = ToUint32(machine.ToNumber(v));
+    if (machine.Version() >= 6)
+      text += Utf8Encode(code & 0xFFFF);
+    else
+      text.push_back(char(code & 0xFF));
+  }
   return Value(std::move(text));
 }
 

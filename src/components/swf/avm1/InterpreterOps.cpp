@@ -101,6 +101,17 @@ bool Machine::StepStack(Context& ctx, const ActionRecord& record) {
   }
 }
 
+void Machine::ConvertBoth(const Value& left, const Value& right, bool leftFirst, double* a,
+                          double* b) {
+  if (leftFirst) {
+    *a = ToNumber(left);
+    *b = ToNumber(right);
+  } else {
+    *b = ToNumber(right);
+    *a = ToNumber(left);
+  }
+}
+
 bool Machine::StepArithmetic(Context& ctx, std::uint8_t code) {
   switch (Op(code)) {
     case Op::Add:
@@ -108,8 +119,12 @@ bool Machine::StepArithmetic(Context& ctx, std::uint8_t code) {
     case Op::Multiply:
     case Op::Divide:
     case Op::Modulo: {
-      const double b = ToNumber(Pop(ctx));
-      const double a = ToNumber(Pop(ctx));
+      const Value right = Pop(ctx);
+      const Value left = Pop(ctx);
+      // The Flash Player converts the left operand first for + and *, the right one first else.
+      const bool leftFirst = Op(code) == Op::Add || Op(code) == Op::Multiply;
+      double a = 0, b = 0;
+      ConvertBoth(left, right, leftFirst, &a, &b);
       if (Op(code) == Op::Divide && b == 0 && version_ <= 4) {
         PushValue(Value("#ERROR#"));
         return true;
@@ -149,8 +164,10 @@ bool Machine::StepArithmetic(Context& ctx, std::uint8_t code) {
     }
     case Op::Equals:
     case Op::Less: {
-      const double b = ToNumber(Pop(ctx));
-      const double a = ToNumber(Pop(ctx));
+      const Value right = Pop(ctx);
+      const Value left = Pop(ctx);
+      double a = 0, b = 0;
+      ConvertBoth(left, right, Op(code) == Op::Less, &a, &b);
       PushBool(Op(code) == Op::Equals ? a == b : a < b);
       return true;
     }
@@ -221,7 +238,9 @@ bool Machine::StepArithmetic(Context& ctx, std::uint8_t code) {
           result = x >> shift;
           break;
         default:
-          result = double(ToUint32(a) >> shift);
+          // Movies of SWF 8 and earlier read the unsigned result back as a signed integer.
+          result = version_ <= 8 ? double(std::int32_t(ToUint32(a) >> shift))
+                                 : double(ToUint32(a) >> shift);
           break;
       }
       PushValue(Value(result));

@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "components/swf/avm1/DisplayHost.h"
@@ -110,7 +111,11 @@ class Machine {
   Value Construct(const Value& constructor, std::vector<Value> args);
   bool InstanceOf(Object* object, Object* constructor);
   // Enumerable names of an object and its prototypes, in the order for..in gives them.
+  // Both operands as numbers, in the order the operation converts them (valueOf may trace).
+  void ConvertBoth(const Value& left, const Value& right, bool leftFirst, double* a, double* b);
   std::vector<std::string> EnumerableNames(Object* object);
+  void ArrayNames(Object* array, std::vector<std::string>& names,
+                  std::unordered_set<std::string>& seen);
 
   Object* NewObject();
   Object* NewOf(ObjectClass cls, Object* proto);

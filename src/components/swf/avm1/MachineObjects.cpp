@@ -1,6 +1,7 @@
 // The machine's object model: conversions that call into scripts, property reads and writes
 // with the special members of arrays, wrappers and clips, calls, `new` and for..in order.
 
+#include <algorithm>
 #include <cmath>
 #include <unordered_set>
 
@@ -254,15 +255,21 @@ void Machine::Put(Object* object, std::string_view name, const Value& value) {
   if (object->Class() == ObjectClass::Array) {
     std::vector<Value>& elements = object->Elements();
     if (ArrayIndex(name, &index)) {
-      if (index >= elements.size())
+      const std::size_t old = elements.size();
+      if (index >= old) {
         SetArrayLength(object, index + 1);
+        object->MarkHoles(old, index);
+      }
       elements[index] = value;
+      object->MarkWritten(index);
       return;
     }
     if (key == "length") {
       const double length = std::trunc(ToNumber(value));
       CheckArrayLength(length);
+      const std::size_t old = elements.size();
       elements.resize(std::size_t(length));
+      object->MarkHoles(old, elements.size());
       return;
     }
   }
@@ -347,6 +354,10 @@ std::vector<std::string> Machine::EnumerableNames(Object* object) {
   std::unordered_set<std::string> seen;
   int hops = 0;
   for (Object* o = object; o && hops < kMaxChain; o = o->Proto(), ++hops) {
+    if (o->Class() == ObjectClass::Array) {
+      ArrayNames(o, names, seen);
+      continue;
+    }
     const std::vector<Property>& properties = o->Properties();
     // Newest first: the order the original player gives.
     for (auto it = properties.rbegin(); it != properties.rend(); ++it) {
@@ -361,15 +372,31 @@ std::vector<std::string> Machine::EnumerableNames(Object* object) {
           names.push_back(std::move(name));
       }
     }
-    if (o->Class() == ObjectClass::Array) {
-      for (std::size_t i = o->Elements().size(); i-- > 0;) {
-        std::string index = std::to_string(i);
-        if (seen.insert(index).second)
-          names.push_back(std::move(index));
-      }
-    }
   }
   return names;
+}
+
+// An array's written elements and its properties, newest first: the order they were added in.
+void Machine::ArrayNames(Object* array, std::vector<std::string>& names,
+                         std::unordered_set<std::string>& seen) {
+  array->SyncElementOrder();
+  std::vector<std::pair<std::uint32_t, std::string>> ordered;
+  for (const Property& p : array->Properties()) {
+    if (!(p.flags & kDontEnum))
+      ordered.emplace_back(p.order, p.name);
+    else
+      seen.insert(p.key);
+  }
+  for (std::size_t i = 0; i < array->Elements().size(); ++i) {
+    if (const std::uint32_t order = array->ElementOrder(i))
+      ordered.emplace_back(order, std::to_string(i));
+  }
+  std::sort(ordered.begin(), ordered.end(),
+            [](const auto& a, const auto& b) { return a.first > b.first; });
+  for (auto& [order, name] : ordered) {
+    if (seen.insert(Key(name)).second)
+      names.push_back(std::move(name));
+  }
 }
 
 }  // namespace lumavant::avm1

@@ -60,8 +60,13 @@ Value Machine::GetVariableIn(Context& ctx, std::string_view name) {
     }
     return Get(ClipValue(clip), variable);
   }
-  if (NamesEqual(name, "this", version_ >= 7))
+  if (NamesEqual(name, "this", version_ >= 7)) {
+    // Inside a function only the exact spelling is the function's `this`; another spelling
+    // names nothing in SWF 5 and the timeline in SWF 6.
+    if (ctx.activation && name != "this")
+      return version_ <= 5 ? Value() : ClipValue(ctx.target);
     return ctx.self ? Value(ctx.self) : ClipValue(ctx.target);
+  }
   if (ctx.activation && NamesEqual(name, "super", version_ >= 7))
     return Value(SuperOf(ctx.self, ctx.home));
   if (NamesEqual(name, "_global", version_ >= 7))

@@ -26,11 +26,38 @@ void Object::Set(const std::string& key, std::string_view name, Value value, std
       p->value = std::move(value);
     return;
   }
+  SyncElementOrder();
   properties_.push_back(Property{std::string(name), key, std::move(value), flags});
+  properties_.back().order = ++lastOrder_;
   if (properties_.size() == kIndexFrom)
     Reindex();
   else if (properties_.size() > kIndexFrom)
     index_.emplace(key, properties_.size() - 1);
+}
+
+void Object::SyncElementOrder() {
+  if (elementOrder_.size() > elements_.size())
+    elementOrder_.resize(elements_.size());
+  while (elementOrder_.size() < elements_.size())
+    elementOrder_.push_back(++lastOrder_);
+}
+
+void Object::MarkHoles(std::size_t from, std::size_t to) {
+  SyncElementOrder();
+  for (std::size_t i = from; i < to && i < elementOrder_.size(); ++i)
+    elementOrder_[i] = 0;
+}
+
+void Object::MarkWritten(std::size_t index) {
+  SyncElementOrder();
+  if (index < elementOrder_.size() && elementOrder_[index] == 0)
+    elementOrder_[index] = ++lastOrder_;
+}
+
+void Object::MarkRewritten(std::size_t index) {
+  SyncElementOrder();
+  if (index < elementOrder_.size())
+    elementOrder_[index] = ++lastOrder_;
 }
 
 void Object::DefineVirtual(const std::string& key, std::string_view name, Object* getter,

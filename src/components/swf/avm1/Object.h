@@ -43,6 +43,7 @@ struct Property {
   Value value;
   std::uint8_t flags = 0;
   Object* setter = nullptr;  // of a virtual property; null: read-only
+  std::uint32_t order = 0;   // when it was added, among the object's properties and elements
 };
 
 // One link of a scope chain: the object whose properties are variables at that level.
@@ -109,6 +110,16 @@ class Object {
 
   std::vector<Value>& Elements() { return elements_; }
   const std::vector<Value>& Elements() const { return elements_; }
+  // When each element was first written, for `for..in` (0: a hole no script wrote). Slots that
+  // Elements() gained without a mark count as written then, in index order.
+  void SyncElementOrder();
+  void MarkHoles(std::size_t from, std::size_t to);
+  void MarkWritten(std::size_t index);
+  // The element written again now: it becomes the newest.
+  void MarkRewritten(std::size_t index);
+  std::uint32_t ElementOrder(std::size_t index) const {
+    return index < elementOrder_.size() ? elementOrder_[index] : 0;
+  }
   Value& Primitive() { return primitive_; }
   FunctionData* Function() const { return function_.get(); }
   void SetFunction(std::unique_ptr<FunctionData> function) { function_ = std::move(function); }
@@ -129,6 +140,8 @@ class Object {
   std::vector<Property> properties_;
   std::unordered_map<std::string, std::size_t> index_;
   std::vector<Value> elements_;
+  std::vector<std::uint32_t> elementOrder_;
+  std::uint32_t lastOrder_ = 0;
   Value primitive_;
   std::unique_ptr<FunctionData> function_;
   ClipId clip_ = kNoClip;

@@ -89,6 +89,11 @@ double StringToNumber(std::string_view text, int version) {
   text = Trim(text);
   if (text.empty())
     return version <= 6 ? 0.0 : kNaN;
+  if (version <= 4) {
+    // SWF 4 reads the number the text starts with, and 0 when it starts with none.
+    const std::size_t length = DecimalPrefix(text);
+    return length == 0 ? 0.0 : ParseDecimal(text.substr(0, length));
+  }
   if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
     bool any = false;
     const std::string_view digits = text.substr(2);
@@ -156,7 +161,7 @@ double PrimitiveToNumber(const Value& value, int version) {
     case ValueKind::Object:
       break;
   }
-  return kNaN;
+  return version <= 4 ? 0.0 : kNaN;
 }
 
 std::string PrimitiveToString(const Value& value, int version) {
@@ -213,25 +218,59 @@ std::uint32_t ToUint32(double number) {
   return static_cast<std::uint32_t>(whole);
 }
 
-double ParseInt(std::string_view text, int radix) {
+namespace {
+
+void SkipSpaces(std::string_view& text) {
   while (!text.empty() && IsSpace(text.front()))
     text.remove_prefix(1);
-  bool negative = false;
-  if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
-    negative = text.front() == '-';
-    text.remove_prefix(1);
+}
+
+bool TakeSign(std::string_view& text) {
+  if (text.empty() || (text.front() != '+' && text.front() != '-'))
+    return false;
+  const bool negative = text.front() == '-';
+  text.remove_prefix(1);
+  return negative;
+}
+
+bool StartsWithHexPrefix(std::string_view text) {
+  return text.size() >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+}
+
+// Octal only when nothing but octal digits follow a leading 0.
+bool IsOctalText(std::string_view text) {
+  if (text.empty() || text.front() != '0')
+    return false;
+  for (char c : text) {
+    if (c < '0' || c > '7')
+      return false;
   }
-  if (radix == 0) {
-    radix = 10;
-    if (text.size() >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
-      radix = 16;
-      text.remove_prefix(2);
-    } else if (text.size() >= 2 && text[0] == '0') {
-      radix = 8;
-    }
-  } else if (radix == 16 && text.size() >= 2 && text[0] == '0' &&
-             (text[1] == 'x' || text[1] == 'X')) {
+  return true;
+}
+
+}  // namespace
+
+double ParseInt(std::string_view text, int radix) {
+  bool negative = false;
+  if (StartsWithHexPrefix(text)) {
+    // "0x" counts only at the very start (for any radix); spaces and a sign may follow it.
     text.remove_prefix(2);
+    radix = radix == 0 ? 16 : radix;
+    SkipSpaces(text);
+    negative = TakeSign(text);
+  } else {
+    const bool leadingSpace = !text.empty() && IsSpace(text.front());
+    SkipSpaces(text);
+    negative = TakeSign(text);
+    if (radix == 0)
+      radix = !leadingSpace && IsOctalText(text) ? 8 : 10;
+    // A sign straight before "0x" (no space): the Flash Player drops the sign, and gives NaN
+    // when x is no digit of the radix.
+    if (StartsWithHexPrefix(text) && !leadingSpace) {
+      if (DigitValue(text[1]) >= radix)
+        return kNaN;
+      negative = false;
+    }
   }
   if (radix < 2 || radix > 36)
     return kNaN;
@@ -242,13 +281,64 @@ double ParseInt(std::string_view text, int radix) {
   return negative ? -value : value;
 }
 
+namespace {
+
+// The exponent of parseFloat: wraps around at 2^32 as the Flash Player's counter does.
+std::int32_t ParseExponent(std::string_view text) {
+  bool negative = false;
+  if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+    negative = text.front() == '-';
+    text.remove_prefix(1);
+  }
+  std::uint32_t exponent = 0;
+  for (char c : text) {
+    if (!IsDigit(c))
+      break;
+    exponent = exponent * 10 + std::uint32_t(c - '0');
+  }
+  const std::int32_t value = std::int32_t(exponent);
+  return negative ? -value : value;
+}
+
+}  // namespace
+
+// As the Flash Player reads it: the significant digits scaled by a power of 0.1 (not correctly
+// rounded), leading fraction zeros and the exponent by a power of 10; a second decimal point is
+// skipped and leaves no exponent to read.
 double ParseFloat(std::string_view text) {
   while (!text.empty() && IsSpace(text.front()))
     text.remove_prefix(1);
-  const std::size_t length = DecimalPrefix(text);
-  if (length == 0)
+  bool negative = false;
+  if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+    negative = text.front() == '-';
+    text.remove_prefix(1);
+  }
+  double mantissa = 0;
+  int points = 0, fraction = 0, zeros = 0;  // zeros: fraction digits before the first nonzero
+  bool any = false;
+  std::size_t i = 0;
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
+    if (IsDigit(c)) {
+      mantissa = mantissa * 10 + (c - '0');
+      fraction += points > 0 ? 1 : 0;
+      zeros += points > 0 && mantissa == 0 ? 1 : 0;
+      any = true;
+    } else if (c == '.') {
+      ++points;
+    } else {
+      break;
+    }
+  }
+  if (!any)
     return kNaN;
-  return ParseDecimal(text.substr(0, length));
+  double exponent = -zeros;
+  if (points <= 1 && i + 1 < text.size() && (text[i] == 'e' || text[i] == 'E'))
+    exponent += ParseExponent(text.substr(i + 1));
+  double value = mantissa * std::pow(0.1, fraction - zeros);
+  if (exponent != 0)
+    value *= std::pow(10.0, exponent);
+  return negative ? -value : value;
 }
 
 bool StrictEquals(const Value& a, const Value& b) {
@@ -261,7 +351,8 @@ bool StrictEquals(const Value& a, const Value& b) {
     case ValueKind::Boolean:
       return a.AsBoolean() == b.AsBoolean();
     case ValueKind::Number:
-      return a.AsNumber() == b.AsNumber();
+      // The Flash Player holds NaN identical to itself.
+      return a.AsNumber() == b.AsNumber() || (std::isnan(a.AsNumber()) && std::isnan(b.AsNumber()));
     case ValueKind::String:
       return a.AsString() == b.AsString();
     case ValueKind::Object:

@@ -49,6 +49,14 @@ void DefineBaseClass(Asm& a) {
   a.A(Op::SetMember);
 }
 
+// Defines an object `name` whose valueOf appends `mark` to the variable log and gives 1.
+void ObjectLoggingValueOf(Asm& a, const char* name, const char* mark) {
+  a.S(name).I(0).A(Op::InitObject).A(Op::SetVariable).Get(name).S("valueOf");
+  a.Function("", {},
+             Asm().S("log").Get("log").S(mark).A(Op::Add2).A(Op::SetVariable).I(1).A(Op::Return));
+  a.A(Op::SetMember);
+}
+
 std::vector<Program> ConversionPrograms() {
   return {
       Expr(
@@ -73,6 +81,22 @@ std::vector<Program> ConversionPrograms() {
           "EmptyTextIsNaNSwf7", 7, [](Asm& a) { a.S("").A(Op::ToNumber); }, "number:NaN"),
       Expr(
           "Swf4TextIsZero", 4, [](Asm& a) { a.S("abc").I(2).A(Op::Add); }, "number:2"),
+      Expr(
+          "OperandsConvertedInThePlayersOrder", 5,
+          [](Asm& a) {
+            a.S("log").S("").A(Op::SetVariable);
+            ObjectLoggingValueOf(a, "o1", "1");
+            ObjectLoggingValueOf(a, "o2", "2");
+            a.Get("o1").Get("o2").A(Op::Subtract).A(Op::Pop);
+            a.Get("o1").Get("o2").A(Op::Add).A(Op::Pop).Get("log");
+          },
+          "string:2112"),
+      Expr(
+          "Swf4ReadsTheLeadingNumber", 4, [](Asm& a) { a.S("12.5A").I(2).A(Op::Add); },
+          "number:14.5"),
+      Expr(
+          "Swf4ObjectIsZero", 4, [](Asm& a) { a.I(0).A(Op::InitObject).I(2).A(Op::Add); },
+          "number:2"),
       Expr(
           "Swf5TextIsNaN", 5, [](Asm& a) { a.S("abc").I(2).A(Op::Add); }, "number:NaN"),
       Expr(
@@ -114,8 +138,29 @@ std::vector<Program> ConversionPrograms() {
       Expr(
           "LeadingPoint", 7, [](Asm& a) { a.S("-.5").A(Op::ToNumber); }, "number:-0.5"),
       Expr(
-          "ParseIntOctalStopsAt8", 6,
-          [](Asm& a) { a.S("08").I(1).S("parseInt").A(Op::CallFunction); }, "number:0"),
+          "ParseIntOctalOnlyWhenAllOctal", 6,
+          [](Asm& a) { a.S("08").I(1).S("parseInt").A(Op::CallFunction); }, "number:8"),
+      Expr(
+          "ParseIntOctal", 6, [](Asm& a) { a.S("-077").I(1).S("parseInt").A(Op::CallFunction); },
+          "number:-63"),
+      Expr(
+          "ParseIntNoOctalAfterSpace", 6,
+          [](Asm& a) { a.S(" 077").I(1).S("parseInt").A(Op::CallFunction); }, "number:77"),
+      Expr(
+          "ParseIntSignAfterHexPrefix", 6,
+          [](Asm& a) { a.S("0x -10").I(1).S("parseInt").A(Op::CallFunction); }, "number:-16"),
+      Expr(
+          "ParseIntHexPrefixOnlyAtStart", 6,
+          [](Asm& a) { a.S(" 0x10").I(1).S("parseInt").A(Op::CallFunction); }, "number:0"),
+      Expr(
+          "ParseIntRadixZeroIsNaN", 6,
+          [](Asm& a) { a.I(0).S("10").I(2).S("parseInt").A(Op::CallFunction); }, "number:NaN"),
+      Expr(
+          "ParseIntRadixTruncated", 6,
+          [](Asm& a) { a.N(3.8).S("11").I(2).S("parseInt").A(Op::CallFunction); }, "number:4"),
+      Expr(
+          "ParseIntWithoutArgument", 6, [](Asm& a) { a.I(0).S("parseInt").A(Op::CallFunction); },
+          "undefined"),
       Expr(
           "ParseIntHex", 6, [](Asm& a) { a.S("0x1A").I(1).S("parseInt").A(Op::CallFunction); },
           "number:26"),
@@ -128,6 +173,23 @@ std::vector<Program> ConversionPrograms() {
       Expr(
           "ParseFloatPrefix", 6,
           [](Asm& a) { a.S("3.5e2x").I(1).S("parseFloat").A(Op::CallFunction); }, "number:350"),
+      Expr(
+          "ParseFloatSkipsASecondPoint", 6,
+          [](Asm& a) { a.S("1.25.5e3").I(1).S("parseFloat").A(Op::CallFunction); }, "number:1.255"),
+      Expr(
+          "ParseFloatExponentWraps", 6,
+          [](Asm& a) { a.S("1e4294967297").I(1).S("parseFloat").A(Op::CallFunction); },
+          "number:10"),
+      Expr(
+          "ParseFloatWithoutArgument", 6,
+          [](Asm& a) { a.I(0).S("parseFloat").A(Op::CallFunction); }, "undefined"),
+      Expr(
+          "FromCharCodeKeepsWideCharacters", 6,
+          [](Asm& a) {
+            a.I(305).I(1).Get("String").S("fromCharCode").A(Op::CallMethod);
+            a.S("\xC4\xB1").A(Op::StrictEquals);  // U+0131 in UTF-8
+          },
+          "boolean:true"),
       Expr(
           "NumberInHex", 6,
           [](Asm& a) {
@@ -156,8 +218,11 @@ std::vector<Program> EqualityPrograms() {
       Expr(
           "TrueEqualsOne", 6, [](Asm& a) { a.B(true).I(1).A(Op::Equals2); }, "boolean:true"),
       Expr(
-          "NaNNotEqual", 6, [](Asm& a) { a.Get("NaN").Get("NaN").A(Op::Equals2); },
-          "boolean:false"),
+          "NaNEqualsItself", 6, [](Asm& a) { a.Get("NaN").Get("NaN").A(Op::Equals2); },
+          "boolean:true"),
+      Expr(
+          "NaNStrictlyEqualsItself", 6, [](Asm& a) { a.Get("NaN").Get("NaN").A(Op::StrictEquals); },
+          "boolean:true"),
       Expr(
           "StrictNoConversion", 6, [](Asm& a) { a.I(1).S("1").A(Op::StrictEquals); },
           "boolean:false"),
@@ -187,6 +252,12 @@ std::vector<Program> EqualityPrograms() {
           "Greater", 6, [](Asm& a) { a.I(2).I(1).A(Op::Greater); }, "boolean:true"),
       Expr(
           "UnsignedShift", 6, [](Asm& a) { a.I(-1).I(28).A(Op::BitURShift); }, "number:15"),
+      Expr(
+          "UnsignedShiftReadSignedSwf8", 8, [](Asm& a) { a.I(-1).I(0).A(Op::BitURShift); },
+          "number:-1"),
+      Expr(
+          "UnsignedShiftStaysUnsignedSwf9", 9, [](Asm& a) { a.I(-1).I(0).A(Op::BitURShift); },
+          "number:4294967295"),
       Expr(
           "ShiftIntoSign", 6, [](Asm& a) { a.I(1).I(31).A(Op::BitLShift); }, "number:-2147483648"),
       Expr(
@@ -226,6 +297,13 @@ std::vector<Program> TypeOfPrograms() {
   };
 }
 
+// Calls o.f(), where f returns the type of the variable `name` read inside it.
+void CallMethodReading(Asm& a, const char* name) {
+  a.S("o").I(0).A(Op::InitObject).A(Op::SetVariable);
+  a.Get("o").S("f").Function("", {}, Asm().Get(name).A(Op::TypeOf).A(Op::Return));
+  a.A(Op::SetMember).I(0).Get("o").S("f").A(Op::CallMethod);
+}
+
 std::vector<Program> ObjectPrograms() {
   return {
       {"ForInNewestFirst", 6,
@@ -250,6 +328,23 @@ std::vector<Program> ObjectPrograms() {
          ConcatEnumeration(a);
        },
        "string:foo210"},
+      {"ForInArraySkipsHolesNewestFirst", 6,
+       [](Asm& a) {
+         a.S("arr").I(4).I(1).S("Array").A(Op::NewObject).A(Op::SetVariable);
+         a.Get("arr").I(2).I(1).A(Op::SetMember).Get("arr").S("foo").I(1).A(Op::SetMember);
+         a.Get("arr").I(0).I(1).A(Op::SetMember).Get("arr").A(Op::Enumerate2);
+         ConcatEnumeration(a);
+       },
+       "string:0foo2"},
+      {"ForInAfterShiftListsEveryElementRewritten", 6,
+       [](Asm& a) {
+         a.S("arr").I(3).I(1).S("Array").A(Op::NewObject).A(Op::SetVariable);
+         a.Get("arr").I(2).I(1).A(Op::SetMember);
+         a.I(0).Get("arr").S("shift").A(Op::CallMethod).A(Op::Pop);
+         a.Get("arr").A(Op::Enumerate2);
+         ConcatEnumeration(a);
+       },
+       "string:10"},
       {"ForInOwnThenInherited", 6,
        [](Asm& a) {
          a.Function("A", {}, Asm());
@@ -267,6 +362,14 @@ std::vector<Program> ObjectPrograms() {
          ConcatEnumeration(a);
        },
        "string:b"},
+      Expr(
+          "ThisSpelledOtherwiseInFunctionSwf5", 5, [](Asm& a) { CallMethodReading(a, "THIS"); },
+          "string:undefined"),
+      Expr(
+          "ThisSpelledOtherwiseInFunctionSwf6", 6, [](Asm& a) { CallMethodReading(a, "tHiS"); },
+          "string:movieclip"),
+      Expr(
+          "ThisInMethod", 6, [](Asm& a) { CallMethodReading(a, "this"); }, "string:object"),
       Expr(
           "InheritedMember", 6,
           [](Asm& a) {
