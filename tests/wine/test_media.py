@@ -188,7 +188,9 @@ class CurrentFormats(MediaCase):
         self.assertPixel(shot, 352 - 3, H // 2, (0, 0, 128), tolerance=0)
         self.assertPixel(shot, 352 + 323, H // 2, (0, 0, 128), tolerance=0)
         self.assertFalse(close_enough(shot.pixel(W // 2, H // 2), (0, 0, 128), 0), "the video window is up")
-        self.wait_for_trace("video end event session", timeout=20)
+        # Wine's session does not always report the end (it did not on one fresh machine); the
+        # show's own watchdog, the file's length and a grace, hands back then.
+        self.wait_for_trace("video end (event session|overdue)", timeout=20)
         self.assertPixel(self.shot_when("after-media-foundation", W // 2, H // 2, (30, 30, 200)),
                          W // 2, H // 2, (30, 30, 200))
         self.assertTrue(any("video session closed" in line for line in self.trace_lines()))

@@ -6,6 +6,7 @@
 #include "win32/media/DirectShowVideo.h"
 #include "win32/media/FlashWindow.h"
 #include "win32/media/MediaFoundationApi.h"
+#include "win32/media/MediaTrace.h"
 #include "win32/show/TransitionWindow.h"
 #include "win32/pictures/WicPictureLoader.h"
 #include "win32/base/DrawBitmap.h"
@@ -167,6 +168,8 @@ void ShowWindow::OnTimer(UINT_PTR id) {
         form_->Timer_MusicTimer();
         break;
       case kTimerVideo:
+        // The file's length and a grace went by without the player reporting its end.
+        MediaTrace("video end overdue");
         form_->Timer_VideoTimer();
         break;
       default:
