@@ -74,6 +74,8 @@ class TFormMedia {
   bool FormCloseQuery();
   void FormClose();
   void FormDestroy();
+  // The show window changed size.
+  void FormResize();
 
   void Timer_MediaTimer();
   void Timer_FlashTimer();

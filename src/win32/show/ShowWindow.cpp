@@ -207,6 +207,8 @@ LRESULT ShowWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SIZE:
       if (flash_)
         flash_->ParentResized();
+      if (form_)
+        app_.Guard([&] { form_->FormResize(); });
       return 0;
     case WM_SETCURSOR:
       if (LOWORD(lParam) == HTCLIENT && form_ && form_->CursorHidden()) {
