@@ -66,6 +66,7 @@ void TFormMedia::FormClose() {
   c_.TimerMedia.SetEnabled(false);
   c_.TimerFlash.SetEnabled(false);
   c_.TimerMusic.SetEnabled(false);
+  awaitingTrackReport_ = false;  // a report still to come starts nothing
   c_.TimerVideo.SetEnabled(false);
 }
 

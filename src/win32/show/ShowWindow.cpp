@@ -228,8 +228,14 @@ LRESULT ShowWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         app_.Guard([&] { form_->FilterGraphGraphComplete(); });
       return 0;
     case kMusicLengthReport:
-      if (const std::optional<std::uint32_t> seconds = music_->TakeLengthReport(wParam, lParam))
-        app_.Guard([&] { form_->AudioPlayNotifyStreamDuration(*seconds); });
+      if (const auto report = music_->TakeLengthReport(wParam, lParam)) {
+        app_.Guard([&] {
+          if (report->Seconds)
+            form_->AudioPlayNotifyStreamDuration(*report->Seconds);
+          else
+            form_->AudioPlayNotifyNoLength();
+        });
+      }
       return 0;
     case WM_DESTROY:
       // The renderer's window lives inside ours: it goes before ours does.
