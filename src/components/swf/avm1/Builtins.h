@@ -16,7 +16,9 @@ void InstallDate(Machine& machine);
 void InstallMovieClip(Machine& machine);
 void InstallSound(Machine& machine);
 void InstallColor(Machine& machine);
-void InstallInput(Machine& machine);  // AsBroadcaster, Key, Mouse, Stage
+void InstallInput(Machine& machine);       // AsBroadcaster, Key, Mouse, Stage
+Object* InstallXmlNode(Machine& machine);  // XMLNode; gives its prototype
+void InstallXml(Machine& machine);         // XMLNode and XML
 
 // Makes a clip of an exported symbol an instance of the class Object.registerClass gave the
 // export name, calling its constructor; false when the name has none.

@@ -70,6 +70,7 @@ void Machine::InstallBuiltins() {
   InstallMovieClip(*this);
   InstallSound(*this);
   InstallColor(*this);
+  InstallXml(*this);
   InstallInput(*this);
 }
 

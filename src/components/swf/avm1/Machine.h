@@ -132,6 +132,9 @@ class Machine {
   void CheckString(const std::string& text);
   // addProperty: name read through getter and written through setter (null: read-only).
   void DefineVirtual(Object* object, std::string_view name, Object* getter, Object* setter);
+  // Writes from now on look for setters of virtual properties: built-in classes whose members
+  // are virtual turn it on when their first object is made, so movies without them never pay.
+  void UseVirtualProperties() { hasVirtual_ = true; }
   // Counts memory a script makes against the frame's allowance.
   void ChargeBytes(std::size_t bytes);
   // Work of a built-in in units of elements or characters touched (a sort's comparisons, the
