@@ -71,6 +71,7 @@ void Machine::InstallBuiltins() {
   InstallSound(*this);
   InstallColor(*this);
   InstallXml(*this);
+  InstallGeom(*this);
   InstallInput(*this);
 }
 
