@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <random>
@@ -175,6 +176,10 @@ class Machine {
   };
 
   void InstallBuiltins();
+  // Runs body as a script of its own: its faults, bounds and uncaught throws end it and become
+  // the result. withinBudget: not even started when the frame's budget is spent.
+  RunResult Guarded(const std::function<void()>& body, bool withinBudget);
+  void ReportUncaught(const Value& thrown);
   // A frame script's context: the clip's object, then the global object, as its scope.
   void InitFrameContext(Context& ctx, ClipId clip);
 
