@@ -16,7 +16,18 @@ void InstallDate(Machine& machine);
 void InstallMovieClip(Machine& machine);
 void InstallSound(Machine& machine);
 void InstallColor(Machine& machine);
-void InstallInput(Machine& machine);  // AsBroadcaster, Key, Mouse, Stage
+void InstallInput(Machine& machine);       // AsBroadcaster, Key, Mouse, Stage
+Object* InstallXmlNode(Machine& machine);  // XMLNode; gives its prototype
+void InstallXml(Machine& machine);         // XMLNode and XML
+void InstallGeom(Machine& machine);        // flash.geom
+
+// The package object _global.<path> ("flash.geom"), made where it is missing.
+Object* PackageObject(Machine& machine, std::string_view path);
+// new flash.geom.<name>(args...) through whatever the package holds now, as the geometry
+// classes make each other's objects.
+Value NewGeom(Machine& machine, std::string_view name, std::vector<Value> args);
+// A member of an object as a number ("x" of a point).
+double NumberMember(Machine& machine, const Value& object, std::string_view name);
 
 // Makes a clip of an exported symbol an instance of the class Object.registerClass gave the
 // export name, calling its constructor; false when the name has none.
