@@ -40,6 +40,7 @@ void TFormMedia::FormCreate() {
   c_.Window.SetFlashPanelVisible(false);
   c_.Random.Randomize();
   LoadShowSettings();
+  DecodeNextAhead();  // the first picture, while the show window comes up
   c_.Platform.ShowCursor(false);
   cursorHidden_ = true;
 }

@@ -120,6 +120,8 @@ class TFormMedia {
   bool PresentVideo(const std::string& file);
   void SizeVideoWindow();
   void ClearVideoGraph();
+  // Lets the picture loader begin on the item at CurrentIndex when it is a picture.
+  void DecodeNextAhead();
   // True when a track was handed to the player to play.
   bool StartSelectedTrack();
   void ChooseNextTrack();

@@ -8,6 +8,7 @@
 #include "win32/media/MediaFoundationApi.h"
 #include "win32/media/MediaTrace.h"
 #include "win32/show/TransitionWindow.h"
+#include "components/pictures/DecodeAhead.h"
 #include "win32/pictures/WicPictureLoader.h"
 #include "win32/base/DrawBitmap.h"
 #include "win32/base/Dpi.h"
@@ -24,6 +25,23 @@ constexpr UINT kVideoGraphEvent = WM_APP + 20;
 constexpr UINT kMusicLengthReport = WM_APP + 21;
 constexpr UINT kVideoSessionEvent = WM_APP + 22;
 
+// The loader of the thread that decodes pictures ahead, with COM of its own for WIC (set up
+// before the loader and let go after it).
+class ThreadWicPictureLoader final : public PictureLoader {
+ public:
+  std::optional<Bitmap> Load(const std::string& path) override { return wic_.Load(path); }
+  std::optional<Bitmap> LoadForScreen(const std::string& path, Size screen) override {
+    return wic_.LoadForScreen(path, screen);
+  }
+
+ private:
+  struct ComScope {
+    ComScope() { CoInitializeEx(nullptr, COINIT_MULTITHREADED); }
+    ~ComScope() { CoUninitialize(); }
+  } com_;
+  WicPictureLoader wic_;
+};
+
 bool IsMouseMessage(UINT message) {
   return message >= WM_MOUSEFIRST && message <= WM_MOUSELAST;
 }
@@ -38,7 +56,9 @@ ShowWindow::ShowWindow(Application& app, ShowPaths paths) : app_(app), platform_
   platform_.SetOwner(Handle());
   caption_ = std::make_unique<CaptionWindow>(Handle());
   picShow_ = std::make_unique<TransitionWindow>(Handle());
-  pictures_ = std::make_unique<WicPictureLoader>();
+  directPictures_ = std::make_unique<WicPictureLoader>();
+  pictures_ = std::make_unique<DecodeAheadLoader>(
+      *directPictures_, [] { return std::make_unique<ThreadWicPictureLoader>(); });
   flash_ = std::make_unique<FlashWindow>(Handle(), [this] {
     if (form_)
       app_.Guard([&] { form_->Panel1Resize(); });
