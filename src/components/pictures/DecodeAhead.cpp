@@ -29,9 +29,7 @@ void DecodeAheadLoader::DecodeAhead(const std::string& path, Size screen) {
     std::lock_guard lock(mutex_);
     if (broken_ || (started_ && job_ && !job_->Done))
       return;  // one decode at a time; this picture is loaded directly when its tick comes
-    job_.emplace();
-    job_->Path = path;
-    job_->Screen = screen;
+    job_.emplace(path, screen);
     started_ = false;
     if (!worker_.joinable())
       worker_ = std::thread([this] { Run(); });

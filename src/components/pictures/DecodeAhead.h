@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "components/PictureLoader.h"
 
@@ -35,6 +36,7 @@ class DecodeAheadLoader final : public PictureLoader {
 
  private:
   struct Job {
+    Job(std::string path, Size screen) : Path(std::move(path)), Screen(screen) {}
     std::string Path;
     Size Screen;
     bool Done = false;
