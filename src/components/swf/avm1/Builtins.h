@@ -17,6 +17,11 @@ void InstallMovieClip(Machine& machine);
 void InstallSound(Machine& machine);
 void InstallColor(Machine& machine);
 void InstallInput(Machine& machine);  // AsBroadcaster, Key, Mouse, Stage
+void InstallGeom(Machine& machine);   // flash.geom, setMask, createTextField
+
+// A clip's `transform` and `scrollRect` (SWF 8 and later); false for other names.
+bool GetClipGeometry(Machine& machine, ClipId clip, std::string_view name, Value* out);
+bool SetClipGeometry(Machine& machine, ClipId clip, std::string_view name, const Value& value);
 
 // Makes a clip of an exported symbol an instance of the class Object.registerClass gave the
 // export name, calling its constructor; false when the name has none.

@@ -71,6 +71,7 @@ void Machine::InstallBuiltins() {
   InstallSound(*this);
   InstallColor(*this);
   InstallInput(*this);
+  InstallGeom(*this);
 }
 
 void Machine::BeginFrame() {

@@ -154,6 +154,8 @@ void Renderer::Draw(const Timeline& root, Color background, Bitmap& target, Qual
   Matrix m;
   const Surface surface = BeginDrawing(target, quality, m);
   scratchClear_ = false;
+  root_ = &root;
+  rootMatrix_ = m;
   DrawList(root, m, ColorTransform{}, surface, 0);
   scratchClear_ = true;
 }
@@ -191,6 +193,8 @@ void Renderer::DrawParts(const Timeline& root, Color background, Bitmap& target,
   }
   surface.Parts = &parts;
   scratchClear_ = false;
+  root_ = &root;
+  rootMatrix_ = m;
   DrawList(root, m, ColorTransform{}, surface, 0);
   scratchClear_ = true;
 }
@@ -342,11 +346,13 @@ void Renderer::DrawList(const Timeline& timeline, const Matrix& m, const ColorTr
       active.push_back({object.ClipDepth, coverage, drawn, true});
       continue;
     }
-    if (DrawnOnLayer(object) && here.Target) {
-      DrawLayered(object, m, cx, here, nesting);
+    if (object.IsScriptMask && object.ClipDepth <= 0) {
       continue;
     }
-    DrawCharacter(*object.Definition, &object, om, cx * object.ColorXform, here, nesting);
+    if (object.MaskId != 0 && !here.Coverage && DrawMaskedByScript(object, m, cx, here, nesting)) {
+      continue;
+    }
+    DrawObject(object, m, cx, here, nesting);
   }
   while (!active.empty()) {
     if (active.back().Owned) {
@@ -369,13 +375,8 @@ void Renderer::DrawCharacter(const Character& character, const DisplayObject* ob
           m, cx, surface, false);
       break;
     case CharacterKind::Sprite:
-      if (object && object->Drawing) {
-        for (const ShapeGroup& group : object->Drawing->Groups) {
-          DrawGroup(group, m, cx, surface, false);
-        }
-      }
-      if (object && object->Child && nesting < kMaxNesting) {
-        DrawList(*object->Child, m, cx, surface, nesting + 1);
+      if (object) {
+        DrawSprite(*object, m, cx, surface, nesting);
       }
       break;
     case CharacterKind::Text:
@@ -650,33 +651,20 @@ ShapeGroup RectangleGroup(double x0, double y0, double x1, double y1, Color fill
   return g;
 }
 
-// The surface with its clip narrowed to the box that a rectangle covers on the target.
-Surface ClippedToBox(const Surface& surface, const TwipRect& r, const Matrix& m) {
-  double left = 1e9, top = 1e9, right = -1e9, bottom = -1e9;
-  for (const double x : {double(r.XMin), double(r.XMax)}) {
-    for (const double y : {double(r.YMin), double(r.YMax)}) {
-      left = std::min(left, m.X(x, y));
-      right = std::max(right, m.X(x, y));
-      top = std::min(top, m.Y(x, y));
-      bottom = std::max(bottom, m.Y(x, y));
-    }
+// Device text is drawn only upright: a field in device fonts under a matrix that turns, shears
+// or mirrors it is not drawn at all, border and background included, as in the plugin; one
+// turned or sheared by a hair (under about half a degree) is drawn upright.
+bool DeviceFieldMatrix(const Matrix& m, Matrix& upright) {
+  constexpr double kHair = 0.01;
+  if (!(m.A > 0 && m.D > 0) || std::abs(m.B) > kHair * m.A || std::abs(m.C) > kHair * m.D) {
+    return false;
   }
-  const auto clampTo = [](double v, int lo, int hi) {
-    return int(std::clamp(std::round(std::clamp(v, -1e7, 1e7)), double(lo), double(hi)));
-  };
-  Surface clipped = surface;
-  clipped.ClipLeft = clampTo(left, surface.ClipLeft, surface.ClipRight);
-  clipped.ClipRight = clampTo(right, clipped.ClipLeft, surface.ClipRight);
-  clipped.ClipTop = clampTo(top, surface.ClipTop, surface.ClipBottom);
-  clipped.ClipBottom = clampTo(bottom, clipped.ClipTop, surface.ClipBottom);
-  return clipped;
+  upright = Matrix{m.A, 0, 0, m.D, m.Tx, m.Ty};
+  return true;
 }
 
 }  // namespace
 
-// A text field's background and border. On a matrix that neither turns nor shears, the border's
-// sides fill the whole pixel columns and rows that the bounds' edges fall in, as the plugin
-// draws them, rather than two half-shaded ones.
 // A text field's background and border. On a matrix that neither turns nor shears, the border's
 // sides fill the whole pixel columns and rows that the bounds' edges fall in, as the plugin
 // draws them, rather than two half-shaded ones.
@@ -714,15 +702,22 @@ void Renderer::DrawFieldBox(const TwipRect& bounds, const FieldBoxLook& look, co
 
 // A text field: its border, then its text (the one a script gave it, else its initial text) in
 // the movie's font or a device font, clipped to the field's bounds.
-void Renderer::DrawEditText(const EditText& text, const DisplayObject* object, const Matrix& m,
-                            const ColorTransform& cx, const Surface& surface) {
+void Renderer::DrawEditText(const EditText& text, const DisplayObject* object,
+                            const Matrix& onTarget, const ColorTransform& cx,
+                            const Surface& surface) {
   FieldBoxLook look;
   look.Border = look.Background = text.Border;
+  look.EmbedFonts = text.UseOutlines;
   if (object && object->FieldBox) {
     look = *object->FieldBox;
   }
+  Matrix m = onTarget;
+  if (!look.EmbedFonts && !DeviceFieldMatrix(onTarget, m)) {
+    return;
+  }
+  const TwipRect& bounds = FieldBounds(text, object);
   if (look.Border || look.Background) {
-    DrawFieldBox(text.Bounds, look, m, cx, surface);
+    DrawFieldBox(bounds, look, m, cx, surface);
   }
   const std::optional<std::string> noText;
   const std::optional<std::string>& scripted = object ? object->Text : noText;
@@ -730,22 +725,21 @@ void Renderer::DrawEditText(const EditText& text, const DisplayObject* object, c
   const Font* font = found != movie_.Characters.end() && found->second->Kind == CharacterKind::Font
                          ? static_cast<const Font*>(found->second.get())
                          : nullptr;
+  EditText shown = text;
+  shown.Bounds = bounds;
+  shown.UseOutlines = look.EmbedFonts;
+  if (scripted) {
+    shown.InitialText = *scripted;
+  }
   std::unique_ptr<FieldFont> face;
-  if (UsesDeviceFont(text, font)) {
+  if (UsesDeviceFont(shown, font)) {
     face = std::make_unique<DeviceFieldFont>(deviceGlyphs_, DeviceFaceFor(font), text.Height);
   } else {
     face = std::make_unique<EmbeddedFieldFont>(*font, text.Height);
   }
-  FieldText characters;
-  if (scripted) {
-    EditText shown = text;
-    shown.InitialText = *scripted;
-    characters = ReadFieldText(shown);
-  } else {
-    characters = ReadFieldText(text);
-  }
-  const std::vector<PlacedCharacter> placed = LayOutField(text, characters, *face);
-  const Surface clipped = ClippedToBox(surface, text.Bounds, m);
+  const FieldText characters = ReadFieldText(shown);
+  const std::vector<PlacedCharacter> placed = LayOutField(shown, characters, *face);
+  const Surface clipped = ClippedToBox(surface, bounds, m);
   const Color fieldColor = text.HasTextColor ? text.TextColor : Color{};
   const double scale = face->OutlineScale();
   for (const PlacedCharacter& c : placed) {

@@ -113,6 +113,13 @@ class ScriptHost final : public avm1::DisplayHost, public TimelineListener {
   void SetColor(avm1::ClipId clip, const avm1::ClipColor& color) override;
   std::string Text(avm1::ClipId textField) override;
   void SetText(avm1::ClipId textField, std::string_view text) override;
+  avm1::ClipId CreateTextField(avm1::ClipId parent, std::string_view name, int depth,
+                               const avm1::ClipRect& box) override;
+  bool GetMatrix(avm1::ClipId clip, avm1::ClipMatrix& matrix) override;
+  void SetMatrix(avm1::ClipId clip, const avm1::ClipMatrix& matrix) override;
+  bool GetScrollRect(avm1::ClipId clip, avm1::ClipRect& rect) override;
+  void SetScrollRect(avm1::ClipId clip, const avm1::ClipRect* rect) override;
+  void SetMask(avm1::ClipId clip, avm1::ClipId mask) override;
   double TimerMs() override { return clockMs_; }
   double UtcMs() override;
   double TimezoneOffsetMinutes() override;
@@ -159,6 +166,8 @@ class ScriptHost final : public avm1::DisplayHost, public TimelineListener {
   void KeyEvents(bool down);
   void SyncBoundTexts();
   bool BoundsIn(avm1::ClipId clip, const Matrix& m, TwipRect& bounds);
+  // _width and _height of a text field size its box, not its scale; false for other objects.
+  bool ResizeField(DisplayObject& object, avm1::ClipProperty property, double pixels);
 
   const Movie& movie_;
   Timeline& root_;
@@ -181,6 +190,7 @@ class ScriptHost final : public avm1::DisplayHost, public TimelineListener {
   avm1::ClipId overButton_ = 0;     // the button under the pointer
   avm1::ClipId pressedButton_ = 0;  // the button the pointer went down on
   Sprite emptySprite_;              // what createEmptyMovieClip places
+  EditText emptyField_;             // what createTextField places, its box sized per field
 };
 
 }  // namespace lumavant::swf::core

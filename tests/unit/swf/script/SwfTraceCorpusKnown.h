@@ -90,8 +90,6 @@ const std::map<std::string, std::string> kTraceKnownDifferences = {
     {"avm1__color", "clip target paths"},
     {"avm1__color_transform",
      "flash.geom is missing (Point, Rectangle, Matrix, ColorTransform, Transform)"},
-    {"avm1__constructor_function",
-     "flash.geom is missing (Point, Rectangle, Matrix, ColorTransform, Transform)"},
     {"avm1__context_menu_item",
      "differs: line 1: ours 'undefined', expected "
      "'TestTestTestTestTestTestTestTestTestTestTestTestTestTestTestTestTestTestTestTestTestTestTest"
@@ -215,10 +213,6 @@ const std::map<std::string, std::string> kTraceKnownDifferences = {
      "uses @getURL2: loading, the network or storage, never done here"},
     {"avm1__form_loader_encoding_2",
      "uses @getURL2: loading, the network or storage, never done here"},
-    {"avm1__frame_size_translated_negative",
-     "the TextField API is missing (createTextField, metrics, TextFormat)"},
-    {"avm1__frame_size_translated_positive",
-     "the TextField API is missing (createTextField, metrics, TextFormat)"},
     {"avm1__function_as_function", "functions print as [type Function]"},
     {"avm1__function_base_clip_readded",
      "differs: line 2: ours 'this == [object Object]', expected 'this == undefined'"},
@@ -277,7 +271,6 @@ const std::map<std::string, std::string> kTraceKnownDifferences = {
     {"avm1__issue_2870", "uses loadMovie: loading, the network or storage, never done here"},
     {"avm1__issue_3522", "differs: line 2: ours '<p align=\"left\"></p>', expected 'Test'"},
     {"avm1__issue_768", "differs: line 1: ours '[object Object]', expected '[type Object]'"},
-    {"avm1__issue_9327", "the TextField API is missing (createTextField, metrics, TextFormat)"},
     {"avm1__issue_9885", "differs: line 2: ours '', expected 'foo'"},
     {"avm1__key_isToggled", "mouse or key events differ"},
     {"avm1__lessthan2_swf7", "differs: line 1178: ours 'undefined', expected 'false'"},
