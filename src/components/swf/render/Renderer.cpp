@@ -627,8 +627,9 @@ void Renderer::DrawText(const Text& text, const Matrix& m, const ColorTransform&
 
 namespace {
 
-// A filled box with a one-pixel border (a hairline: it keeps its width under any scale).
-ShapeGroup RectangleGroup(double x0, double y0, double x1, double y1, Color fill, Color line) {
+// A filled four-sided box with a one-pixel border (a hairline: it keeps its width under any
+// scale), corners in order around it.
+ShapeGroup QuadGroup(const double (&corners)[4][2], Color fill, Color line) {
   ShapeGroup g;
   g.Fills.push_back({});
   g.Fills.back().Solid = fill;
@@ -637,18 +638,22 @@ ShapeGroup RectangleGroup(double x0, double y0, double x1, double y1, Color fill
   border.Paint = line;
   border.JoinStyle = Join::Miter;
   g.Lines.push_back(border);
-  const double corners[5][2] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}, {x0, y0}};
   for (int i = 0; i < 4; ++i) {
     ShapeEdge e;
     e.X0 = corners[i][0];
     e.Y0 = corners[i][1];
-    e.X1 = corners[i + 1][0];
-    e.Y1 = corners[i + 1][1];
+    e.X1 = corners[(i + 1) % 4][0];
+    e.Y1 = corners[(i + 1) % 4][1];
     e.Fill1 = 1;
     e.Line = 1;
     g.Edges.push_back(e);
   }
   return g;
+}
+
+// The middle of the pixel a target coordinate falls in.
+double OnPixel(double v) {
+  return std::floor(std::clamp(v, -1e7, 1e7) + 1e-6) + 0.5;
 }
 
 // Device text is drawn only upright: a field in device fonts under a matrix that turns, shears
@@ -665,38 +670,36 @@ bool DeviceFieldMatrix(const Matrix& m, Matrix& upright) {
 
 }  // namespace
 
-// A text field's background and border. On a matrix that neither turns nor shears, the border's
-// sides fill the whole pixel columns and rows that the bounds' edges fall in, as the plugin
-// draws them, rather than two half-shaded ones.
+// A text field's background and border. The background fills the field's bounds; the border's
+// corners are placed on the middles of the pixels they fall in, so that its sides fill whole
+// pixel columns and rows where they run straight, as the plugin draws them, rather than two
+// half-shaded ones.
 void Renderer::DrawFieldBox(const TwipRect& bounds, const FieldBoxLook& look, const Matrix& m,
                             const ColorTransform& cx, const Surface& surface) {
-  double x0 = bounds.XMin, y0 = bounds.YMin, x1 = bounds.XMax, y1 = bounds.YMax;
-  Matrix drawn = m;
-  double fillReach = 0;  // how far the background reaches past the border's middle
-  if (m.B == 0 && m.C == 0) {
-    const auto onPixel = [](double v) { return std::floor(std::clamp(v, -1e7, 1e7) + 1e-6) + 0.5; };
-    const double left = onPixel(m.X(x0, 0)), right = onPixel(m.X(x1, 0));
-    const double top = onPixel(m.Y(0, y0)), bottom = onPixel(m.Y(0, y1));
-    x0 = std::min(left, right);
-    x1 = std::max(left, right);
-    y0 = std::min(top, bottom);
-    y1 = std::max(top, bottom);
-    drawn = Matrix{};
-    fillReach = 0.5;
+  const double box[4][2] = {{double(bounds.XMin), double(bounds.YMin)},
+                            {double(bounds.XMax), double(bounds.YMin)},
+                            {double(bounds.XMax), double(bounds.YMax)},
+                            {double(bounds.XMin), double(bounds.YMax)}};
+  double corners[4][2];
+  for (int i = 0; i < 4; ++i) {
+    corners[i][0] = OnPixel(m.X(box[i][0], box[i][1]));
+    corners[i][1] = OnPixel(m.Y(box[i][0], box[i][1]));
   }
   if (look.Background) {
-    ShapeGroup fill = RectangleGroup(x0 - fillReach, y0 - fillReach, x1 + fillReach, y1 + fillReach,
-                                     look.BackgroundColor, look.BorderColor);
+    ShapeGroup fill = QuadGroup(box, look.BackgroundColor, look.BorderColor);
     fill.Lines.clear();
-    DrawGroup(fill, drawn, cx, surface, false);
+    for (ShapeEdge& e : fill.Edges) {
+      e.Line = 0;
+    }
+    DrawGroup(fill, m, cx, surface, false);
   }
   if (look.Border) {
-    ShapeGroup border = RectangleGroup(x0, y0, x1, y1, look.BackgroundColor, look.BorderColor);
+    ShapeGroup border = QuadGroup(corners, look.BackgroundColor, look.BorderColor);
     border.Fills.clear();
     for (ShapeEdge& e : border.Edges) {
       e.Fill1 = 0;
     }
-    DrawGroup(border, drawn, cx, surface, false);
+    DrawGroup(border, Matrix{}, cx, surface, false);
   }
 }
 
