@@ -47,18 +47,21 @@ void Renderer::DrawObject(const DisplayObject& object, const Matrix& parent,
 }
 
 // A scroll rectangle shows the part (x, y, width, height) of the clip's space at its origin:
-// its content moves by (-x, -y) and nothing shows outside (0, 0, width, height).
+// its content moves by (-x, -y) and nothing shows outside (0, 0, width, height). In a mask's
+// shape the content moves but is not cut, as the plugin draws masks.
 void Renderer::DrawSprite(const DisplayObject& object, const Matrix& m, const ColorTransform& cx,
                           const Surface& surface, int nesting) {
   Matrix inner = m;
   Surface within = surface;
   if (object.ScrollRect) {
     const TwipRect& r = *object.ScrollRect;
-    const TwipRect shown{0, std::int32_t(double(r.XMax) - r.XMin), 0,
-                         std::int32_t(double(r.YMax) - r.YMin)};
-    within = ClippedToBox(surface, shown, m);
-    if (within.ClipLeft == within.ClipRight || within.ClipTop == within.ClipBottom) {
-      return;
+    if (!surface.Coverage) {
+      const TwipRect shown{0, std::int32_t(double(r.XMax) - r.XMin), 0,
+                           std::int32_t(double(r.YMax) - r.YMin)};
+      within = ClippedToBox(surface, shown, m);
+      if (within.ClipLeft == within.ClipRight || within.ClipTop == within.ClipBottom) {
+        return;
+      }
     }
     inner = m * Matrix{1, 0, 0, 1, -double(r.XMin), -double(r.YMin)};
   }
