@@ -75,8 +75,15 @@ bool Renderer::Render(const Timeline& root, Color background, Bitmap& target, Qu
   bounds_.SetStageScale(stageToPixels.A);
   next_.Write(root, background, target.Width, target.Height, int(quality), stageToPixels,
               redrawAlways_ ? nullptr : &bounds_);
-  const bool same = !redrawAlways_ && next_ == shown_;
-  const bool small = !same && FindDamage(shown_, next_, target.Width, target.Height, damage_);
+  const auto sameBox = [](const std::optional<TwipRect>& a, const std::optional<TwipRect>& b) {
+    return a.has_value() == b.has_value() && (!a || (a->XMin == b->XMin && a->XMax == b->XMax &&
+                                                     a->YMin == b->YMin && a->YMax == b->YMax));
+  };
+  const bool focusKept = sameBox(focus_, drawnFocus_);
+  drawnFocus_ = focus_;
+  const bool same = !redrawAlways_ && focusKept && next_ == shown_;
+  const bool small =
+      !same && focusKept && FindDamage(shown_, next_, target.Width, target.Height, damage_);
   // Frames changing in small parts two in a row: the next is likely drawn in part too.
   const bool keepForParts = small && lastSmall_;
   lastSmall_ = small;
@@ -157,6 +164,7 @@ void Renderer::Draw(const Timeline& root, Color background, Bitmap& target, Qual
   root_ = &root;
   rootMatrix_ = m;
   DrawList(root, m, ColorTransform{}, surface, 0);
+  DrawFocusRectangle(m, surface);
   scratchClear_ = true;
 }
 
@@ -196,6 +204,7 @@ void Renderer::DrawParts(const Timeline& root, Color background, Bitmap& target,
   root_ = &root;
   rootMatrix_ = m;
   DrawList(root, m, ColorTransform{}, surface, 0);
+  DrawFocusRectangle(m, surface);
   scratchClear_ = true;
 }
 

@@ -1,5 +1,5 @@
-// The parts of drawing a clip that scripts control: its scroll rectangle (scrollRect), and the
-// other clip whose shape limits it (setMask).
+// The parts of drawing a clip that scripts control: its scroll rectangle (scrollRect), the
+// other clip whose shape limits it (setMask), and the keyboard focus's rectangle.
 
 #include <cmath>
 
@@ -106,6 +106,36 @@ bool Renderer::DrawMaskedByScript(const DisplayObject& object, const Matrix& par
   }
   ReleaseMask(drawn);
   return true;
+}
+
+// A yellow frame three stage pixels wide just inside the focused object's box, over
+// everything else.
+void Renderer::DrawFocusRectangle(const Matrix& stageToPixels, const Surface& surface) {
+  if (!focus_) {
+    return;
+  }
+  const double x0 = focus_->XMin, x1 = focus_->XMax, y0 = focus_->YMin, y1 = focus_->YMax;
+  const double w = std::min({3.0 * kTwipsPerPixel, (x1 - x0) / 2, (y1 - y0) / 2});
+  const double strips[4][4] = {{x0, y0, x1, y0 + w},
+                               {x0, y1 - w, x1, y1},
+                               {x0, y0 + w, x0 + w, y1 - w},
+                               {x1 - w, y0 + w, x1, y1 - w}};
+  std::vector<ShapeEdge> edges;
+  for (const auto& r : strips) {
+    const double corners[5][2] = {
+        {r[0], r[1]}, {r[2], r[1]}, {r[2], r[3]}, {r[0], r[3]}, {r[0], r[1]}};
+    for (int i = 0; i < 4; ++i) {
+      ShapeEdge e;
+      e.X0 = corners[i][0];
+      e.Y0 = corners[i][1];
+      e.X1 = corners[i + 1][0];
+      e.Y1 = corners[i + 1][1];
+      e.Fill1 = 1;
+      edges.push_back(e);
+    }
+  }
+  FillEdges(edges, {Paint(Color{255, 255, 0, 255}, ColorTransform{})}, stageToPixels, surface,
+            false);
 }
 
 }  // namespace lumavant::swf::core

@@ -1,6 +1,7 @@
 // What scripts change of a clip's geometry, checked on the pictures and values they leave:
-// scrollRect, setMask, transform.matrix, _xscale/_yscale/_rotation as set, and text fields made
-// by createTextField (their box, border, and device text drawn only upright).
+// scrollRect, setMask, transform.matrix, _xscale/_yscale/_rotation as set, text fields made by
+// createTextField (their box, border, and device text drawn only upright), and the focus frame
+// that Tab moves.
 
 #include <gtest/gtest.h>
 
@@ -221,6 +222,31 @@ TEST(SwfScriptGeometry, DeviceTextFieldsAreDrawnOnlyUpright) {
     // The box's top-left corner stays at (20, 75) under each turn.
     EXPECT_EQ(frame.At(20, 76) == kRedPixel, c.drawn) << c.what;
   }
+}
+
+TEST(SwfScriptGeometry, TabMovesAFocusFrameThroughTheTabIndices) {
+  // spot (tabIndex 1) then pad (2), then spot again: a yellow frame three pixels wide just
+  // inside the focused one's box.
+  constexpr int kTab = 18;
+  constexpr Pixel kYellow = MakePixel(255, 255, 0);
+  Asm a;
+  a.Get("pad").S("tabIndex").I(2).A(Op::SetMember);
+  a.Get("spot").S("tabIndex").I(1).A(Op::SetMember);
+  auto player = LoadPadMovie(a);
+  EXPECT_EQ(Rendered(*player).At(5, 10), kBluePixel) << "no focus before a key";
+  player->KeyPressed(kTab);
+  Bitmap frame = Rendered(*player);
+  EXPECT_EQ(frame.At(5, 10), kYellow);
+  EXPECT_EQ(frame.At(7, 10), kYellow);
+  EXPECT_EQ(frame.At(8, 10), kBluePixel);
+  EXPECT_EQ(frame.At(30, 50), kRedPixel);
+  player->KeyPressed(kTab);
+  frame = Rendered(*player);
+  EXPECT_EQ(frame.At(30, 50), kYellow);
+  EXPECT_EQ(frame.At(69, 50), kYellow);
+  EXPECT_EQ(frame.At(5, 10), kBluePixel);
+  player->KeyPressed(kTab);
+  EXPECT_EQ(Rendered(*player).At(5, 10), kYellow) << "round again to the first";
 }
 
 }  // namespace
