@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "components/swf/display/ClipGeometry.h"
 #include "components/swf/display/DynamicShape.h"
 #include "components/swf/render/Compositor.h"
 #include "components/swf/render/Filters.h"
@@ -271,7 +272,18 @@ void Renderer::DrawLayered(const DisplayObject& object, const Matrix& parent,
   inner.Target = layer;
   inner.Mask = nullptr;
   inner.Drawn = &drawn;
-  DrawCharacter(*object.Definition, &object, om, cx * own, inner, nesting);
+  // A filtered object is drawn as a picture whose first pixel is the one its box starts in
+  // (rounded), as the plugin caches it: its content moves by less than half a pixel.
+  Matrix placed = om;
+  if (!object.Filters.empty()) {
+    Box box;
+    AddObjectBounds(object, movie_.Characters, om, box);
+    if (!box.Empty() && std::abs(box.XMin) < 1e7 && std::abs(box.YMin) < 1e7) {
+      placed.Tx += std::round(box.XMin) - box.XMin;
+      placed.Ty += std::round(box.YMin) - box.YMin;
+    }
+  }
+  DrawCharacter(*object.Definition, &object, placed, cx * own, inner, nesting);
   const PixelRect bounds{surface.ClipLeft, surface.ClipTop, surface.ClipRight, surface.ClipBottom};
   // Filter sizes follow the stage's scale only: a scaled or rotated clip keeps its blur and
   // offsets in stage pixels, as the plugin drew them.
