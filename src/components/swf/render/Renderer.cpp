@@ -685,7 +685,13 @@ bool DeviceFieldMatrix(const Matrix& m, Matrix& upright) {
   if (!(m.A > 0 && m.D > 0) || std::abs(m.B) > kHair * m.A || std::abs(m.C) > kHair * m.D) {
     return false;
   }
-  upright = Matrix{m.A, 0, 0, m.D, m.Tx, m.Ty};
+  if (m.B == 0 && m.C == 0) {
+    upright = m;
+    return true;
+  }
+  // Turned upright about a whole pixel, its axes kept at their lengths.
+  upright =
+      Matrix{std::hypot(m.A, m.B), 0, 0, std::hypot(m.C, m.D), std::round(m.Tx), std::round(m.Ty)};
   return true;
 }
 

@@ -221,6 +221,9 @@ TEST(SwfScriptGeometry, DeviceTextFieldsAreDrawnOnlyUpright) {
     const Bitmap frame = Rendered(*player);
     // The box's top-left corner stays at (20, 75) under each turn.
     EXPECT_EQ(frame.At(20, 76) == kRedPixel, c.drawn) << c.what;
+    if (c.drawn && !c.embedFonts) {
+      EXPECT_EQ(frame.At(60, 80), kRedPixel) << c.what << ": the box keeps its width";
+    }
   }
 }
 
