@@ -27,6 +27,8 @@ class PictureLoader {
   // ShrinkToScreen when it is larger. A loader that can decode straight to that size overrides
   // this, so that no full-size copy is ever held.
   virtual std::optional<Bitmap> LoadForScreen(const std::string& path, Size screen);
+  // A hint that LoadForScreen(path, screen) comes next: a loader may begin on it now.
+  virtual void DecodeAhead(const std::string& /*path*/, Size /*screen*/) {}
 };
 
 }  // namespace lumavant

@@ -40,6 +40,7 @@ void TFormMedia::FormCreate() {
   c_.Window.SetFlashPanelVisible(false);
   c_.Random.Randomize();
   LoadShowSettings();
+  DecodeNextAhead();  // the first picture, while the show window comes up
   c_.Platform.ShowCursor(false);
   cursorHidden_ = true;
 }
@@ -66,6 +67,7 @@ void TFormMedia::FormClose() {
   c_.TimerMedia.SetEnabled(false);
   c_.TimerFlash.SetEnabled(false);
   c_.TimerMusic.SetEnabled(false);
+  awaitingTrackReport_ = false;  // a report still to come starts nothing
   c_.TimerVideo.SetEnabled(false);
 }
 

@@ -74,6 +74,8 @@ class TFormMedia {
   bool FormCloseQuery();
   void FormClose();
   void FormDestroy();
+  // The show window changed size.
+  void FormResize();
 
   void Timer_MediaTimer();
   void Timer_FlashTimer();
@@ -81,8 +83,10 @@ class TFormMedia {
   void Timer_VideoTimer();
   // The video graph's completion: every stream has reached its end.
   void FilterGraphGraphComplete();
-  // The music player's report of the open track's length.
+  // The music player's report, once the track it was asked to play plays, of its length (0 for
+  // a track that could not be played), or that its length is not known.
   void AudioPlayNotifyStreamDuration(std::uint32_t seconds);
+  void AudioPlayNotifyNoLength();
   // The Flash panel's size changed.
   void Panel1Resize();
 
@@ -116,7 +120,10 @@ class TFormMedia {
   bool PresentVideo(const std::string& file);
   void SizeVideoWindow();
   void ClearVideoGraph();
-  void StartSelectedTrack();
+  // Lets the picture loader begin on the item at CurrentIndex when it is a picture.
+  void DecodeNextAhead();
+  // True when a track was handed to the player to play.
+  bool StartSelectedTrack();
   void ChooseNextTrack();
   // False when the movie cannot be read or loaded; what was shown before stays.
   bool PresentFlash(const std::string& file);
@@ -134,13 +141,14 @@ class TFormMedia {
   bool cursorHidden_ = false;
   TColor windowColor_ = kBtnFace;
   FillTiling backgroundTiling_ = FillTiling::Tiled;
-  bool presenting_ = false;         // inside a picture tick: a nested tick must not present
-  std::vector<bool> unshowable_;    // items that failed once are passed over at once
-  Bitmap lastPicture_;              // the picture shown last, after shrinking
-  bool videoPlaying_ = false;       // a video runs and the sequencer waits for it
-  bool flashPointerShown_ = false;  // the pointer is up for the movie now playing
-  int restingFrame_ = 0;            // the frame of the last Timer_Flash test
-  int restingTicks_ = 0;            // tests in a row that found the movie on restingFrame_
+  bool presenting_ = false;           // inside a picture tick: a nested tick must not present
+  std::vector<bool> unshowable_;      // items that failed once are passed over at once
+  Bitmap lastPicture_;                // the picture shown last, after shrinking
+  bool videoPlaying_ = false;         // a video runs and the sequencer waits for it
+  bool awaitingTrackReport_ = false;  // the music timer waits for the player's report
+  bool flashPointerShown_ = false;    // the pointer is up for the movie now playing
+  int restingFrame_ = 0;              // the frame of the last Timer_Flash test
+  int restingTicks_ = 0;              // tests in a row that found the movie on restingFrame_
 };
 
 }  // namespace lumavant

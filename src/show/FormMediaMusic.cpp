@@ -1,34 +1,42 @@
 // Background music: each Timer_Music tick starts the selected track and chooses what the next
-// tick plays; the track's reported length sets when that tick comes, counted from the report,
-// which the player makes once the track plays, so that the time its opening took is not lost.
+// tick plays. The player opens the track on its own time and reports its length once it plays;
+// the timer waits for that report and then counts the track's length from it, so that the time
+// the opening took is not lost and a slow open never lets the next tick cut the track short.
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 #include "show/FormMedia.h"
 
 namespace lumavant {
 
 void TFormMedia::Timer_MusicTimer() {
-  StartSelectedTrack();
+  const bool started = StartSelectedTrack();
   ChooseNextTrack();
+  if (started && c_.TimerMusic.Enabled()) {
+    c_.TimerMusic.SetEnabled(false);
+    awaitingTrackReport_ = true;
+  }
 }
 
-void TFormMedia::StartSelectedTrack() {
+bool TFormMedia::StartSelectedTrack() {
   bool opening = false;
   try {
     c_.AudioPlay.Stop();
     const int index = music_.ItemIndex;
     if (index < 0 || index >= int(music_.Items.size()))
-      return;  // nothing selected: the player stays stopped
+      return false;  // nothing selected: the player stays stopped
     opening = true;
     c_.AudioPlay.InputOpen(music_.Items[std::size_t(index)]);
     c_.AudioPlay.Play();
+    return true;
   } catch (const std::exception&) {
     // A track that cannot be played reports no length, so the timer would keep the interval
     // it had (or none at all); the list moves on a second later instead.
     if (opening)
       c_.TimerMusic.SetInterval(kShortestTrackMs);
+    return false;
   }
 }
 
@@ -54,6 +62,12 @@ void TFormMedia::AudioPlayNotifyStreamDuration(std::uint32_t seconds) {
   constexpr std::uint32_t kLongestSeconds = std::numeric_limits<std::uint32_t>::max() / 1000;
   const std::uint32_t ms = std::min(seconds, kLongestSeconds) * 1000;
   c_.TimerMusic.SetInterval(std::max(ms, kShortestTrackMs));
+  AudioPlayNotifyNoLength();
+}
+
+void TFormMedia::AudioPlayNotifyNoLength() {
+  if (std::exchange(awaitingTrackReport_, false))
+    c_.TimerMusic.SetEnabled(true);
   // A new interval restarts the timer, the same one would not: count from now either way.
   c_.TimerMusic.Restart();
 }

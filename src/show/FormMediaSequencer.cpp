@@ -74,6 +74,16 @@ void TFormMedia::Timer_MediaTimer() {
       break;
   }
   AdvanceIndex();
+  DecodeNextAhead();
+}
+
+void TFormMedia::DecodeNextAhead() {
+  const int index = state_.CurrentIndex;
+  if (index < 0 || index >= int(state_.ItemFiles.size()))
+    return;
+  const std::string& file = state_.ItemFiles[std::size_t(index)];
+  if (ItemKindOf(file) == ItemKind::Picture)
+    c_.Pictures.DecodeAhead(file, c_.Window.ClientSize());
 }
 
 void TFormMedia::SkipItem() {

@@ -71,6 +71,14 @@ void TFormMedia::SizeVideoWindow() {
   c_.FilterGraph.SetWindowBounds(bounds);
 }
 
+// A full-screen video window follows the show window, as the Flash panel does; a window of a
+// fixed size keeps its place.
+void TFormMedia::FormResize() {
+  const MediaSizeRule* rule = FindSizeRule(kVideoSizeRules, state_.VideoSizeMode);
+  if (c_.FilterGraph.Active() && rule && rule->Basis == MediaSizeBasis::FullScreen)
+    c_.FilterGraph.AlignWindowToClient();
+}
+
 void TFormMedia::FilterGraphGraphComplete() {
   if (!videoPlaying_)
     return;  // a late report of a video that was handed back already

@@ -51,6 +51,9 @@ class VideoPlayer {
 
 // One MP3 track at a time, played on the player's own threads. Once a track is open, the
 // player reports its length in whole seconds to the show some time later.
+// Once a track it was asked to play plays, the player reports its length to the show
+// (AudioPlayNotifyStreamDuration, or AudioPlayNotifyNoLength when it is not known); a player
+// that opens tracks on its own time reports a track that fails as of length 0.
 class MusicPlayer {
  public:
   virtual ~MusicPlayer() = default;

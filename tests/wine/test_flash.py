@@ -350,6 +350,21 @@ class MouseOverMovies(FlashCase):
         self.assertPixel(pressed, left + 300, top + 250, BLUE, tolerance=12)
         self.assertRuns(show, "the click was the movie's")
 
+    def test_moves_that_do_not_end_the_show_reach_the_movie(self):
+        # Moves are allowed by the show, not named for the movie: the button still lights up.
+        movie = self.media / "button.swf"
+        subprocess.run([str(SWF_MOVIE), "button", "400", "300", str(movie)], check=True, timeout=30)
+        show = self.movie_show({"DisplaySize": "0", "AllowMouseMove": "1"}, [movie], ["button.swf"])
+        left, top = (W - 400) // 2, (H - 300) // 2
+        self.assertPixel(self.shot("up"), left + 100, top + 75, (224, 32, 32), tolerance=12)
+        self.bench.mouse_move(left + 100, top + 75)
+        over = self.shot_when("over", left + 100, top + 75, (255, 220, 0))
+        self.assertPixel(over, left + 100, top + 75, (255, 220, 0), tolerance=12)
+        self.bench.mouse_move(left + 300, top + 250)
+        out = self.shot_when("out", left + 100, top + 75, (224, 32, 32))
+        self.assertPixel(out, left + 100, top + 75, (224, 32, 32), tolerance=12)
+        self.assertRuns(show, "moves are allowed")
+
 
 YELLOW = (255, 220, 0)
 

@@ -16,9 +16,10 @@ class SelfUninstall(SaverCase):
     def reg(self, *args):
         return subprocess.run([WINE, "reg", *args], env=self.bench.env, capture_output=True, timeout=60).returncode
 
-    def install(self, folder_name):
+    def install(self, folder_name, views=("/reg:64",)):
         """A saver in C:\\<folder_name> with its settings-named file, a file of the user's beside
-        it, and an uninstall entry with a value and a subkey."""
+        it, and an uninstall entry with a value and a subkey in each of the registry's views
+        named."""
         folder = self.bench.drive_c / folder_name
         name = fresh_name("Unin")
         saver = pack(folder, name, settings_text({"Main": {"Caption": "bye"}}), self.preview)
@@ -26,8 +27,10 @@ class SelfUninstall(SaverCase):
         (folder / "Xaudio.dll").write_bytes(b"MZ")
         (folder / "keep.txt").write_bytes(b"the user's")
         entry = rf"{UNINSTALL_KEY}\{name} Screen Saver"
-        self.assertEqual(self.reg("add", entry, "/v", "DisplayName", "/d", name, "/f"), 0)
-        self.assertEqual(self.reg("add", entry + r"\Details", "/v", "Size", "/t", "REG_DWORD", "/d", "1", "/f"), 0)
+        for view in views:
+            self.assertEqual(self.reg("add", entry, "/v", "DisplayName", "/d", name, "/f", view), 0)
+            self.assertEqual(self.reg("add", entry + r"\Details", "/v", "Size", "/t", "REG_DWORD", "/d", "1",
+                                      "/f", view), 0)
         return folder, name, saver, entry
 
     def wait_until_gone(self, paths, timeout=30):
@@ -67,6 +70,19 @@ class SelfUninstall(SaverCase):
                     self.assertTrue((folder / "Xaudio.dll").exists(), "only \"/audio\" as typed deletes Xaudio.dll")
                 self.assertTrue((self.bench.system32 / f"{name}.ini").exists(),
                                 "the settings file in the system folder is not the script's")
+
+    def test_entries_in_both_registry_views_go(self):
+        # A 32-bit installer writes the entry under WOW6432Node, where the x64 program's default
+        # view does not look.
+        folder, name, saver, entry = self.install("both views", views=("/reg:64", "/reg:32"))
+        self.assertEqual(self.reg("query", entry, "/reg:32"), 0)
+        program = self.bench.run(saver, "unins")
+        box = self.bench.wait_for_window("Lumavant", process=program)
+        for view in ("/reg:64", "/reg:32"):
+            self.assertEqual(self.reg("query", entry, view), 1, f"the entry is gone from {view}")
+        self.bench.key("Return", box[0])
+        self.assertEqual(program.wait(20), 0)
+        self.assertEqual(self.wait_until_gone([saver]), [])
 
     # Read by the ANSI calls, "\u03a9mega.scr" came back as "Omega.scr" and "\u65e5\u672c.scr" as
     # "??.scr": the script deleted omega.scr, or every two-letter saver and settings file.

@@ -109,13 +109,18 @@ std::string ButtonMovie(int width, int height) {
   quarter.Rectangle({0, w / 2, 0, h / 2}, quarter.SolidFill({224, 32, 32}));
   ShapeBuilder blue;
   blue.Rectangle({0, w, 0, h}, blue.SolidFill({30, 30, 200}));
+  ShapeBuilder lit;
+  lit.Rectangle({0, w / 2, 0, h / 2}, lit.SolidFill({255, 220, 0}));
   const std::uint16_t panesId = movie.DefineShape(panes);
   const std::uint16_t quarterId = movie.DefineShape(quarter);
   const std::uint16_t blueId = movie.DefineShape(blue);
+  const std::uint16_t litId = movie.DefineShape(lit);
   const std::uint16_t button = movie.NextId();
   TagList& t = movie.Timeline();
-  // The quarter in every state and as the hit area; on release (OverDownToOverUp): frame 2.
-  t.DefineButton2(button, {{0x0F, quarterId, 1, {}}}, {{0x08, ActionGotoFrame(1)}});
+  // The red quarter up, down and as the hit area, yellow while the pointer is over it; on
+  // release (OverDownToOverUp): frame 2.
+  t.DefineButton2(button, {{0x0D, quarterId, 1, {}}, {0x02, litId, 1, {}}},
+                  {{0x08, ActionGotoFrame(1)}});
   t.Place(Placement::New(1, panesId)).Place(Placement::New(2, button));
   t.DoAction(Code(Asm().A(Op::Stop))).ShowFrame();
   t.Place(Placement::New(3, blueId)).ShowFrame();

@@ -19,14 +19,19 @@ namespace {
 constexpr wchar_t kUninstallKey[] = L"software\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
 
 // By the wide calls: the installer named the entry after the saver's own name, which the ANSI
-// code page may not be able to write.
+// code page may not be able to write. A 32-bit installer on 64-bit Windows wrote it in the 32-bit
+// view of the registry, a 64-bit one in the 64-bit view: both are looked in (on 32-bit Windows
+// the two flags name the one registry).
 void DeleteUninstallEntry(const std::string& programFileUtf8) {
-  HKEY key = nullptr;
-  if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, kUninstallKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
-                      &key, nullptr) != ERROR_SUCCESS)
-    return;
-  SHDeleteKeyW(key, WideFromUtf8(UninstallEntryName(programFileUtf8)).c_str());
-  RegCloseKey(key);
+  const std::wstring entry = WideFromUtf8(UninstallEntryName(programFileUtf8));
+  for (const REGSAM view : {KEY_WOW64_64KEY, KEY_WOW64_32KEY}) {
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kUninstallKey, 0, KEY_ALL_ACCESS | view, &key) !=
+        ERROR_SUCCESS)
+      continue;
+    SHDeleteKeyW(key, entry.c_str());
+    RegCloseKey(key);
+  }
 }
 
 // The 8.3 form the script names the files by; the long form when the system has none.

@@ -1,9 +1,10 @@
 #pragma once
-// The show's music player: one DirectShow graph per track, playing on DirectShow's threads, or a
-// Media Foundation session for a track DirectShow cannot render (AAC in MP4 on Windows).
-// Opening a track posts its length in whole seconds to the show window as lengthMessage;
-// TakeLengthReport reads it back there, so the show hears of the length on the window thread
-// after the open, as from a player that reports it on its own.
+// The show's music player: one DirectShow graph per track, or a Media Foundation session for a
+// track DirectShow cannot render (AAC in MP4 on Windows). Tracks are opened, started and let go
+// on a worker thread, so the show window never waits for a file. Once a track plays, its length
+// in whole seconds (or that it is not known) goes to the show window as lengthMessage, so the
+// show counts the track's time from the moment it is heard; a track that cannot be opened or
+// started reports a length of 0. TakeLengthReport reads a report back on the window thread.
 
 #include <dshow.h>
 
@@ -15,39 +16,40 @@
 #include "show/MediaPlayers.h"
 #include "win32/base/ComPtr.h"
 #include "win32/media/MediaFoundationSession.h"
+#include "win32/media/MediaWorker.h"
 
 namespace lumavant {
 
 class DirectShowMusic : public MusicPlayer {
  public:
   DirectShowMusic(HWND notifyWindow, UINT lengthMessage,
-                  const MediaFoundationRuntime& mediaFoundation)
-      : notifyWindow_(notifyWindow),
-        lengthMessage_(lengthMessage),
-        mediaFoundation_(mediaFoundation) {}
+                  const MediaFoundationRuntime& mediaFoundation);
   ~DirectShowMusic() override;
   DirectShowMusic(const DirectShowMusic&) = delete;
   DirectShowMusic& operator=(const DirectShowMusic&) = delete;
 
+  // None of these waits for the file: the worker does the work, in this order.
   void Stop() override;
   void InputOpen(const std::string& path) override;
   void Play() override;
 
-  // The length a posted report carries, or nothing when the report belongs to a track that was
+  struct LengthReport {
+    std::optional<std::uint32_t> Seconds;  // nothing when the track's length is not known
+  };
+  // What a posted report carries, or nothing when the report belongs to a track that was
   // replaced since.
-  std::optional<std::uint32_t> TakeLengthReport(WPARAM wParam, LPARAM lParam) const;
+  std::optional<LengthReport> TakeLengthReport(WPARAM wParam, LPARAM lParam) const;
 
  private:
-  std::optional<std::int64_t> OpenThroughDirectShow(const std::string& path);
-  std::optional<std::int64_t> OpenSession(const std::string& path);
+  struct Track;
 
   HWND notifyWindow_;
   UINT lengthMessage_;
   const MediaFoundationRuntime& mediaFoundation_;
-  ComPtr<IGraphBuilder> graph_;
-  std::unique_ptr<MediaFoundationSession> session_;
-  std::string track_;
-  std::uint32_t opened_ = 0;  // counts the tracks opened, to tell a stale report
+  std::shared_ptr<Track> track_;  // the worker's alone, once made
+  std::string path_;              // the track InputOpen named
+  std::uint32_t opened_ = 0;      // counts the tracks opened, to tell a stale report
+  MediaWorker worker_;            // last: it ends, running what is queued, before the rest goes
 };
 
 }  // namespace lumavant

@@ -6,7 +6,9 @@
 #include "win32/media/DirectShowVideo.h"
 #include "win32/media/FlashWindow.h"
 #include "win32/media/MediaFoundationApi.h"
+#include "win32/media/MediaTrace.h"
 #include "win32/show/TransitionWindow.h"
+#include "components/pictures/DecodeAhead.h"
 #include "win32/pictures/WicPictureLoader.h"
 #include "win32/base/DrawBitmap.h"
 #include "win32/base/Dpi.h"
@@ -23,6 +25,23 @@ constexpr UINT kVideoGraphEvent = WM_APP + 20;
 constexpr UINT kMusicLengthReport = WM_APP + 21;
 constexpr UINT kVideoSessionEvent = WM_APP + 22;
 
+// The loader of the thread that decodes pictures ahead, with COM of its own for WIC (set up
+// before the loader and let go after it).
+class ThreadWicPictureLoader final : public PictureLoader {
+ public:
+  std::optional<Bitmap> Load(const std::string& path) override { return wic_.Load(path); }
+  std::optional<Bitmap> LoadForScreen(const std::string& path, Size screen) override {
+    return wic_.LoadForScreen(path, screen);
+  }
+
+ private:
+  struct ComScope {
+    ComScope() { CoInitializeEx(nullptr, COINIT_MULTITHREADED); }
+    ~ComScope() { CoUninitialize(); }
+  } com_;
+  WicPictureLoader wic_;
+};
+
 bool IsMouseMessage(UINT message) {
   return message >= WM_MOUSEFIRST && message <= WM_MOUSELAST;
 }
@@ -37,7 +56,9 @@ ShowWindow::ShowWindow(Application& app, ShowPaths paths) : app_(app), platform_
   platform_.SetOwner(Handle());
   caption_ = std::make_unique<CaptionWindow>(Handle());
   picShow_ = std::make_unique<TransitionWindow>(Handle());
-  pictures_ = std::make_unique<WicPictureLoader>();
+  directPictures_ = std::make_unique<WicPictureLoader>();
+  pictures_ = std::make_unique<DecodeAheadLoader>(
+      *directPictures_, [] { return std::make_unique<ThreadWicPictureLoader>(); });
   flash_ = std::make_unique<FlashWindow>(Handle(), [this] {
     if (form_)
       app_.Guard([&] { form_->Panel1Resize(); });
@@ -167,6 +188,8 @@ void ShowWindow::OnTimer(UINT_PTR id) {
         form_->Timer_MusicTimer();
         break;
       case kTimerVideo:
+        // The file's length and a grace went by without the player reporting its end.
+        MediaTrace("video end overdue");
         form_->Timer_VideoTimer();
         break;
       default:
@@ -204,6 +227,8 @@ LRESULT ShowWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SIZE:
       if (flash_)
         flash_->ParentResized();
+      if (form_)
+        app_.Guard([&] { form_->FormResize(); });
       return 0;
     case WM_SETCURSOR:
       if (LOWORD(lParam) == HTCLIENT && form_ && form_->CursorHidden()) {
@@ -223,8 +248,14 @@ LRESULT ShowWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         app_.Guard([&] { form_->FilterGraphGraphComplete(); });
       return 0;
     case kMusicLengthReport:
-      if (const std::optional<std::uint32_t> seconds = music_->TakeLengthReport(wParam, lParam))
-        app_.Guard([&] { form_->AudioPlayNotifyStreamDuration(*seconds); });
+      if (const auto report = music_->TakeLengthReport(wParam, lParam)) {
+        app_.Guard([&] {
+          if (report->Seconds)
+            form_->AudioPlayNotifyStreamDuration(*report->Seconds);
+          else
+            form_->AudioPlayNotifyNoLength();
+        });
+      }
       return 0;
     case WM_DESTROY:
       // The renderer's window lives inside ours: it goes before ours does.

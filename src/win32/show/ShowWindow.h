@@ -54,7 +54,8 @@ class ShowWindow : public Window, public ShowSurface {
   ClockRandom random_;
   std::unique_ptr<CaptionWindow> caption_;
   std::unique_ptr<TransitionWindow> picShow_;
-  std::unique_ptr<PictureLoader> pictures_;
+  std::unique_ptr<PictureLoader> directPictures_;  // on the window thread
+  std::unique_ptr<PictureLoader> pictures_;        // the show's: decodes the next one ahead
   std::unique_ptr<FlashWindow> flash_;
   std::unique_ptr<WindowTimer> timerMedia_;
   std::unique_ptr<WindowTimer> timerFlash_;

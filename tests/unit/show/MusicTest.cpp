@@ -39,8 +39,10 @@ TEST_P(MusicOrderTest, TicksPlayTheListInModeOrder) {
   Music(c.Settings, 3);
   random_.values_ = c.Draws;
   ASSERT_EQ(Create(), "");
-  for (int i = 0; i < c.Ticks && timerMusic_.Enabled(); ++i)
+  for (int i = 0; i < c.Ticks && timerMusic_.Enabled(); ++i) {
     Form().Timer_MusicTimer();
+    Form().AudioPlayNotifyStreamDuration(3);  // the player's report once the track plays
+  }
   EXPECT_EQ(PlayedIndices(), c.Played);
   EXPECT_EQ(timerMusic_.Enabled(), c.TimerOnAfter);
   EXPECT_EQ(music_.stops_, int(c.Played.size())) << "each tick stops the track before it";
@@ -123,6 +125,40 @@ TEST_F(MusicTest, ReportedLengthSetsTheInterval) {
     // from the tick that opened it.
     EXPECT_EQ(timerMusic_.restarts_, restarts + 1) << r.Seconds << " s";
   }
+}
+
+// A player that opens tracks on its own time reports once the track plays: until then no tick
+// may come and cut it short, and its length counts from the report.
+TEST_F(MusicTest, TimerWaitsForTheReportOfTheTrackItStarted) {
+  Music("PlayingMode=Complete\r\n", 3);
+  music_.unplayable_.insert(WorkFolder() + "2.mp3");
+  ASSERT_EQ(Create(), "");
+  Form().Timer_MusicTimer();
+  EXPECT_EQ(PlayedIndices(), (std::vector<int>{0}));
+  EXPECT_FALSE(timerMusic_.Enabled()) << "no tick while the track opens";
+  Form().AudioPlayNotifyStreamDuration(185);
+  EXPECT_TRUE(timerMusic_.Enabled());
+  EXPECT_EQ(timerMusic_.Interval(), 185000u);
+
+  Form().Timer_MusicTimer();
+  EXPECT_FALSE(timerMusic_.Enabled());
+  const int restarts = timerMusic_.restarts_;
+  Form().AudioPlayNotifyNoLength();
+  EXPECT_TRUE(timerMusic_.Enabled()) << "a track of unknown length keeps the interval";
+  EXPECT_EQ(timerMusic_.Interval(), 185000u);
+  EXPECT_EQ(timerMusic_.restarts_, restarts + 1) << "counted from the report";
+
+  Form().Timer_MusicTimer();  // 2.mp3 fails at once: nothing to wait for
+  EXPECT_TRUE(timerMusic_.Enabled());
+  EXPECT_EQ(timerMusic_.Interval(), 1000u);
+
+  Form().Timer_MusicTimer();
+  EXPECT_FALSE(timerMusic_.Enabled());
+  EXPECT_TRUE(Form().FormCloseQuery());
+  Form().FormClose();
+  Form().AudioPlayNotifyStreamDuration(3);
+  EXPECT_FALSE(timerMusic_.Enabled()) << "a report after the show closed starts nothing";
+  EXPECT_EQ(PlayedIndices(), (std::vector<int>{0, 1, 0}));
 }
 
 TEST_F(MusicTest, ReportWhileTheTimerIsOffIsOnlyStored) {

@@ -226,6 +226,25 @@ TEST_F(SlideShowTest, ItemsComeInOrderWithCaptionsAndTransitions) {
   EXPECT_EQ(State().CurrentIndex, 1);
 }
 
+// While a picture shows, the loader may decode the next one; the first is hinted as soon as
+// the show is set up. A movie is no picture to decode.
+TEST_F(SlideShowTest, TheNextPictureIsHintedToTheLoader) {
+  WriteSettings(
+      "[Main]\r\nMediaFile=4\r\n[Media]\r\nFile_1=a.jpg\r\nFile_2=b.png\r\n"
+      "File_3=clip.swf\r\nFile_4=d.jpg\r\n");
+  AddPicture("a.jpg", 100, 100);
+  AddPicture("b.png", 200, 100);
+  AddPicture("d.jpg", 50, 60);
+  ASSERT_EQ(Create(), "");
+  const std::string at = " at 1024x768";
+  EXPECT_EQ(pictures_.aheads_, (std::vector<std::string>{WorkFolder() + "a.jpg" + at}));
+  Form().Timer_MediaTimer();
+  EXPECT_EQ(pictures_.aheads_.back(), WorkFolder() + "b.png" + at);
+  Form().Timer_MediaTimer();  // b.png shows; the movie comes next
+  EXPECT_EQ(pictures_.aheads_.size(), 2u);
+  EXPECT_EQ(pictures_.loads_.front(), WorkFolder() + "a.jpg") << "the hint does not load";
+}
+
 TEST_F(SlideShowTest, UnknownTransitionKeepsThePreviousEffect) {
   WriteSettings(
       "[Main]\r\nMediaFile=2\r\n[Media]\r\nFile_1=a.jpg\r\nFile_2=a.jpg\r\n"

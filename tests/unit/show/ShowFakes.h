@@ -144,7 +144,12 @@ class FakePictures : public PictureLoader {
       return std::nullopt;
     throw PictureError("cannot read " + path);
   }
+  void DecodeAhead(const std::string& path, Size screen) override {
+    aheads_.push_back(path + " at " + std::to_string(screen.Width) + "x" +
+                      std::to_string(screen.Height));
+  }
   std::map<std::string, Bitmap> pictures_;
+  std::vector<std::string> aheads_;  // the hints of what comes next, with the screen's size
   std::map<std::string, bool> unknownKinds_;
   std::vector<std::string> loads_;
 };

@@ -75,6 +75,30 @@ TEST_F(VideoTest, FullScreenSizeAlignsToTheWindowWithoutDrawing) {
   EXPECT_TRUE(random_.asked_.empty());
 }
 
+class VideoResizeTest : public VideoTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(VideoResizeTest, OnlyAFullScreenVideoWindowFollowsTheShowWindowsSize) {
+  const int mode = GetParam();
+  const bool fullScreen = mode == 6;
+  Items({"clip.mpg"}, "[Video]\r\nDisplaySize=" + std::to_string(mode) + "\r\n");
+  VideoOf("clip.mpg", {320, 240});
+  ASSERT_EQ(Create(), "");
+  Form().FormResize();
+  EXPECT_FALSE(video_.aligned_) << "no video window before the first video";
+  Form().Timer_MediaTimer();
+  const Rect placed = video_.bounds_;
+  video_.aligned_ = false;
+  Form().FormResize();
+  EXPECT_EQ(video_.aligned_, fullScreen);
+  EXPECT_EQ(video_.bounds_, placed);
+  Form().FilterGraphGraphComplete();
+  video_.aligned_ = false;
+  Form().FormResize();
+  EXPECT_EQ(video_.aligned_, fullScreen) << "the black window left up follows too";
+}
+
+INSTANTIATE_TEST_SUITE_P(SizeModes, VideoResizeTest, ::testing::Values(6, 0, 1, 5));
+
 TEST_F(VideoTest, PlayingVideoPausesTheSequencerAndCompletionHandsBack) {
   Items({"a.jpg", "clip.avi", "b.jpg"});
   AddPicture("a.jpg", 100, 100);

@@ -188,36 +188,37 @@ TEST(EffectLooks, SlideInFromRightShowsTheNewPicturesLeftEdgeFirst) {
 }
 
 // The turned picture, worked out in floating point for every pixel: the drawn frame may differ
-// only where a sample point lies within rounding of a pixel edge.
+// only where a sample point lies within rounding of a pixel edge. The wider frame's rows take
+// more than one batch of source positions.
 TEST(EffectLooks, PivotTurnsTheNewPictureAboutItsCorner) {
-  const int w = 90;
-  const int h = 70;
-  for (int effect = 119; effect <= 122; ++effect) {
-    const bool right = effect == 121 || effect == 122;
-    const bool bottom = effect == 120 || effect == 122;
-    for (int progress : {20, 55, 90}) {
-      Fixture f(w, h);
-      RenderFrame(effect, f.Pictures(), f.Out, progress);
-      const double angle = 3.14159265358979 / 2 * (100 - progress) / 100.0;
-      int differing = 0;
-      for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-          const double fx = (right ? w - 1 - x : x) + 0.5;
-          const double fy = (bottom ? h - 1 - y : y) + 0.5;
-          const double u = fx * std::cos(angle) - fy * std::sin(angle);
-          const double v = fx * std::sin(angle) + fy * std::cos(angle);
-          Pixel expected = f.Old.At(x, y);
-          if (u >= 0 && u < w && v >= 0 && v < h) {
-            const int pu = int(u);
-            const int pv = int(v);
-            expected = f.New.At(right ? w - 1 - pu : pu, bottom ? h - 1 - pv : pv);
+  for (const auto& [w, h] : {std::pair{90, 70}, std::pair{300, 170}})
+    for (int effect = 119; effect <= 122; ++effect) {
+      const bool right = effect == 121 || effect == 122;
+      const bool bottom = effect == 120 || effect == 122;
+      for (int progress : {20, 55, 90}) {
+        Fixture f(w, h);
+        RenderFrame(effect, f.Pictures(), f.Out, progress);
+        const double angle = 3.14159265358979 / 2 * (100 - progress) / 100.0;
+        int differing = 0;
+        for (int y = 0; y < h; ++y) {
+          for (int x = 0; x < w; ++x) {
+            const double fx = (right ? w - 1 - x : x) + 0.5;
+            const double fy = (bottom ? h - 1 - y : y) + 0.5;
+            const double u = fx * std::cos(angle) - fy * std::sin(angle);
+            const double v = fx * std::sin(angle) + fy * std::cos(angle);
+            Pixel expected = f.Old.At(x, y);
+            if (u >= 0 && u < w && v >= 0 && v < h) {
+              const int pu = int(u);
+              const int pv = int(v);
+              expected = f.New.At(right ? w - 1 - pu : pu, bottom ? h - 1 - pv : pv);
+            }
+            differing += f.Out.At(x, y) != expected;
           }
-          differing += f.Out.At(x, y) != expected;
         }
+        EXPECT_LE(differing, w * h / 100)
+            << EffectName(effect) << " at " << progress << " %, " << w;
       }
-      EXPECT_LE(differing, w * h / 100) << EffectName(effect) << " at " << progress << " %";
     }
-  }
 }
 
 TEST(EffectLooks, FadeBlendsHalfway) {

@@ -97,8 +97,9 @@ Value Slice(Machine& machine, Arguments& args) {
     return Value();
   const std::size_t length = elements->size();
   const std::size_t begin = RelativeIndex(NumberArg(machine, args, 0), length);
-  const std::size_t end =
-      args.size() > 1 ? RelativeIndex(NumberArg(machine, args, 1), length) : length;
+  const std::size_t end = args.size() > 1 && !args[1].IsUndefined()
+                              ? RelativeIndex(NumberArg(machine, args, 1), length)
+                              : length;
   if (end <= begin)
     return Value(machine.NewArray());
   machine.ChargeWork(end - begin);
@@ -108,13 +109,16 @@ Value Slice(Machine& machine, Arguments& args) {
 
 Value Splice(Machine& machine, Arguments& args) {
   std::vector<Value>* elements = ElementsOf(args);
-  if (!elements || args.size() == 0)
+  // An undefined start or count, or a negative count, changes nothing and gives undefined.
+  if (!elements || args.size() == 0 || args[0].IsUndefined() ||
+      (args.size() > 1 && args[1].IsUndefined()))
     return Value();
   const std::size_t length = elements->size();
   const std::size_t start = RelativeIndex(NumberArg(machine, args, 0), length);
-  const std::size_t count =
-      args.size() > 1 ? RelativeIndex(std::max(0.0, NumberArg(machine, args, 1)), length - start)
-                      : length - start;
+  const double wanted = args.size() > 1 ? NumberArg(machine, args, 1) : double(length - start);
+  if (wanted < 0)
+    return Value();
+  const std::size_t count = RelativeIndex(wanted, length - start);
   machine.ChargeWork(length);
   const auto first = elements->begin() + std::ptrdiff_t(start);
   std::vector<Value> removed(first, first + std::ptrdiff_t(count));

@@ -1,5 +1,5 @@
 // String, Number and Boolean: conversions when called, wrappers when constructed, and their
-// methods. Strings are indexed by byte, which is by character for the ASCII text of the era.
+// methods. Strings are indexed in UTF-16 units from SWF 6 on (by byte before).
 
 #include <algorithm>
 #include <cmath>
@@ -42,104 +42,134 @@ Value StringToText(Machine& machine, Arguments& args) {
   return Value(ThisString(machine, args));
 }
 
-// A character position argument: NaN is 0, and it is clamped to [0, length].
+// The text of `this` in the units its methods index (see ToUnits).
+std::u16string ThisUnits(Machine& machine, const Arguments& args) {
+  return ToUnits(ThisString(machine, args), machine.Version() >= 6);
+}
+
+Value Text(Machine& machine, std::u16string_view units) {
+  return Value(FromUnits(units, machine.Version() >= 6));
+}
+
+// A character position argument: a 32-bit integer (NaN is 0) clamped to [0, length].
 std::size_t Position(Machine& machine, const Arguments& args, std::size_t i, std::size_t length,
                      std::size_t fallback) {
   if (i >= args.size() || args[i].IsUndefined())
     return fallback;
-  const double n = machine.ToNumber(args[i]);
-  if (std::isnan(n) || n < 0)
-    return 0;
-  return std::size_t(std::min(std::trunc(n), double(length)));
+  const double n = double(ToInt32(machine.ToNumber(args[i])));
+  return n < 0 ? 0 : std::size_t(std::min(n, double(length)));
+}
+
+// An index as charAt and indexOf read it: a 32-bit integer, NaN and a missing one 0.
+double UnitIndex(Machine& machine, const Arguments& args, std::size_t i) {
+  return double(ToInt32(NumberArg(machine, args, i)));
 }
 
 Value CharAt(Machine& machine, Arguments& args) {
-  const std::string text = ThisString(machine, args);
-  const double index = std::trunc(NumberArg(machine, args, 0));
-  if (!(index >= 0) || index >= double(text.size()))
+  const std::u16string text = ThisUnits(machine, args);
+  const double index = UnitIndex(machine, args, 0);
+  if (index < 0 || index >= double(text.size()))
     return Value("");
-  return Value(std::string(1, text[std::size_t(index)]));
+  return Text(machine, std::u16string_view(text).substr(std::size_t(index), 1));
 }
 
 Value CharCodeAt(Machine& machine, Arguments& args) {
-  const std::string text = ThisString(machine, args);
-  const double index = std::trunc(NumberArg(machine, args, 0));
-  if (!(index >= 0) || index >= double(text.size()))
+  const std::u16string text = ThisUnits(machine, args);
+  const double index = UnitIndex(machine, args, 0);
+  if (index < 0 || index >= double(text.size()))
     return Value(std::numeric_limits<double>::quiet_NaN());
-  return Value(double(std::uint8_t(text[std::size_t(index)])));
+  return Value(double(text[std::size_t(index)]));
 }
 
 Value IndexOf(Machine& machine, Arguments& args) {
-  const std::string text = ThisString(machine, args);
-  const std::string part = machine.ToString(args[0]);
-  const std::size_t from = Position(machine, args, 1, text.size(), 0);
-  const std::size_t found = text.find(part, from);
-  return Value(found == std::string::npos ? -1.0 : double(found));
+  if (args.size() == 0)
+    return Value();
+  const std::u16string text = ThisUnits(machine, args);
+  const std::u16string part = ToUnits(machine.ToString(args[0]), machine.Version() >= 6);
+  const double from = std::max(UnitIndex(machine, args, 1), 0.0);
+  if (from > double(text.size()))
+    return Value(-1.0);
+  const std::size_t found = text.find(part, std::size_t(from));
+  return Value(found == std::u16string::npos ? -1.0 : double(found));
 }
 
 Value LastIndexOf(Machine& machine, Arguments& args) {
-  const std::string text = ThisString(machine, args);
-  const std::string part = machine.ToString(args[0]);
-  const std::size_t from = Position(machine, args, 1, text.size(), text.size());
-  const std::size_t found = text.rfind(part, from);
-  return Value(found == std::string::npos ? -1.0 : double(found));
+  if (args.size() == 0)
+    return Value();
+  const std::u16string text = ThisUnits(machine, args);
+  const std::u16string part = ToUnits(machine.ToString(args[0]), machine.Version() >= 6);
+  const double from = args[1].IsUndefined() ? double(text.size()) : UnitIndex(machine, args, 1);
+  if (from < 0)
+    return Value(-1.0);
+  const std::size_t found = text.rfind(part, std::size_t(std::min(from, double(text.size()))));
+  return Value(found == std::u16string::npos ? -1.0 : double(found));
 }
 
 Value Substr(Machine& machine, Arguments& args) {
-  const std::string text = ThisString(machine, args);
-  double start = std::trunc(NumberArg(machine, args, 0));
-  if (std::isnan(start))
-    start = 0;
+  if (args.size() == 0)
+    return Value();
+  const std::u16string text = ThisUnits(machine, args);
+  double start = UnitIndex(machine, args, 0);
   if (start < 0)
     start = std::max(0.0, double(text.size()) + start);
   start = std::min(start, double(text.size()));
-  double count = args.size() > 1 ? std::trunc(NumberArg(machine, args, 1)) : double(text.size());
+  double count = args[1].IsUndefined() ? double(text.size()) : UnitIndex(machine, args, 1);
+  // A negative count counts from the end, and gives nothing when it reaches the last unit.
+  if (count < 0) {
+    count += double(text.size());
+    if (start + count >= double(text.size()))
+      return Value("");
+  }
   if (!(count > 0))
     return Value("");
-  return Value(text.substr(std::size_t(start), std::size_t(std::min(count, double(text.size())))));
+  return Text(machine, std::u16string_view(text).substr(
+                           std::size_t(start), std::size_t(std::min(count, double(text.size())))));
 }
 
 Value Substring(Machine& machine, Arguments& args) {
-  const std::string text = ThisString(machine, args);
+  if (args.size() == 0)
+    return Value();
+  const std::u16string text = ThisUnits(machine, args);
   std::size_t a = Position(machine, args, 0, text.size(), 0);
   std::size_t b = Position(machine, args, 1, text.size(), text.size());
   if (a > b)
     std::swap(a, b);
-  return Value(text.substr(a, b - a));
+  return Text(machine, std::u16string_view(text).substr(a, b - a));
 }
 
 Value Slice(Machine& machine, Arguments& args) {
-  const std::string text = ThisString(machine, args);
+  if (args.size() == 0)
+    return Value();
+  const std::u16string text = ThisUnits(machine, args);
   auto relative = [&](std::size_t i, double fallback) {
-    double n = i < args.size() ? std::trunc(machine.ToNumber(args[i])) : fallback;
-    if (std::isnan(n))
-      n = 0;
+    double n = args[i].IsUndefined() ? fallback : double(ToInt32(machine.ToNumber(args[i])));
     if (n < 0)
       n = std::max(0.0, double(text.size()) + n);
     return std::size_t(std::min(n, double(text.size())));
   };
   const std::size_t a = relative(0, 0), b = relative(1, double(text.size()));
-  return Value(b > a ? text.substr(a, b - a) : std::string());
+  return b > a ? Text(machine, std::u16string_view(text).substr(a, b - a)) : Value("");
 }
 
 Value Split(Machine& machine, Arguments& args) {
-  const std::string text = ThisString(machine, args);
+  const std::u16string text = ThisUnits(machine, args);
+  const std::u16string_view view(text);
   std::vector<Value> parts;
   if (args[0].IsUndefined()) {
-    parts.push_back(Value(text));
+    parts.push_back(Text(machine, view));
   } else {
-    const std::string separator = machine.ToString(args[0]);
+    const std::u16string separator = ToUnits(machine.ToString(args[0]), machine.Version() >= 6);
     if (separator.empty()) {
       machine.CheckArrayLength(double(text.size()));
-      for (char c : text)
-        parts.push_back(Value(std::string(1, c)));
+      for (std::size_t i = 0; i < text.size(); ++i)
+        parts.push_back(Text(machine, view.substr(i, 1)));
     } else {
       std::size_t start = 0;
       for (;;) {
-        const std::size_t found = text.find(separator, start);
-        parts.push_back(Value(text.substr(start, found - start)));
+        const std::size_t found = view.find(separator, start);
+        parts.push_back(Text(machine, view.substr(start, found - start)));
         machine.CheckArrayLength(double(parts.size()));
-        if (found == std::string::npos)
+        if (found == std::u16string_view::npos)
           break;
         start = found + separator.size();
       }
@@ -180,16 +210,16 @@ Value StringConcat(Machine& machine, Arguments& args) {
 }
 
 Value FromCharCode(Machine& machine, Arguments& args) {
-  std::string text;
-  // SWF 6 and later hold texts in UTF-8: a code is a 16-bit character; before, one byte.
+  // A code is a 16-bit unit (SWF 6 and later; a pair of surrogates makes one character), or a
+  // byte before.
+  std::u16string units;
   for (const Value& v : args.values) {
-    const std::uint32_t code = ToUint32(machine.ToNumber(v));
-    if (machine.Version() >= 6)
-      text += Utf8Encode(code & 0xFFFF);
-    else
-      text.push_back(char(code & 0xFF));
+    const auto unit = char16_t(ToUint32(machine.ToNumber(v)) & 0xFFFF);
+    if (unit == 0 && machine.Version() >= 6)  // a NUL ends the text
+      break;
+    units.push_back(unit);
   }
-  return Value(std::move(text));
+  return Text(machine, units);
 }
 
 Value NumberCall(Machine& machine, Arguments& args) {

@@ -16,8 +16,21 @@ void InstallDate(Machine& machine);
 void InstallMovieClip(Machine& machine);
 void InstallSound(Machine& machine);
 void InstallColor(Machine& machine);
-void InstallInput(Machine& machine);  // AsBroadcaster, Key, Mouse, Stage
-void InstallGeom(Machine& machine);   // flash.geom, setMask, createTextField
+void InstallInput(Machine& machine);       // AsBroadcaster, Key, Mouse, Stage
+Object* InstallXmlNode(Machine& machine);  // XMLNode; gives its prototype
+void InstallXml(Machine& machine);         // XMLNode and XML
+void InstallGeom(Machine& machine);        // flash.geom
+// flash.geom.Transform, a clip's transform and scrollRect, setMask, createTextField; after
+// InstallGeom and InstallMovieClip.
+void InstallClipGeometry(Machine& machine);
+
+// The package object _global.<path> ("flash.geom"), made where it is missing.
+Object* PackageObject(Machine& machine, std::string_view path);
+// new flash.geom.<name>(args...) through whatever the package holds now, as the geometry
+// classes make each other's objects.
+Value NewGeom(Machine& machine, std::string_view name, std::vector<Value> args);
+// A member of an object as a number ("x" of a point).
+double NumberMember(Machine& machine, const Value& object, std::string_view name);
 
 // A clip's `transform` and `scrollRect` (SWF 8 and later); false for other names.
 bool GetClipGeometry(Machine& machine, ClipId clip, std::string_view name, Value* out);

@@ -271,40 +271,61 @@ bool Machine::StepStrings(Context& ctx, std::uint8_t code) {
     }
     case Op::StringLength:
     case Op::MbStringLength: {
+      // From SWF 6 on both count UTF-16 units; before, bytes and (multibyte) characters.
       const std::string text = ToString(Pop(ctx));
-      const bool chars = Op(code) == Op::MbStringLength && multibyte;
-      PushValue(Value(double(chars ? Utf8Length(text) : text.size())));
+      const bool chars = Op(code) == Op::MbStringLength;
+      PushValue(Value(double(multibyte ? UnitLength(text, true)
+                             : chars   ? Utf8Length(text)
+                                       : text.size())));
       return true;
     }
     case Op::StringExtract:
     case Op::MbStringExtract: {
-      const double count = Integer(ToNumber(Pop(ctx)));
-      const double index = Integer(ToNumber(Pop(ctx)));
+      // From SWF 6 on, index and count are 32-bit integers.
+      const auto whole = [&](double n) { return multibyte ? double(ToInt32(n)) : Integer(n); };
+      const double count = whole(ToNumber(Pop(ctx)));
+      const double index = whole(ToNumber(Pop(ctx)));
       const std::string text = ToString(Pop(ctx));
-      const bool chars = Op(code) == Op::MbStringExtract && multibyte;
+      const bool chars = Op(code) == Op::MbStringExtract;
       // The index is 1-based; a negative count means "to the end".
       const double from = std::max(index - 1, 0.0);
       const double length = count < 0 ? double(text.size()) : count;
-      PushValue(Value(chars ? Utf8Substring(text, from, length)
-                            : text.substr(std::min(std::size_t(std::min(from, 1e9)), text.size()),
-                                          std::size_t(std::min(length, 1e9)))));
+      const auto clamp = [](double n, std::size_t size) {
+        return std::size_t(std::min(n, double(size)));
+      };
+      if (multibyte) {
+        const std::u16string units = ToUnits(text, true);
+        const std::size_t begin = clamp(from, units.size());
+        PushValue(Value(FromUnits(
+            std::u16string_view(units).substr(begin, clamp(length, units.size())), true)));
+      } else {
+        PushValue(Value(chars ? Utf8Substring(text, from, length)
+                              : text.substr(clamp(from, text.size()), clamp(length, text.size()))));
+      }
       return true;
     }
     case Op::CharToAscii:
     case Op::MbCharToAscii: {
       const std::string text = ToString(Pop(ctx));
-      const bool chars = Op(code) == Op::MbCharToAscii && multibyte;
+      const bool chars = Op(code) == Op::MbCharToAscii;
       double result = 0;
-      if (!text.empty())
+      if (multibyte && !text.empty()) {
+        const char16_t unit = ToUnits(text, true)[0];
+        result = unit >= 0xD800 && unit < 0xE000 ? 0xFFFD : double(unit);  // half a pair
+      } else if (!text.empty()) {
         result = chars ? double(Utf8FirstCodePoint(text)) : double(std::uint8_t(text[0]));
+      }
       PushValue(Value(result));
       return true;
     }
     case Op::AsciiToChar:
     case Op::MbAsciiToChar: {
       const std::uint32_t value = ToUint32(ToNumber(Pop(ctx)));
-      const bool chars = Op(code) == Op::MbAsciiToChar && multibyte;
-      PushValue(Value(chars ? Utf8Encode(value) : std::string(1, char(value & 0xFF))));
+      // A 16-bit unit from SWF 6 on, for both; a byte before.
+      const auto unit = char16_t(value & 0xFFFF);
+      PushValue(Value(!multibyte ? std::string(1, char(value & 0xFF))
+                      : unit     ? FromUnits(std::u16string(1, unit), true)
+                                 : std::string()));
       return true;
     }
     case Op::ToString: {

@@ -19,7 +19,7 @@ constexpr std::size_t kMaxIntervals = 1000;
 // Runs body, turning every way a script can end early into a result. A null overBudget runs
 // it even when the frame's budget is spent (the host reading a variable).
 RunResult GuardedRun(const std::function<void()>& body, const bool* overBudget, bool stopped,
-                     std::vector<Value>& stack, int* depth) {
+                     std::vector<Value>& stack, int* depth, Value* thrown) {
   if (overBudget && *overBudget)
     return RunResult::OverBudget;
   if (stopped)
@@ -31,8 +31,9 @@ RunResult GuardedRun(const std::function<void()>& body, const bool* overBudget, 
     body();
   } catch (const ScriptAbort& abort) {
     result = abort.reason;
-  } catch (const ScriptThrow&) {
+  } catch (const ScriptThrow& uncaught) {
     result = RunResult::Uncaught;
+    *thrown = uncaught.value;
   } catch (const std::bad_alloc&) {
     result = RunResult::Faulted;
   } catch (const std::length_error&) {
@@ -45,6 +46,24 @@ RunResult GuardedRun(const std::function<void()>& body, const bool* overBudget, 
 }
 
 }  // namespace
+
+RunResult Machine::Guarded(const std::function<void()>& body, bool withinBudget) {
+  Value thrown;
+  const RunResult result =
+      GuardedRun(body, withinBudget ? &overBudget_ : nullptr, stopped_, stack_, &depth_, &thrown);
+  if (result == RunResult::Uncaught)
+    ReportUncaught(thrown);
+  return result;
+}
+
+// The Flash Player's log line for a throw nothing caught. The value's toString runs within the
+// frame's bounds like any script; if it throws as well, the line names nothing.
+void Machine::ReportUncaught(const Value& thrown) {
+  std::string text;
+  Value again;
+  GuardedRun([&] { text = ToString(thrown); }, &overBudget_, stopped_, stack_, &depth_, &again);
+  host_.Trace("Warning: Uncaught exception, " + text);
+}
 
 Machine::Machine(DisplayHost& host, int swfVersion, Limits limits, std::uint32_t seed)
     : host_(host), version_(swfVersion), limits_(limits), random_(seed) {
@@ -70,8 +89,10 @@ void Machine::InstallBuiltins() {
   InstallMovieClip(*this);
   InstallSound(*this);
   InstallColor(*this);
-  InstallInput(*this);
+  InstallXml(*this);
   InstallGeom(*this);
+  InstallInput(*this);
+  InstallClipGeometry(*this);
 }
 
 void Machine::BeginFrame() {
@@ -162,7 +183,7 @@ void Machine::InitFrameContext(Context& ctx, ClipId clip) {
 RunResult Machine::Run(ClipId clip, Code code) {
   if (!code)
     return RunResult::Completed;
-  return GuardedRun(
+  return Guarded(
       [&] {
         Context ctx;
         InitFrameContext(ctx, clip);
@@ -170,7 +191,7 @@ RunResult Machine::Run(ClipId clip, Code code) {
         ctx.end = code->size();
         Execute(ctx);
       },
-      &overBudget_, stopped_, stack_, &depth_);
+      true);
 }
 
 RunResult Machine::Run(ClipId clip, const std::vector<std::uint8_t>& code) {
@@ -178,7 +199,7 @@ RunResult Machine::Run(ClipId clip, const std::vector<std::uint8_t>& code) {
 }
 
 RunResult Machine::CallHandler(ClipId clip, std::string_view name) {
-  return GuardedRun(
+  return Guarded(
       [&] {
         Object* object = ClipObject(clip);
         if (!object)
@@ -187,33 +208,32 @@ RunResult Machine::CallHandler(ClipId clip, std::string_view name) {
         if (handler.AsObject() && handler.AsObject()->Function())
           Call(handler, object, {});
       },
-      &overBudget_, stopped_, stack_, &depth_);
+      true);
 }
 
 RunResult Machine::CallMethod(Object* object, std::string_view name) {
-  return GuardedRun(
+  return Guarded(
       [&] {
         const Value handler = Get(Value(object), name);
         if (handler.AsObject() && handler.AsObject()->Function())
           Call(handler, object, {});
       },
-      &overBudget_, stopped_, stack_, &depth_);
+      true);
 }
 
 bool Machine::ConstructClip(ClipId clip, std::string_view exportName) {
   bool constructed = false;
-  GuardedRun([&] { constructed = ConstructRegisteredClip(*this, clip, exportName); }, &overBudget_,
-             stopped_, stack_, &depth_);
+  Guarded([&] { constructed = ConstructRegisteredClip(*this, clip, exportName); }, true);
   return constructed;
 }
 
 RunResult Machine::Broadcast(std::string_view source, std::string_view message) {
-  return GuardedRun(
+  return Guarded(
       [&] {
         const Value broadcaster = Get(Value(global_), source);
         BroadcastMessage(*this, broadcaster.AsObject(), message, {});
       },
-      &overBudget_, stopped_, stack_, &depth_);
+      true);
 }
 
 void Machine::RunIntervals() {
@@ -230,7 +250,7 @@ void Machine::RunIntervals() {
     const Interval interval = it->second;
     if (interval.once)
       intervals_.erase(it);
-    GuardedRun(
+    Guarded(
         [&] {
           Object* target = interval.target.AsObject();
           Value function = interval.function;
@@ -238,7 +258,7 @@ void Machine::RunIntervals() {
             function = Get(Value(target), interval.function.AsString());
           Call(function, target, interval.args);
         },
-        &overBudget_, stopped_, stack_, &depth_);
+        true);
   }
 }
 
@@ -287,24 +307,24 @@ void Machine::CollectGarbage() {
 
 Value Machine::GetVariable(ClipId clip, std::string_view path) {
   Value result;
-  GuardedRun(
+  Guarded(
       [&] {
         Context ctx;
         InitFrameContext(ctx, clip);
         result = GetVariableIn(ctx, path);
       },
-      nullptr, stopped_, stack_, &depth_);
+      false);
   return result;
 }
 
 void Machine::SetVariable(ClipId clip, std::string_view path, const Value& value) {
-  GuardedRun(
+  Guarded(
       [&] {
         Context ctx;
         InitFrameContext(ctx, clip);
         SetVariableIn(ctx, path, value);
       },
-      nullptr, stopped_, stack_, &depth_);
+      false);
 }
 
 Object* Machine::NewObject() {

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <random>
@@ -132,6 +133,9 @@ class Machine {
   void CheckString(const std::string& text);
   // addProperty: name read through getter and written through setter (null: read-only).
   void DefineVirtual(Object* object, std::string_view name, Object* getter, Object* setter);
+  // Writes from now on look for setters of virtual properties: built-in classes whose members
+  // are virtual turn it on when their first object is made, so movies without them never pay.
+  void UseVirtualProperties() { hasVirtual_ = true; }
   // Counts memory a script makes against the frame's allowance.
   void ChargeBytes(std::size_t bytes);
   // Work of a built-in in units of elements or characters touched (a sort's comparisons, the
@@ -172,6 +176,10 @@ class Machine {
   };
 
   void InstallBuiltins();
+  // Runs body as a script of its own: its faults, bounds and uncaught throws end it and become
+  // the result. withinBudget: not even started when the frame's budget is spent.
+  RunResult Guarded(const std::function<void()>& body, bool withinBudget);
+  void ReportUncaught(const Value& thrown);
   // A frame script's context: the clip's object, then the global object, as its scope.
   void InitFrameContext(Context& ctx, ClipId clip);
 

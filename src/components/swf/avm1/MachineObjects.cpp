@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "components/swf/avm1/Machine.h"
+#include "components/swf/avm1/Utf8.h"
 #include "components/swf/avm1/MachineContext.h"
 
 namespace lumavant::avm1 {
@@ -206,7 +207,7 @@ Value Machine::Get(const Value& value, std::string_view name) {
   if (value.IsString()) {
     const std::string key = Key(name);
     if (key == "length")
-      return Value(double(value.AsString().size()));
+      return Value(double(UnitLength(value.AsString(), version_ >= 6)));
     bool found = false;
     return GetOwnOrInherited(protos_.string, key, name, &found);
   }
@@ -226,7 +227,7 @@ Value Machine::Get(const Value& value, std::string_view name) {
       break;
     case ObjectClass::String:
       if (key == "length" && object->Primitive().IsString())
-        return Value(double(object->Primitive().AsString().size()));
+        return Value(double(UnitLength(object->Primitive().AsString(), version_ >= 6)));
       break;
     case ObjectClass::Clip:
       if (object->Clip() != kNoClip) {

@@ -46,6 +46,18 @@ struct Property {
   std::uint32_t order = 0;   // when it was added, among the object's properties and elements
 };
 
+// A node of an XML tree (XMLNode and XML objects). The tree's links are objects, so scripts
+// and the collector see one tree; childNodes is an array kept in step with children.
+struct XmlNodeData {
+  int type = 1;  // 1 element (or a document), 3 text
+  Value name;    // null for a document and a text node
+  Value value;   // null for an element
+  Object* parent = nullptr;
+  std::vector<Object*> children;
+  Object* attributes = nullptr;
+  Object* childNodes = nullptr;
+};
+
 // One link of a scope chain: the object whose properties are variables at that level.
 struct ScopeNode {
   Object* object = nullptr;
@@ -125,6 +137,8 @@ class Object {
   void SetFunction(std::unique_ptr<FunctionData> function) { function_ = std::move(function); }
   ClipId Clip() const { return clip_; }
   void SetClip(ClipId clip) { clip_ = clip; }
+  XmlNodeData* Xml() const { return xml_.get(); }
+  void SetXml(std::unique_ptr<XmlNodeData> xml) { xml_ = std::move(xml); }
 
   // Objects this one keeps alive, for the collector.
   template <typename Visit>
@@ -145,6 +159,7 @@ class Object {
   Value primitive_;
   std::unique_ptr<FunctionData> function_;
   ClipId clip_ = kNoClip;
+  std::unique_ptr<XmlNodeData> xml_;
 };
 
 template <typename Visit>
@@ -166,6 +181,13 @@ void Object::VisitReferences(Visit&& visit) const {
     for (const ScopeNode* node = function_->scope.get(); node; node = node->parent.get())
       if (node->object)
         visit(node->object);
+  }
+  if (xml_) {
+    for (Object* o : {xml_->parent, xml_->attributes, xml_->childNodes})
+      if (o)
+        visit(o);
+    for (Object* child : xml_->children)
+      visit(child);
   }
 }
 

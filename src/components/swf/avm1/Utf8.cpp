@@ -16,7 +16,78 @@ std::size_t NextCharacter(std::string_view text, std::size_t offset) {
   return offset;
 }
 
+// The code point at offset and the byte after it; a byte that starts no valid sequence is itself.
+std::uint32_t Decode(std::string_view text, std::size_t offset, std::size_t* next) {
+  const std::size_t end = NextCharacter(text, offset);
+  const std::uint32_t value = Utf8FirstCodePoint(text.substr(offset, end - offset));
+  const auto lead = std::uint8_t(text[offset]);
+  const std::size_t expected = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+  if (expected != end - offset) {
+    *next = offset + 1;
+    return lead;
+  }
+  *next = end;
+  return value;
+}
+
+bool IsAscii(std::string_view text) {
+  for (char c : text)
+    if (std::uint8_t(c) >= 0x80)
+      return false;
+  return true;
+}
+
 }  // namespace
+
+std::u16string ToUnits(std::string_view text, bool utf8) {
+  std::u16string units;
+  units.reserve(text.size());
+  if (!utf8 || IsAscii(text)) {
+    for (char c : text)
+      units.push_back(char16_t(std::uint8_t(c)));
+    return units;
+  }
+  for (std::size_t i = 0; i < text.size();) {
+    const std::uint32_t code = Decode(text, i, &i);
+    if (code >= 0x10000) {
+      units.push_back(char16_t(0xD800 + ((code - 0x10000) >> 10)));
+      units.push_back(char16_t(0xDC00 + ((code - 0x10000) & 0x3FF)));
+    } else {
+      units.push_back(char16_t(code));
+    }
+  }
+  return units;
+}
+
+std::string FromUnits(std::u16string_view units, bool utf8) {
+  std::string text;
+  text.reserve(units.size());
+  for (std::size_t i = 0; i < units.size(); ++i) {
+    const char16_t unit = units[i];
+    if (!utf8) {
+      text.push_back(char(unit & 0xFF));
+    } else if (unit < 0x80) {
+      text.push_back(char(unit));
+    } else if (unit >= 0xD800 && unit < 0xDC00 && i + 1 < units.size() && units[i + 1] >= 0xDC00 &&
+               units[i + 1] < 0xE000) {
+      text +=
+          Utf8Encode(0x10000 + ((std::uint32_t(unit) - 0xD800) << 10) + (units[i + 1] - 0xDC00));
+      ++i;
+    } else {
+      text += Utf8Encode(unit >= 0xD800 && unit < 0xE000 ? 0xFFFD : unit);
+    }
+  }
+  return text;
+}
+
+std::size_t UnitLength(std::string_view text, bool utf8) {
+  if (!utf8 || IsAscii(text))
+    return text.size();
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < text.size();)
+    count += Decode(text, i, &i) >= 0x10000 ? 2 : 1;
+  return count;
+}
 
 std::size_t Utf8Length(std::string_view text) {
   std::size_t count = 0;

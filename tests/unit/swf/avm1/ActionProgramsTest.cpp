@@ -11,6 +11,9 @@
 namespace lumavant::avm1::test {
 namespace {
 
+// U+1F60B (a UTF-16 pair) then U+00E9.
+constexpr const char* kEmojiE = "\xF0\x9F\x98\x8B\xC3\xA9";
+
 struct Program {
   const char* name;
   int version;
@@ -721,8 +724,44 @@ std::vector<Program> LibraryPrograms() {
           "MultibyteLength", 6, [](Asm& a) { a.S("\xC3\xA9t\xC3\xA9").A(Op::MbStringLength); },
           "number:3"),
       Expr(
-          "ByteLength", 6, [](Asm& a) { a.S("\xC3\xA9t\xC3\xA9").A(Op::StringLength); },
+          "ByteLengthSwf5", 5, [](Asm& a) { a.S("\xC3\xA9t\xC3\xA9").A(Op::StringLength); },
           "number:5"),
+      // From SWF 6 on texts are indexed in UTF-16 units: a character beyond U+FFFF is two.
+      Expr(
+          "UnitLengthSwf6", 6, [](Asm& a) { a.S(kEmojiE).A(Op::StringLength); }, "number:3"),
+      Expr(
+          "TextLengthInUnits", 6, [](Asm& a) { a.S(kEmojiE).Member("length"); }, "number:3"),
+      Expr(
+          "CodeOfSecondHalf", 6,
+          [str](Asm& a) {
+            Method(
+                a, str(kEmojiE), "charCodeAt", [](Asm& g) { g.I(1); }, 1);
+          },
+          "number:56843"),
+      Expr(
+          "SubstrByUnits", 6,
+          [str](Asm& a) {
+            Method(
+                a, str(kEmojiE), "substr", [](Asm& g) { g.I(1).I(2); }, 2);
+          },
+          "string:\xC3\xA9"),
+      Expr(
+          "HalfAPairPrintsReplacement", 6,
+          [str](Asm& a) {
+            Method(
+                a, str(kEmojiE), "charAt", [](Asm& g) { g.I(0); }, 1);
+          },
+          "string:\xEF\xBF\xBD"),
+      Expr(
+          "PairFromCodes", 6,
+          [](Asm& a) {
+            a.I(0xDE0B).I(0xD83D).I(2).Get("String").S("fromCharCode").A(Op::CallMethod);
+          },
+          "string:\xF0\x9F\x98\x8B"),
+      Expr(
+          "NulEndsCodes", 6,
+          [](Asm& a) { a.I(66).I(0).I(65).I(3).Get("String").S("fromCharCode").A(Op::CallMethod); },
+          "string:A"),
       Expr(
           "CharFromCode", 6, [](Asm& a) { a.I(65).A(Op::AsciiToChar); }, "string:A"),
       Expr(

@@ -151,8 +151,10 @@ class FakeDisplayHost : public DisplayHost {
   double TimerMs() override { return timerMs; }
   double UtcMs() override { return utcMs; }
   double TimezoneOffsetMinutes() override { return offsetMinutes; }
+  void Trace(std::string_view line) override { traced.emplace_back(line); }
 
   std::map<ClipId, Clip> clips;
+  std::vector<std::string> traced;
   std::vector<std::string> log;
   std::vector<DrawCommand> draws;
   double timerMs = 0;

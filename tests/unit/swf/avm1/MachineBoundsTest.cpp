@@ -118,7 +118,7 @@ TEST(MachineBounds, EmptyStackGivesUndefined) {
   EXPECT_EQ(Variable(machine, "after"), "boolean:true");
 }
 
-TEST(MachineBounds, UncaughtThrowEndsTheScript) {
+TEST(MachineBounds, UncaughtThrowEndsTheScriptWithTheWarning) {
   FakeDisplayHost host;
   Machine machine(host, 7);
   Asm a;
@@ -133,6 +133,7 @@ TEST(MachineBounds, UncaughtThrowEndsTheScript) {
   EXPECT_EQ(machine.Run(kRoot, a.Build()), RunResult::Uncaught);
   EXPECT_EQ(Variable(machine, "before"), "boolean:true");
   EXPECT_EQ(Variable(machine, "after"), "undefined");
+  EXPECT_EQ(host.traced, std::vector<std::string>{"Warning: Uncaught exception, x"});
 }
 
 TEST(MachineBounds, DoublingStringIsStopped) {

@@ -1,0 +1,94 @@
+#!/usr/bin/env python3
+"""How long the show takes to put its first picture on the screen, for the real program
+(build/win64/lumavant.scr) under Wine on a 1024 x 768 Xvfb display.
+
+    python3 bench/wine_first_picture.py                     # this build
+    python3 bench/wine_first_picture.py --before OLD.scr    # OLD.scr and this build, in turn
+
+Two savers: one whose only item is a small picture (what starting a show costs whatever its
+pictures), and one of about 54 MiB whose first item is a 4000 x 3000 JPEG photo, followed by
+45 MiB of other media. Each row: seconds from starting the program to the first screenshot
+whose centre shows the picture, for both savers, and their difference (what the large photo and
+the larger package cost). Screenshots are taken one after another, so a figure may be late by
+one screenshot's time, printed beside them. The machine is shared: compare the rows of one run.
+"""
+import argparse
+import os
+import subprocess
+import sys
+import time
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "tests" / "wine"))
+from bench import PLAYER, bench, close_enough  # noqa: E402
+from savers import fresh_name, make_picture, pack, settings_text  # noqa: E402
+
+NAVY = (0, 0, 128)
+
+
+def make_photo(path):
+    """A 4000 x 3000 JPEG of a test pattern, about as hard to decode as a photo."""
+    subprocess.run(["ffmpeg", "-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                    "testsrc2=s=4000x3000", "-frames:v", "1", "-q:v", "3", str(path)],
+                   check=True, timeout=120)
+    return path
+
+
+def settings(items):
+    return {"Main": {"MediaFile": str(len(items))},
+            "Media": {f"File_{i + 1}": item.name for i, item in enumerate(items)},
+            "Transition": {f"Transition_{i + 1}": "None" for i in range(len(items))},
+            "General": {"AllowShowCaption": "0"}, "Image": {"IntervalTime": "60"},
+            "Background": {"Type": "1", "Color": "clNavy"}}
+
+
+def first_picture(b, player, items, limit=20):
+    """Seconds to the first picture, and the longest time one screenshot took."""
+    folder = b.drive_c / "savers"
+    folder.mkdir(exist_ok=True)
+    preview = make_picture(b.work / "preview.png", 64, 48, "#336699")
+    saver = pack(folder, fresh_name("First"), settings_text(settings(items)), preview, items,
+                 player=player)
+    started = time.monotonic()
+    show = b.run(saver, "/s")
+    slowest_shot = 0.0
+    try:
+        while time.monotonic() - started < limit:
+            before = time.monotonic()
+            centre = b.screenshot().pixel(512, 384)
+            slowest_shot = max(slowest_shot, time.monotonic() - before)
+            if not close_enough(centre, NAVY, 24) and not close_enough(centre, (0, 0, 0), 8) \
+                    and b.windows("Lumavant", process=show):
+                return time.monotonic() - started, slowest_shot
+        return float(limit), slowest_shot
+    finally:
+        b.stop_all()
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--before", type=Path, help="an older lumavant.scr to measure first")
+    parser.add_argument("--repeat", type=int, default=3)
+    args = parser.parse_args()
+    b = bench()
+    media = b.work / "first-media"
+    media.mkdir(exist_ok=True)
+    small = [make_picture(media / "small.png", 400, 300, "#408060")]
+    others = []
+    for i in range(3):
+        other = media / f"other{i}.mpg"
+        other.write_bytes(os.urandom(15 * 1024 * 1024))
+        others.append(other)
+    large = [make_photo(media / "photo.jpg")] + others
+    players = ([("before", args.before)] if args.before else []) + [("this build", PLAYER)]
+    print(f"{'player':<12} {'small s':>8} {'54 MiB s':>9} {'difference s':>13} {'slowest shot s':>15}")
+    for _ in range(args.repeat):
+        for label, player in players:
+            plain, shot1 = first_picture(b, player, small)
+            photo, shot2 = first_picture(b, player, large)
+            print(f"{label:<12} {plain:>8.2f} {photo:>9.2f} {photo - plain:>13.2f} {max(shot1, shot2):>15.2f}",
+                  flush=True)
+
+
+if __name__ == "__main__":
+    main()
