@@ -162,6 +162,7 @@ class MoviePlayer final : public Player {
 
   bool Render(Bitmap& target, Quality quality) override {
     renderer_.SetView(std::nullopt);
+    renderer_.SetFocusBox(scripts_ ? scripts_->FocusBox() : std::nullopt);
     return renderer_.Render(root_, background_, target, quality);
   }
 
@@ -177,6 +178,7 @@ class MoviePlayer final : public Player {
 
   bool RenderPart(Bitmap& target, Quality quality, Size full, int left, int top) override {
     renderer_.SetView(Renderer::View{full, left, top});
+    renderer_.SetFocusBox(scripts_ ? scripts_->FocusBox() : std::nullopt);
     return renderer_.Render(root_, background_, target, quality);
   }
 

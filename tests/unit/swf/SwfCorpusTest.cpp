@@ -359,6 +359,8 @@ std::string RunCase(const fs::path& folder, long& mostOff) {
     if (frame > 1) {
       player->StepFrame();
     }
+    // The references are taken after the frame's input, as their player hands it over.
+    PlayInputUntilWait(*player, input, nextEvent);
     for (const Comparison& c : spec.Comparisons) {
       if (c.Trigger != frame) {
         continue;
@@ -378,7 +380,6 @@ std::string RunCase(const fs::path& folder, long& mostOff) {
                   c.Name.c_str(), within * 100, within >= 0.99 ? "yes" : "no");
       failures += Compare(ours, expected, c, mostOff);
     }
-    PlayInputUntilWait(*player, input, nextEvent);
   }
   return failures;
 }

@@ -20,6 +20,9 @@ void InstallInput(Machine& machine);       // AsBroadcaster, Key, Mouse, Stage
 Object* InstallXmlNode(Machine& machine);  // XMLNode; gives its prototype
 void InstallXml(Machine& machine);         // XMLNode and XML
 void InstallGeom(Machine& machine);        // flash.geom
+// flash.geom.Transform, a clip's transform and scrollRect, setMask, createTextField; after
+// InstallGeom and InstallMovieClip.
+void InstallClipGeometry(Machine& machine);
 
 // The package object _global.<path> ("flash.geom"), made where it is missing.
 Object* PackageObject(Machine& machine, std::string_view path);
@@ -28,6 +31,10 @@ Object* PackageObject(Machine& machine, std::string_view path);
 Value NewGeom(Machine& machine, std::string_view name, std::vector<Value> args);
 // A member of an object as a number ("x" of a point).
 double NumberMember(Machine& machine, const Value& object, std::string_view name);
+
+// A clip's `transform` and `scrollRect` (SWF 8 and later); false for other names.
+bool GetClipGeometry(Machine& machine, ClipId clip, std::string_view name, Value* out);
+bool SetClipGeometry(Machine& machine, ClipId clip, std::string_view name, const Value& value);
 
 // Makes a clip of an exported symbol an instance of the class Object.registerClass gave the
 // export name, calling its constructor; false when the name has none.

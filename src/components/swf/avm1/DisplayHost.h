@@ -48,6 +48,17 @@ struct ClipBounds {
   double xMin = 0, yMin = 0, xMax = 0, yMax = 0;  // in pixels
 };
 
+// A clip's matrix as flash.geom.Matrix gives it: x' = a x + c y + tx, y' = b x + d y + ty, the
+// translation in pixels.
+struct ClipMatrix {
+  double a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
+};
+
+// A rectangle as flash.geom.Rectangle gives it, in pixels.
+struct ClipRect {
+  double x = 0, y = 0, width = 0, height = 0;
+};
+
 // One call of the drawing API, in pixels of the clip's own space.
 struct DrawCommand {
   enum class Kind : std::uint8_t { Clear, LineStyle, BeginFill, EndFill, MoveTo, LineTo, CurveTo };
@@ -105,6 +116,9 @@ class DisplayHost {
   virtual ClipId Attach(ClipId parent, std::string_view exportName, std::string_view name,
                         int depth) = 0;
   virtual ClipId CreateEmpty(ClipId parent, std::string_view name, int depth) = 0;
+  // createTextField: an empty text field placed at (box.x, box.y) with a box of box.width by
+  // box.height; kNoClip when the host makes none.
+  virtual ClipId CreateTextField(ClipId, std::string_view, int, const ClipRect&) { return kNoClip; }
   virtual int Depth(ClipId clip) = 0;
   virtual int NextHighestDepth(ClipId parent) = 0;
   virtual void SwapDepth(ClipId clip, int depth) = 0;
@@ -118,10 +132,20 @@ class DisplayHost {
   // The Color object's transform; a host without colours answers the identity.
   virtual ClipColor GetColor(ClipId) { return {}; }
   virtual void SetColor(ClipId, const ClipColor&) {}
+  // transform.matrix; false when the clip has gone.
+  virtual bool GetMatrix(ClipId, ClipMatrix&) { return false; }
+  virtual void SetMatrix(ClipId, const ClipMatrix&) {}
+  // scrollRect: the part of the clip's own space it shows, drawn at its origin; none (false,
+  // or null to set) shows it whole.
+  virtual bool GetScrollRect(ClipId, ClipRect&) { return false; }
+  virtual void SetScrollRect(ClipId, const ClipRect*) {}
+  // setMask: mask's shape limits what clip shows, and mask is drawn only as that; kNoClip
+  // ends it.
+  virtual void SetMask(ClipId /*clip*/, ClipId /*mask*/) {}
 
   virtual std::string Text(ClipId textField) = 0;
   virtual void SetText(ClipId textField, std::string_view text) = 0;
-  // A text field's box: "border" and "background" (1 or 0), "borderColor" and
+  // A text field's box: "border", "background" and "embedFonts" (1 or 0), "borderColor" and
   // "backgroundColor" (0xRRGGBB). False for other names.
   virtual bool FieldBox(ClipId, std::string_view, double&) { return false; }
   virtual bool SetFieldBox(ClipId, std::string_view, double) { return false; }

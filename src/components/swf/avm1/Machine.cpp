@@ -92,6 +92,7 @@ void Machine::InstallBuiltins() {
   InstallXml(*this);
   InstallGeom(*this);
   InstallInput(*this);
+  InstallClipGeometry(*this);
 }
 
 void Machine::BeginFrame() {

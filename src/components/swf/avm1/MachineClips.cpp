@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 
+#include "components/swf/avm1/Builtins.h"
 #include "components/swf/avm1/Machine.h"
 #include "components/swf/avm1/MachineContext.h"
 
@@ -117,10 +118,12 @@ bool Machine::GetClipMember(Object* object, const std::string& key, std::string_
     return true;
   }
   if (double box = 0; host_.IsTextField(clip) && host_.FieldBox(clip, name, box)) {
-    const bool isFlag = name == "border" || name == "background";
+    const bool isFlag = name == "border" || name == "background" || name == "embedFonts";
     *out = isFlag ? Value(box != 0) : Value(box);
     return true;
   }
+  if (GetClipGeometry(*this, clip, name, out))
+    return true;
   if (Property* p = object->Find(key)) {
     *out = p->value;
     return true;
@@ -147,11 +150,11 @@ bool Machine::SetClipMember(Object* object, const std::string& key, std::string_
     return true;
   }
   if (double box = 0; host_.IsTextField(clip) && host_.FieldBox(clip, name, box)) {
-    const bool isFlag = name == "border" || name == "background";
+    const bool isFlag = name == "border" || name == "background" || name == "embedFonts";
     host_.SetFieldBox(clip, name, isFlag ? (ToBoolean(value, version_) ? 1 : 0) : ToNumber(value));
     return true;
   }
-  return false;
+  return SetClipGeometry(*this, clip, name, value);
 }
 
 std::string Machine::ClipTargetPath(ClipId clip, bool slashes) {

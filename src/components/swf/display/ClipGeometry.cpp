@@ -33,7 +33,7 @@ void AddCharacterBounds(const Character& character, const DisplayObject* object,
       break;
     }
     case CharacterKind::EditText:
-      box.Add(static_cast<const EditText&>(character).Bounds, m);
+      box.Add(FieldBounds(static_cast<const EditText&>(character), object), m);
       break;
     case CharacterKind::Button:
       for (const PlaceCommand& part : static_cast<const Button&>(character).UpState) {
@@ -171,7 +171,7 @@ bool CharacterContains(const Character& character, const DisplayObject* object,
       return InRect(text.Bounds, inner.X(x, y), inner.Y(x, y));
     }
     case CharacterKind::EditText:
-      return InRect(static_cast<const EditText&>(character).Bounds, lx, ly);
+      return InRect(FieldBounds(static_cast<const EditText&>(character), object), lx, ly);
     case CharacterKind::Button:
       return PartsContain(static_cast<const Button&>(character).HitState, dictionary, m, x, y,
                           nesting);

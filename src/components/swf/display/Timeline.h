@@ -21,10 +21,21 @@ struct DynamicShape;
 enum class ButtonState : std::uint8_t { Up, Over, Down };
 
 // A text field's border and background as a script set them (border, background, borderColor,
-// backgroundColor), starting from the field's definition.
+// backgroundColor, embedFonts), starting from the field's definition, and its bounds once a
+// script sized them (createTextField, _width, _height).
 struct FieldBoxLook {
   bool Border = false, Background = false;
+  bool EmbedFonts = false;  // the movie's font outlines, else a device font
   Color BorderColor{0, 0, 0, 255}, BackgroundColor{255, 255, 255, 255};
+  std::optional<TwipRect> Bounds;
+};
+
+// _xscale, _yscale and _rotation as a script last set them, with the skew between the axes
+// and the matrix they made: a matrix alone loses their signs (a scale of -100 would read back
+// as a turn of 180 degrees), so they hold while the matrix is still the one they made.
+struct ScriptedScale {
+  double XScale = 100, YScale = 100, Rotation = 0, Skew = 0;  // percent, degrees, radians
+  Matrix Made;
 };
 
 struct DisplayObject {
@@ -52,7 +63,18 @@ struct DisplayObject {
   std::shared_ptr<FieldBoxLook> FieldBox;  // a text field's box as a script set it
   ClipEventList Events;
   ButtonState Button = ButtonState::Up;
+  // scrollRect: the part of the object's own space it shows, drawn at its origin.
+  std::optional<TwipRect> ScrollRect;
+  std::optional<ScriptedScale> Scale;
+  std::uint32_t MaskId = 0;   // setMask: the object whose shape limits this one (0: none)
+  bool IsScriptMask = false;  // another object's mask: drawn only as that
 };
+
+// A text field's bounds: as a script sized them, else its definition's.
+inline const TwipRect& FieldBounds(const EditText& field, const DisplayObject* object) {
+  return object && object->FieldBox && object->FieldBox->Bounds ? *object->FieldBox->Bounds
+                                                                : field.Bounds;
+}
 
 // How deep sprites may nest, and how many sprite timelines may play at once; placements beyond
 // either are left empty, which keeps a sprite that places itself, or sprites that place many

@@ -121,8 +121,18 @@ void PaintedBounds::AddCharacter(const Character& character, const DisplayObject
   switch (character.Kind) {
     case CharacterKind::Shape:
     case CharacterKind::Morph:
-    case CharacterKind::EditText:
       AddExtent(ExtentOf(character), m, box);
+      break;
+    case CharacterKind::EditText:
+      if (object && object->FieldBox && object->FieldBox->Bounds) {
+        Extent sized;
+        sized.Points.Add(*object->FieldBox->Bounds, Matrix{});
+        sized.WidestLine = 20;
+        sized.MiterReach = 3;
+        AddExtent(sized, m, box);
+      } else {
+        AddExtent(ExtentOf(character), m, box);
+      }
       break;
     case CharacterKind::Text:
       AddExtent(ExtentOf(character), m * static_cast<const Text&>(character).Transform, box);
@@ -158,7 +168,8 @@ void PaintedBounds::AddCharacter(const Character& character, const DisplayObject
 }
 
 bool PaintedBounds::AddOwn(const DisplayObject& object, const Matrix& m, PixelRect& box) {
-  if (DrawnOnLayer(object)) {
+  // What a scroll rectangle or another object's mask leaves of an object is not worked out.
+  if (DrawnOnLayer(object) || object.ScrollRect || object.MaskId != 0 || object.IsScriptMask) {
     return false;
   }
   if (object.Definition) {

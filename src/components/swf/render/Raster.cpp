@@ -420,4 +420,26 @@ void ShapeRaster::RenderSampled(const std::vector<Paint>& paints) {
   sampler.Reset(false);
 }
 
+// The surface with its clip narrowed to the box that a rectangle covers on the target.
+Surface ClippedToBox(const Surface& surface, const TwipRect& r, const Matrix& m) {
+  double left = 1e9, top = 1e9, right = -1e9, bottom = -1e9;
+  for (const double x : {double(r.XMin), double(r.XMax)}) {
+    for (const double y : {double(r.YMin), double(r.YMax)}) {
+      left = std::min(left, m.X(x, y));
+      right = std::max(right, m.X(x, y));
+      top = std::min(top, m.Y(x, y));
+      bottom = std::max(bottom, m.Y(x, y));
+    }
+  }
+  const auto clampTo = [](double v, int lo, int hi) {
+    return int(std::clamp(std::round(std::clamp(v, -1e7, 1e7)), double(lo), double(hi)));
+  };
+  Surface clipped = surface;
+  clipped.ClipLeft = clampTo(left, surface.ClipLeft, surface.ClipRight);
+  clipped.ClipRight = clampTo(right, clipped.ClipLeft, surface.ClipRight);
+  clipped.ClipTop = clampTo(top, surface.ClipTop, surface.ClipBottom);
+  clipped.ClipBottom = clampTo(bottom, clipped.ClipTop, surface.ClipBottom);
+  return clipped;
+}
+
 }  // namespace lumavant::swf::core

@@ -90,4 +90,7 @@ class ShapeRaster {
   std::unique_ptr<Impl> impl_;
 };
 
+// The surface with its clip narrowed to the box that a rectangle covers on the target.
+Surface ClippedToBox(const Surface& surface, const TwipRect& r, const Matrix& m);
+
 }  // namespace lumavant::swf::core

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "components/swf/display/ClipGeometry.h"
 #include "components/swf/display/DynamicShape.h"
 #include "components/swf/render/Compositor.h"
 #include "components/swf/render/Filters.h"
@@ -75,8 +76,15 @@ bool Renderer::Render(const Timeline& root, Color background, Bitmap& target, Qu
   bounds_.SetStageScale(stageToPixels.A);
   next_.Write(root, background, target.Width, target.Height, int(quality), stageToPixels,
               redrawAlways_ ? nullptr : &bounds_);
-  const bool same = !redrawAlways_ && next_ == shown_;
-  const bool small = !same && FindDamage(shown_, next_, target.Width, target.Height, damage_);
+  const auto sameBox = [](const std::optional<TwipRect>& a, const std::optional<TwipRect>& b) {
+    return a.has_value() == b.has_value() && (!a || (a->XMin == b->XMin && a->XMax == b->XMax &&
+                                                     a->YMin == b->YMin && a->YMax == b->YMax));
+  };
+  const bool focusKept = sameBox(focus_, drawnFocus_);
+  drawnFocus_ = focus_;
+  const bool same = !redrawAlways_ && focusKept && next_ == shown_;
+  const bool small =
+      !same && focusKept && FindDamage(shown_, next_, target.Width, target.Height, damage_);
   // Frames changing in small parts two in a row: the next is likely drawn in part too.
   const bool keepForParts = small && lastSmall_;
   lastSmall_ = small;
@@ -154,7 +162,10 @@ void Renderer::Draw(const Timeline& root, Color background, Bitmap& target, Qual
   Matrix m;
   const Surface surface = BeginDrawing(target, quality, m);
   scratchClear_ = false;
+  root_ = &root;
+  rootMatrix_ = m;
   DrawList(root, m, ColorTransform{}, surface, 0);
+  DrawFocusRectangle(m, surface);
   scratchClear_ = true;
 }
 
@@ -191,7 +202,10 @@ void Renderer::DrawParts(const Timeline& root, Color background, Bitmap& target,
   }
   surface.Parts = &parts;
   scratchClear_ = false;
+  root_ = &root;
+  rootMatrix_ = m;
   DrawList(root, m, ColorTransform{}, surface, 0);
+  DrawFocusRectangle(m, surface);
   scratchClear_ = true;
 }
 
@@ -258,7 +272,18 @@ void Renderer::DrawLayered(const DisplayObject& object, const Matrix& parent,
   inner.Target = layer;
   inner.Mask = nullptr;
   inner.Drawn = &drawn;
-  DrawCharacter(*object.Definition, &object, om, cx * own, inner, nesting);
+  // A filtered object is drawn as a picture whose first pixel is the one its box starts in
+  // (rounded), as the plugin caches it: its content moves by less than half a pixel.
+  Matrix placed = om;
+  if (!object.Filters.empty()) {
+    Box box;
+    AddObjectBounds(object, movie_.Characters, om, box);
+    if (!box.Empty() && std::abs(box.XMin) < 1e7 && std::abs(box.YMin) < 1e7) {
+      placed.Tx += std::round(box.XMin) - box.XMin;
+      placed.Ty += std::round(box.YMin) - box.YMin;
+    }
+  }
+  DrawCharacter(*object.Definition, &object, placed, cx * own, inner, nesting);
   const PixelRect bounds{surface.ClipLeft, surface.ClipTop, surface.ClipRight, surface.ClipBottom};
   // Filter sizes follow the stage's scale only: a scaled or rotated clip keeps its blur and
   // offsets in stage pixels, as the plugin drew them.
@@ -342,11 +367,13 @@ void Renderer::DrawList(const Timeline& timeline, const Matrix& m, const ColorTr
       active.push_back({object.ClipDepth, coverage, drawn, true});
       continue;
     }
-    if (DrawnOnLayer(object) && here.Target) {
-      DrawLayered(object, m, cx, here, nesting);
+    if (object.IsScriptMask && object.ClipDepth <= 0) {
       continue;
     }
-    DrawCharacter(*object.Definition, &object, om, cx * object.ColorXform, here, nesting);
+    if (object.MaskId != 0 && !here.Coverage && DrawMaskedByScript(object, m, cx, here, nesting)) {
+      continue;
+    }
+    DrawObject(object, m, cx, here, nesting);
   }
   while (!active.empty()) {
     if (active.back().Owned) {
@@ -369,13 +396,8 @@ void Renderer::DrawCharacter(const Character& character, const DisplayObject* ob
           m, cx, surface, false);
       break;
     case CharacterKind::Sprite:
-      if (object && object->Drawing) {
-        for (const ShapeGroup& group : object->Drawing->Groups) {
-          DrawGroup(group, m, cx, surface, false);
-        }
-      }
-      if (object && object->Child && nesting < kMaxNesting) {
-        DrawList(*object->Child, m, cx, surface, nesting + 1);
+      if (object) {
+        DrawSprite(*object, m, cx, surface, nesting);
       }
       break;
     case CharacterKind::Text:
@@ -626,8 +648,9 @@ void Renderer::DrawText(const Text& text, const Matrix& m, const ColorTransform&
 
 namespace {
 
-// A filled box with a one-pixel border (a hairline: it keeps its width under any scale).
-ShapeGroup RectangleGroup(double x0, double y0, double x1, double y1, Color fill, Color line) {
+// A filled four-sided box with a one-pixel border (a hairline: it keeps its width under any
+// scale), corners in order around it.
+ShapeGroup QuadGroup(const double (&corners)[4][2], Color fill, Color line) {
   ShapeGroup g;
   g.Fills.push_back({});
   g.Fills.back().Solid = fill;
@@ -636,13 +659,12 @@ ShapeGroup RectangleGroup(double x0, double y0, double x1, double y1, Color fill
   border.Paint = line;
   border.JoinStyle = Join::Miter;
   g.Lines.push_back(border);
-  const double corners[5][2] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}, {x0, y0}};
   for (int i = 0; i < 4; ++i) {
     ShapeEdge e;
     e.X0 = corners[i][0];
     e.Y0 = corners[i][1];
-    e.X1 = corners[i + 1][0];
-    e.Y1 = corners[i + 1][1];
+    e.X1 = corners[(i + 1) % 4][0];
+    e.Y1 = corners[(i + 1) % 4][1];
     e.Fill1 = 1;
     e.Line = 1;
     g.Edges.push_back(e);
@@ -650,79 +672,82 @@ ShapeGroup RectangleGroup(double x0, double y0, double x1, double y1, Color fill
   return g;
 }
 
-// The surface with its clip narrowed to the box that a rectangle covers on the target.
-Surface ClippedToBox(const Surface& surface, const TwipRect& r, const Matrix& m) {
-  double left = 1e9, top = 1e9, right = -1e9, bottom = -1e9;
-  for (const double x : {double(r.XMin), double(r.XMax)}) {
-    for (const double y : {double(r.YMin), double(r.YMax)}) {
-      left = std::min(left, m.X(x, y));
-      right = std::max(right, m.X(x, y));
-      top = std::min(top, m.Y(x, y));
-      bottom = std::max(bottom, m.Y(x, y));
-    }
+// The middle of the pixel a target coordinate falls in.
+double OnPixel(double v) {
+  return std::floor(std::clamp(v, -1e7, 1e7) + 1e-6) + 0.5;
+}
+
+// Device text is drawn only upright: a field in device fonts under a matrix that turns, shears
+// or mirrors it is not drawn at all, border and background included, as in the plugin; one
+// turned or sheared by a hair (under about half a degree) is drawn upright.
+bool DeviceFieldMatrix(const Matrix& m, Matrix& upright) {
+  constexpr double kHair = 0.01;
+  if (!(m.A > 0 && m.D > 0) || std::abs(m.B) > kHair * m.A || std::abs(m.C) > kHair * m.D) {
+    return false;
   }
-  const auto clampTo = [](double v, int lo, int hi) {
-    return int(std::clamp(std::round(std::clamp(v, -1e7, 1e7)), double(lo), double(hi)));
-  };
-  Surface clipped = surface;
-  clipped.ClipLeft = clampTo(left, surface.ClipLeft, surface.ClipRight);
-  clipped.ClipRight = clampTo(right, clipped.ClipLeft, surface.ClipRight);
-  clipped.ClipTop = clampTo(top, surface.ClipTop, surface.ClipBottom);
-  clipped.ClipBottom = clampTo(bottom, clipped.ClipTop, surface.ClipBottom);
-  return clipped;
+  if (m.B == 0 && m.C == 0) {
+    upright = m;
+    return true;
+  }
+  // Turned upright about a whole pixel, its axes kept at their lengths.
+  upright =
+      Matrix{std::hypot(m.A, m.B), 0, 0, std::hypot(m.C, m.D), std::round(m.Tx), std::round(m.Ty)};
+  return true;
 }
 
 }  // namespace
 
-// A text field's background and border. On a matrix that neither turns nor shears, the border's
-// sides fill the whole pixel columns and rows that the bounds' edges fall in, as the plugin
-// draws them, rather than two half-shaded ones.
-// A text field's background and border. On a matrix that neither turns nor shears, the border's
-// sides fill the whole pixel columns and rows that the bounds' edges fall in, as the plugin
-// draws them, rather than two half-shaded ones.
+// A text field's background and border. The background fills the field's bounds; the border's
+// corners are placed on the middles of the pixels they fall in, so that its sides fill whole
+// pixel columns and rows where they run straight, as the plugin draws them, rather than two
+// half-shaded ones.
 void Renderer::DrawFieldBox(const TwipRect& bounds, const FieldBoxLook& look, const Matrix& m,
                             const ColorTransform& cx, const Surface& surface) {
-  double x0 = bounds.XMin, y0 = bounds.YMin, x1 = bounds.XMax, y1 = bounds.YMax;
-  Matrix drawn = m;
-  double fillReach = 0;  // how far the background reaches past the border's middle
-  if (m.B == 0 && m.C == 0) {
-    const auto onPixel = [](double v) { return std::floor(std::clamp(v, -1e7, 1e7) + 1e-6) + 0.5; };
-    const double left = onPixel(m.X(x0, 0)), right = onPixel(m.X(x1, 0));
-    const double top = onPixel(m.Y(0, y0)), bottom = onPixel(m.Y(0, y1));
-    x0 = std::min(left, right);
-    x1 = std::max(left, right);
-    y0 = std::min(top, bottom);
-    y1 = std::max(top, bottom);
-    drawn = Matrix{};
-    fillReach = 0.5;
+  const double box[4][2] = {{double(bounds.XMin), double(bounds.YMin)},
+                            {double(bounds.XMax), double(bounds.YMin)},
+                            {double(bounds.XMax), double(bounds.YMax)},
+                            {double(bounds.XMin), double(bounds.YMax)}};
+  double corners[4][2];
+  for (int i = 0; i < 4; ++i) {
+    corners[i][0] = OnPixel(m.X(box[i][0], box[i][1]));
+    corners[i][1] = OnPixel(m.Y(box[i][0], box[i][1]));
   }
   if (look.Background) {
-    ShapeGroup fill = RectangleGroup(x0 - fillReach, y0 - fillReach, x1 + fillReach, y1 + fillReach,
-                                     look.BackgroundColor, look.BorderColor);
+    ShapeGroup fill = QuadGroup(box, look.BackgroundColor, look.BorderColor);
     fill.Lines.clear();
-    DrawGroup(fill, drawn, cx, surface, false);
+    for (ShapeEdge& e : fill.Edges) {
+      e.Line = 0;
+    }
+    DrawGroup(fill, m, cx, surface, false);
   }
   if (look.Border) {
-    ShapeGroup border = RectangleGroup(x0, y0, x1, y1, look.BackgroundColor, look.BorderColor);
+    ShapeGroup border = QuadGroup(corners, look.BackgroundColor, look.BorderColor);
     border.Fills.clear();
     for (ShapeEdge& e : border.Edges) {
       e.Fill1 = 0;
     }
-    DrawGroup(border, drawn, cx, surface, false);
+    DrawGroup(border, Matrix{}, cx, surface, false);
   }
 }
 
 // A text field: its border, then its text (the one a script gave it, else its initial text) in
 // the movie's font or a device font, clipped to the field's bounds.
-void Renderer::DrawEditText(const EditText& text, const DisplayObject* object, const Matrix& m,
-                            const ColorTransform& cx, const Surface& surface) {
+void Renderer::DrawEditText(const EditText& text, const DisplayObject* object,
+                            const Matrix& onTarget, const ColorTransform& cx,
+                            const Surface& surface) {
   FieldBoxLook look;
   look.Border = look.Background = text.Border;
+  look.EmbedFonts = text.UseOutlines;
   if (object && object->FieldBox) {
     look = *object->FieldBox;
   }
+  Matrix m = onTarget;
+  if (!look.EmbedFonts && !DeviceFieldMatrix(onTarget, m)) {
+    return;
+  }
+  const TwipRect& bounds = FieldBounds(text, object);
   if (look.Border || look.Background) {
-    DrawFieldBox(text.Bounds, look, m, cx, surface);
+    DrawFieldBox(bounds, look, m, cx, surface);
   }
   const std::optional<std::string> noText;
   const std::optional<std::string>& scripted = object ? object->Text : noText;
@@ -730,22 +755,21 @@ void Renderer::DrawEditText(const EditText& text, const DisplayObject* object, c
   const Font* font = found != movie_.Characters.end() && found->second->Kind == CharacterKind::Font
                          ? static_cast<const Font*>(found->second.get())
                          : nullptr;
+  EditText shown = text;
+  shown.Bounds = bounds;
+  shown.UseOutlines = look.EmbedFonts;
+  if (scripted) {
+    shown.InitialText = *scripted;
+  }
   std::unique_ptr<FieldFont> face;
-  if (UsesDeviceFont(text, font)) {
+  if (UsesDeviceFont(shown, font)) {
     face = std::make_unique<DeviceFieldFont>(deviceGlyphs_, DeviceFaceFor(font), text.Height);
   } else {
     face = std::make_unique<EmbeddedFieldFont>(*font, text.Height);
   }
-  FieldText characters;
-  if (scripted) {
-    EditText shown = text;
-    shown.InitialText = *scripted;
-    characters = ReadFieldText(shown);
-  } else {
-    characters = ReadFieldText(text);
-  }
-  const std::vector<PlacedCharacter> placed = LayOutField(text, characters, *face);
-  const Surface clipped = ClippedToBox(surface, text.Bounds, m);
+  const FieldText characters = ReadFieldText(shown);
+  const std::vector<PlacedCharacter> placed = LayOutField(shown, characters, *face);
+  const Surface clipped = ClippedToBox(surface, bounds, m);
   const Color fieldColor = text.HasTextColor ? text.TextColor : Color{};
   const double scale = face->OutlineScale();
   for (const PlacedCharacter& c : placed) {

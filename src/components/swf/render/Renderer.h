@@ -45,6 +45,8 @@ class Renderer {
   };
   void SetView(std::optional<View> view) { view_ = view; }
   long long LastRedrawnPixels() const { return lastRedrawn_; }
+  // The box (stage twips) of the object the keyboard's focus is on, outlined over the frame.
+  void SetFocusBox(std::optional<TwipRect> box) { focus_ = box; }
 
  private:
   void Draw(const Timeline& root, Color background, Bitmap& target, Quality quality);
@@ -62,6 +64,16 @@ class Renderer {
                 const Surface& surface, int nesting);
   void DrawLayered(const DisplayObject& object, const Matrix& parent, const ColorTransform& cx,
                    const Surface& surface, int nesting);
+  // The object as it is (on a layer when it has effects), without a script's mask.
+  void DrawObject(const DisplayObject& object, const Matrix& parent, const ColorTransform& cx,
+                  const Surface& surface, int nesting);
+  // A sprite's drawing and children, within its scroll rectangle.
+  void DrawSprite(const DisplayObject& object, const Matrix& m, const ColorTransform& cx,
+                  const Surface& surface, int nesting);
+  // The object limited to its script mask's shape; false when it has none to draw with.
+  bool DrawMaskedByScript(const DisplayObject& object, const Matrix& parent,
+                          const ColorTransform& cx, const Surface& surface, int nesting);
+  void DrawFocusRectangle(const Matrix& stageToPixels, const Surface& surface);
   void DrawCharacter(const Character& character, const DisplayObject* object, const Matrix& m,
                      const ColorTransform& cx, const Surface& surface, int nesting);
   void DrawShape(const Shape& shape, const Matrix& m, const ColorTransform& cx,
@@ -86,6 +98,9 @@ class Renderer {
   Bitmap* AcquireLayer();
 
   const Movie& movie_;
+  std::optional<TwipRect> focus_, drawnFocus_;
+  const Timeline* root_ = nullptr;  // the display list being drawn, and its matrix to pixels
+  Matrix rootMatrix_;
   ShapeRaster raster_;
   PaintCache paintCache_;  // ramps and colour-transformed bitmaps kept between frames
   DeviceGlyphCache deviceGlyphs_;

@@ -29,6 +29,12 @@ void SceneRecord::PutColor(Color c) {
   }
 }
 
+void SceneRecord::PutRect(const TwipRect& r) {
+  for (const std::int32_t v : {r.XMin, r.XMax, r.YMin, r.YMax}) {
+    Put(v);
+  }
+}
+
 void SceneRecord::PutText(const std::string& text) {
   Put(text.size());
   bytes_.insert(bytes_.end(), text.begin(), text.end());
@@ -108,7 +114,17 @@ PixelRect SceneRecord::WriteObject(const DisplayObject& object, int nesting, con
       Put(c.G);
       Put(c.B);
     }
+    Put(object.FieldBox->Bounds.has_value());
+    if (object.FieldBox->Bounds) {
+      PutRect(*object.FieldBox->Bounds);
+    }
   }
+  Put(object.ScrollRect.has_value());
+  if (object.ScrollRect) {
+    PutRect(*object.ScrollRect);
+  }
+  Put(object.MaskId);
+  Put(object.IsScriptMask);
   Put(object.Drawing ? object.Drawing->Revision() + 1 : std::uint64_t(0));
   const bool list = object.Child && nesting < kMaxNesting;
   Put(list);

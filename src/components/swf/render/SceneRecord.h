@@ -54,6 +54,7 @@ class SceneRecord {
   template <class T>
   void Put(const T& value);
   void PutColor(Color c);
+  void PutRect(const TwipRect& r);
   void PutText(const std::string& text);
 
   std::vector<std::uint8_t> bytes_;

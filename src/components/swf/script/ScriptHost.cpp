@@ -502,8 +502,10 @@ FieldBoxLook LookOf(const DisplayObject& field) {
   if (field.FieldBox) {
     return *field.FieldBox;
   }
+  const auto& definition = static_cast<const EditText&>(*field.Definition);
   FieldBoxLook look;
-  look.Border = look.Background = static_cast<const EditText&>(*field.Definition).Border;
+  look.Border = look.Background = definition.Border;
+  look.EmbedFonts = definition.UseOutlines;
   return look;
 }
 
@@ -526,6 +528,8 @@ bool ScriptHost::FieldBox(ClipId textField, std::string_view name, double& value
   const FieldBoxLook look = LookOf(*object);
   if (name == "border" || name == "background") {
     value = (name == "border" ? look.Border : look.Background) ? 1 : 0;
+  } else if (name == "embedFonts") {
+    value = look.EmbedFonts ? 1 : 0;
   } else if (name == "borderColor" || name == "backgroundColor") {
     value = Rgb(name == "borderColor" ? look.BorderColor : look.BackgroundColor);
   } else {
@@ -545,6 +549,8 @@ bool ScriptHost::SetFieldBox(ClipId textField, std::string_view name, double val
     look.Border = value != 0;
   } else if (name == "background") {
     look.Background = value != 0;
+  } else if (name == "embedFonts") {
+    look.EmbedFonts = value != 0;
   } else if (name == "borderColor") {
     look.BorderColor = FromRgb(value);
   } else {

@@ -45,6 +45,8 @@ class ScriptHost final : public avm1::DisplayHost, public TimelineListener {
   void PointerMoved(double x, double y);
   void PointerButton(bool down);
   void KeyPressed(int code);
+  // The box of the object the keyboard's focus is on, in stage twips; none without focus.
+  std::optional<TwipRect> FocusBox();
 
   // One frame: before the timelines step, the machine's bounds are renewed and the enterFrame
   // handlers of the clips on the list run (the first frame has none); after they have stepped,
@@ -113,6 +115,13 @@ class ScriptHost final : public avm1::DisplayHost, public TimelineListener {
   void SetColor(avm1::ClipId clip, const avm1::ClipColor& color) override;
   std::string Text(avm1::ClipId textField) override;
   void SetText(avm1::ClipId textField, std::string_view text) override;
+  avm1::ClipId CreateTextField(avm1::ClipId parent, std::string_view name, int depth,
+                               const avm1::ClipRect& box) override;
+  bool GetMatrix(avm1::ClipId clip, avm1::ClipMatrix& matrix) override;
+  void SetMatrix(avm1::ClipId clip, const avm1::ClipMatrix& matrix) override;
+  bool GetScrollRect(avm1::ClipId clip, avm1::ClipRect& rect) override;
+  void SetScrollRect(avm1::ClipId clip, const avm1::ClipRect* rect) override;
+  void SetMask(avm1::ClipId clip, avm1::ClipId mask) override;
   double TimerMs() override { return clockMs_; }
   double UtcMs() override;
   double TimezoneOffsetMinutes() override;
@@ -159,6 +168,11 @@ class ScriptHost final : public avm1::DisplayHost, public TimelineListener {
   void KeyEvents(bool down);
   void SyncBoundTexts();
   bool BoundsIn(avm1::ClipId clip, const Matrix& m, TwipRect& bounds);
+  double TabIndex(avm1::ClipId clip);
+  // Tab moves the focus; false for other keys or when nothing takes it.
+  bool MoveFocus(int code);
+  // _width and _height of a text field size its box, not its scale; false for other objects.
+  bool ResizeField(DisplayObject& object, avm1::ClipProperty property, double pixels);
 
   const Movie& movie_;
   Timeline& root_;
@@ -181,6 +195,8 @@ class ScriptHost final : public avm1::DisplayHost, public TimelineListener {
   avm1::ClipId overButton_ = 0;     // the button under the pointer
   avm1::ClipId pressedButton_ = 0;  // the button the pointer went down on
   Sprite emptySprite_;              // what createEmptyMovieClip places
+  avm1::ClipId focused_ = 0;        // the object the keyboard's focus is on
+  EditText emptyField_;             // what createTextField places, its box sized per field
 };
 
 }  // namespace lumavant::swf::core

@@ -205,6 +205,7 @@ void ScriptHost::KeyPressed(int code) {
     return;
   }
   keyboard_ = KeyboardFor(code);
+  MoveFocus(code);
   QueueClipEvent(clip_events::KeyDown, nullptr);
   for (ClipId clip : ClipsInOrder()) {
     const DisplayObject* object = ObjectOf(clip);

@@ -17,27 +17,52 @@ using avm1::ClipProperty;
 
 constexpr double kDegrees = 180.0 / std::numbers::pi;
 
-double XScale(const Matrix& m) {
-  return std::hypot(m.A, m.B) * 100;
-}
-double YScale(const Matrix& m) {
-  return std::hypot(m.C, m.D) * 100;
-}
-double Rotation(const Matrix& m) {
-  return std::atan2(m.B, m.A) * kDegrees;
+// The scales and rotation a script last set while the matrix is still theirs, else the ones
+// the matrix gives.
+ScriptedScale ScaleOf(const DisplayObject* object) {
+  const Matrix m = object ? object->Transform : Matrix{};
+  if (object && object->Scale) {
+    const Matrix& made = object->Scale->Made;
+    if (made.A == m.A && made.B == m.B && made.C == m.C && made.D == m.D) {
+      return *object->Scale;
+    }
+  }
+  ScriptedScale s;
+  s.XScale = std::hypot(m.A, m.B) * 100;
+  s.YScale = std::hypot(m.C, m.D) * 100;
+  s.Rotation = std::atan2(m.B, m.A) * kDegrees;
+  s.Skew = std::atan2(-m.C, m.D) - std::atan2(m.B, m.A);
+  return s;
 }
 
-// The matrix with the given scales (percent) and rotation (degrees); a rotation of the y axis
-// that differs from the x axis's (a skew) is kept.
-Matrix Compose(const Matrix& m, double xScale, double yScale, double rotation) {
-  const double skew = std::atan2(-m.C, m.D) - std::atan2(m.B, m.A);
-  const double rx = rotation / kDegrees, ry = rx + skew;
+// The matrix of the scales (percent), rotation (degrees) and skew, with m's translation.
+Matrix Compose(const Matrix& m, const ScriptedScale& s) {
+  const double rx = s.Rotation / kDegrees, ry = rx + s.Skew;
   Matrix r = m;
-  r.A = xScale / 100 * std::cos(rx);
-  r.B = xScale / 100 * std::sin(rx);
-  r.C = -yScale / 100 * std::sin(ry);
-  r.D = yScale / 100 * std::cos(ry);
+  r.A = s.XScale / 100 * std::cos(rx);
+  r.B = s.XScale / 100 * std::sin(rx);
+  r.C = -s.YScale / 100 * std::sin(ry);
+  r.D = s.YScale / 100 * std::cos(ry);
   return r;
+}
+
+// A rotation in (-180, 180], as _rotation reads back.
+double NormalRotation(double degrees) {
+  double r = std::fmod(degrees, 360.0);
+  if (r > 180) {
+    r -= 360;
+  } else if (r <= -180) {
+    r += 360;
+  }
+  return r;
+}
+
+void SetScale(DisplayObject& object, ScriptedScale s) {
+  s.XScale = std::clamp(s.XScale, -1e6, 1e6);
+  s.YScale = std::clamp(s.YScale, -1e6, 1e6);
+  object.Transform = Compose(object.Transform, s);
+  s.Made = object.Transform;
+  object.Scale = s;
 }
 
 // A twip value from a script, kept within what the renderer's fixed-point coordinates hold.
@@ -60,11 +85,11 @@ double ScriptHost::GetProperty(ClipId clip, ClipProperty property) {
     case ClipProperty::Y:
       return m.Ty / kTwipsPerPixel;
     case ClipProperty::XScale:
-      return XScale(m);
+      return ScaleOf(object).XScale;
     case ClipProperty::YScale:
-      return YScale(m);
+      return ScaleOf(object).YScale;
     case ClipProperty::Rotation:
-      return Rotation(m);
+      return ScaleOf(object).Rotation;
     case ClipProperty::Alpha:
       return object ? object->ColorXform.MultA * 100 : 100;
     case ClipProperty::Visible:
@@ -109,14 +134,16 @@ void ScriptHost::SetProperty(ClipId clip, ClipProperty property, double value) {
       m.Ty = ClampTwips(value * kTwipsPerPixel);
       break;
     case ClipProperty::XScale:
-      m = Compose(m, std::clamp(value, -1e6, 1e6), YScale(m), Rotation(m));
-      break;
     case ClipProperty::YScale:
-      m = Compose(m, XScale(m), std::clamp(value, -1e6, 1e6), Rotation(m));
+    case ClipProperty::Rotation: {
+      ScriptedScale scale = ScaleOf(object);
+      (property == ClipProperty::XScale   ? scale.XScale
+       : property == ClipProperty::YScale ? scale.YScale
+                                          : scale.Rotation) = value;
+      scale.Rotation = NormalRotation(scale.Rotation);
+      SetScale(*object, scale);
       break;
-    case ClipProperty::Rotation:
-      m = Compose(m, XScale(m), YScale(m), std::fmod(value, 360.0));
-      break;
+    }
     case ClipProperty::Alpha:
       object->ColorXform.MultA = std::clamp(value, -1e6, 1e6) / 100;
       break;
@@ -125,16 +152,17 @@ void ScriptHost::SetProperty(ClipId clip, ClipProperty property, double value) {
       break;
     case ClipProperty::Width:
     case ClipProperty::Height: {
+      if (ResizeField(*object, property, value)) {
+        break;
+      }
       const double now = GetProperty(clip, property);
       if (now <= 0 || value < 0) {
         break;
       }
       const double factor = std::min(value / now, 1e6);
-      if (property == ClipProperty::Width) {
-        m = Compose(m, XScale(m) * factor, YScale(m), Rotation(m));
-      } else {
-        m = Compose(m, XScale(m), YScale(m) * factor, Rotation(m));
-      }
+      ScriptedScale scale = ScaleOf(object);
+      (property == ClipProperty::Width ? scale.XScale : scale.YScale) *= factor;
+      SetScale(*object, scale);
       break;
     }
     default:

@@ -231,6 +231,36 @@ TEST(SwfFilters, BlurSpreadsByItsBoxAndPasses) {
   EXPECT_LT(At(across, 18, 30).R, 255);
 }
 
+TEST(SwfFilters, AFilteredObjectStartsOnAWholePixel) {
+  // A black square 10..30 placed 0.3 or 0.7 pixels right, with a blur that changes nothing
+  // (one pixel): the filtered one moves to the nearest whole pixel and keeps hard edges, the
+  // plain one shades its edge columns.
+  struct Case {
+    double shift;
+    int firstBlack;  // the filtered square's first column
+  };
+  for (const Case c : {Case{0.3, 10}, Case{0.7, 11}}) {
+    const auto draw = [&](bool filtered) {
+      TagList tags;
+      tags.DefineShape(1, Square(10, 10, 30, 30, kBlack));
+      PlacementEffects effects;
+      if (filtered) {
+        effects.Filters = {BlurFilter(1, 1, 1)};
+      }
+      tags.Place3(Placement::New(1, 1, Matrix::Translate(int(std::lround(c.shift * kPx)), 0)),
+                  effects);
+      tags.ShowFrame();
+      return Render(tags, 40, 40);
+    };
+    const Bitmap filtered = draw(true);
+    EXPECT_TRUE(Near(At(filtered, c.firstBlack, 20), {0, 0, 0}, 0)) << c.shift;
+    EXPECT_TRUE(Near(At(filtered, c.firstBlack - 1, 20), {255, 255, 255}, 0)) << c.shift;
+    EXPECT_TRUE(Near(At(filtered, c.firstBlack + 19, 20), {0, 0, 0}, 0)) << c.shift;
+    EXPECT_TRUE(Near(At(filtered, c.firstBlack + 20, 20), {255, 255, 255}, 0)) << c.shift;
+    EXPECT_EQ(Shaded(draw(false), 20), 2) << "the plain square's edges lie inside pixels";
+  }
+}
+
 TEST(SwfFilters, SizesFollowTheTargetsScaleBeyondTheirOwnPixel) {
   // At twice the scale a blur of 8 spans 15 pixels: 8 columns shaded along each edge at 1, 14
   // at 2.

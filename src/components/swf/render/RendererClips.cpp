@@ -1,0 +1,141 @@
+// The parts of drawing a clip that scripts control: its scroll rectangle (scrollRect), the
+// other clip whose shape limits it (setMask), and the keyboard focus's rectangle.
+
+#include <cmath>
+
+#include "components/swf/display/DynamicShape.h"
+#include "components/swf/render/Renderer.h"
+
+namespace lumavant::swf::core {
+namespace {
+
+// The object with the given id in the display list under `list`, and its matrix to pixels.
+const DisplayObject* FindObject(const Timeline& list, std::uint32_t id, const Matrix& m,
+                                Matrix& found, int nesting) {
+  for (const auto& [key, object] : list.Objects()) {
+    const Matrix om = m * object.Transform;
+    if (object.Id == id) {
+      found = om;
+      return &object;
+    }
+    if (object.Child && nesting < kMaxNesting) {
+      Matrix inner = object.ScrollRect ? om * Matrix{1,
+                                                     0,
+                                                     0,
+                                                     1,
+                                                     -double(object.ScrollRect->XMin),
+                                                     -double(object.ScrollRect->YMin)}
+                                       : om;
+      if (const DisplayObject* hit = FindObject(*object.Child, id, inner, found, nesting + 1)) {
+        return hit;
+      }
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void Renderer::DrawObject(const DisplayObject& object, const Matrix& parent,
+                          const ColorTransform& cx, const Surface& surface, int nesting) {
+  if (DrawnOnLayer(object) && surface.Target) {
+    DrawLayered(object, parent, cx, surface, nesting);
+    return;
+  }
+  DrawCharacter(*object.Definition, &object, parent * object.Transform, cx * object.ColorXform,
+                surface, nesting);
+}
+
+// A scroll rectangle shows the part (x, y, width, height) of the clip's space at its origin:
+// its content moves by (-x, -y) and nothing shows outside (0, 0, width, height). In a mask's
+// shape the content moves but is not cut, as the plugin draws masks.
+void Renderer::DrawSprite(const DisplayObject& object, const Matrix& m, const ColorTransform& cx,
+                          const Surface& surface, int nesting) {
+  Matrix inner = m;
+  Surface within = surface;
+  if (object.ScrollRect) {
+    const TwipRect& r = *object.ScrollRect;
+    if (!surface.Coverage) {
+      const TwipRect shown{0, std::int32_t(double(r.XMax) - r.XMin), 0,
+                           std::int32_t(double(r.YMax) - r.YMin)};
+      within = ClippedToBox(surface, shown, m);
+      if (within.ClipLeft == within.ClipRight || within.ClipTop == within.ClipBottom) {
+        return;
+      }
+    }
+    inner = m * Matrix{1, 0, 0, 1, -double(r.XMin), -double(r.YMin)};
+  }
+  if (object.Drawing) {
+    for (const ShapeGroup& group : object.Drawing->Groups) {
+      DrawGroup(group, inner, cx, within, false);
+    }
+  }
+  if (object.Child && nesting < kMaxNesting) {
+    DrawList(*object.Child, inner, cx, within, nesting + 1);
+  }
+}
+
+// The mask is drawn where it stands on the stage, with no colour, into a coverage buffer that
+// then limits the object; its own limits (the masks it stands under) do not apply to it.
+bool Renderer::DrawMaskedByScript(const DisplayObject& object, const Matrix& parent,
+                                  const ColorTransform& cx, const Surface& surface, int nesting) {
+  Matrix maskMatrix;
+  const DisplayObject* mask =
+      root_ ? FindObject(*root_, object.MaskId, rootMatrix_, maskMatrix, 0) : nullptr;
+  if (!mask || !mask->Definition || mask == &object) {
+    return false;
+  }
+  std::uint8_t* coverage = AcquireMask();
+  if (!coverage) {
+    return false;
+  }
+  PixelRect drawn;
+  Surface maskSurface = surface;
+  maskSurface.Target = nullptr;
+  maskSurface.Coverage = coverage;
+  maskSurface.Drawn = &drawn;
+  DrawCharacter(*mask->Definition, mask, maskMatrix, ColorTransform{}, maskSurface, nesting + 1);
+  Surface limited = surface;
+  limited.ClipLeft = std::max(surface.ClipLeft, drawn.Left);
+  limited.ClipTop = std::max(surface.ClipTop, drawn.Top);
+  limited.ClipRight = std::min(surface.ClipRight, drawn.Right);
+  limited.ClipBottom = std::min(surface.ClipBottom, drawn.Bottom);
+  limited.Mask = coverage;
+  if (limited.ClipLeft < limited.ClipRight && limited.ClipTop < limited.ClipBottom) {
+    DrawObject(object, parent, cx, limited, nesting);
+  }
+  ReleaseMask(drawn);
+  return true;
+}
+
+// A yellow frame three stage pixels wide just inside the focused object's box, over
+// everything else.
+void Renderer::DrawFocusRectangle(const Matrix& stageToPixels, const Surface& surface) {
+  if (!focus_) {
+    return;
+  }
+  const double x0 = focus_->XMin, x1 = focus_->XMax, y0 = focus_->YMin, y1 = focus_->YMax;
+  const double w = std::min({3.0 * kTwipsPerPixel, (x1 - x0) / 2, (y1 - y0) / 2});
+  const double strips[4][4] = {{x0, y0, x1, y0 + w},
+                               {x0, y1 - w, x1, y1},
+                               {x0, y0 + w, x0 + w, y1 - w},
+                               {x1 - w, y0 + w, x1, y1 - w}};
+  std::vector<ShapeEdge> edges;
+  for (const auto& r : strips) {
+    const double corners[5][2] = {
+        {r[0], r[1]}, {r[2], r[1]}, {r[2], r[3]}, {r[0], r[3]}, {r[0], r[1]}};
+    for (int i = 0; i < 4; ++i) {
+      ShapeEdge e;
+      e.X0 = corners[i][0];
+      e.Y0 = corners[i][1];
+      e.X1 = corners[i + 1][0];
+      e.Y1 = corners[i + 1][1];
+      e.Fill1 = 1;
+      edges.push_back(e);
+    }
+  }
+  FillEdges(edges, {Paint(Color{255, 255, 0, 255}, ColorTransform{})}, stageToPixels, surface,
+            false);
+}
+
+}  // namespace lumavant::swf::core
