@@ -24,7 +24,7 @@
 namespace lumavant::avm1 {
 
 struct Limits {
-  std::uint64_t actionsPerFrame = 300000;  // all scripts of one frame together
+  std::uint64_t actionsPerFrame = 1000000;  // all scripts of one frame together
   int callDepth = 200;
   std::size_t stackValues = 65536;
   std::size_t arrayLength = 1 << 20;

@@ -169,7 +169,7 @@ Value Machine::GetOwnOrInherited(Object* object, const std::string& key, std::st
       if (GetClipMember(o, key, name, &member))
         return member;
     }
-    if (Property* p = o->Find(key)) {
+    if (Property* p = o->Find(key); p && !(p->flags & kVersionHidden)) {
       if (!(p->flags & kVirtual))
         return p->value;
       const Value getter = p->value;  // the call may move the property
@@ -192,7 +192,7 @@ bool Machine::PutVirtual(Object* object, const std::string& key, const Value& va
   int hops = 0;
   for (Object* o = object; o && hops < kMaxChain; o = o->Proto(), ++hops) {
     Property* p = o->Find(key);
-    if (!p)
+    if (!p || (p->flags & kVersionHidden))
       continue;
     if (!(p->flags & kVirtual))
       return false;

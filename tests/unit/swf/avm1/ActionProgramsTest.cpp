@@ -307,8 +307,29 @@ void CallMethodReading(Asm& a, const char* name) {
   a.A(Op::SetMember).I(0).Get("o").S("f").A(Op::CallMethod);
 }
 
+// result = o.p after o = {p: 1}; ASSetPropFlags(o, "p", bits, 0) and then `then`.
+Program HiddenByVersion(
+    const char* name, int version, int bits, const char* expected,
+    std::function<void(Asm&)> then = [](Asm&) {}) {
+  return {name, version,
+          [bits, then](Asm& a) {
+            a.S("o").S("p").I(1).I(1).A(Op::InitObject).A(Op::SetVariable);
+            a.I(0).I(bits).S("p").Get("o").I(4).S("ASSetPropFlags").A(Op::CallFunction);
+            a.A(Op::Pop);
+            then(a);
+            a.S("result").Get("o").Member("p").A(Op::SetVariable);
+          },
+          expected};
+}
+
 std::vector<Program> ObjectPrograms() {
   return {
+      // ASSetPropFlags's version bits hide a property from movies older than that version.
+      HiddenByVersion("VersionBitHidesFromOlderMovie", 8, 0x2000, "undefined"),
+      HiddenByVersion("VersionBitShowsToItsVersion", 9, 0x2000, "number:1"),
+      HiddenByVersion("Swf7BitHidesFromSwf6", 6, 0x100, "undefined"),
+      HiddenByVersion("HiddenPropertyWrittenAgainShows", 8, 0x4000, "number:2",
+                      [](Asm& a) { a.Get("o").S("p").I(2).A(Op::SetMember); }),
       {"ForInNewestFirst", 6,
        [](Asm& a) {
          a.S("o").S("a").I(1).I(1).A(Op::InitObject).A(Op::SetVariable);
