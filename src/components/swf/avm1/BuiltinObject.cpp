@@ -15,10 +15,17 @@ Value Nothing(Machine&, Arguments&) {
   return Value();
 }
 
-Value ObjectCall(Machine& machine, Arguments& args) {
+Value ObjectConstruct(Machine& machine, Arguments& args) {
   if (Object* object = machine.ToObject(args[0]))
     return Value(object);
   return Value(machine.NewObject());
+}
+
+// Object() called without new makes, for nothing to wrap, an object without a prototype.
+Value ObjectCall(Machine& machine, Arguments& args) {
+  if (Object* object = machine.ToObject(args[0]))
+    return Value(object);
+  return Value(machine.NewOf(ObjectClass::Plain, nullptr));
 }
 
 Value ObjectToString(Machine&, Arguments& args) {
@@ -251,7 +258,7 @@ Value AddProperty(Machine& machine, Arguments& args) {
 
 void InstallObjectAndFunction(Machine& machine) {
   const Machine::Prototypes& protos = machine.Protos();
-  machine.NewClass("Object", ObjectCall, ObjectCall, protos.object);
+  machine.NewClass("Object", ObjectCall, ObjectConstruct, protos.object);
   machine.DefineMethod(protos.object, "toString", ObjectToString);
   machine.DefineMethod(protos.object, "toLocaleString", ObjectToString);
   machine.DefineMethod(protos.object, "valueOf", ObjectValueOf);
