@@ -20,6 +20,7 @@ void InstallInput(Machine& machine);       // AsBroadcaster, Key, Mouse, Stage
 Object* InstallXmlNode(Machine& machine);  // XMLNode; gives its prototype
 void InstallXml(Machine& machine);         // XMLNode and XML
 void InstallGeom(Machine& machine);        // flash.geom
+void InstallError(Machine& machine);
 
 // The package object _global.<path> ("flash.geom"), made where it is missing.
 Object* PackageObject(Machine& machine, std::string_view path);

@@ -91,6 +91,7 @@ void Machine::InstallBuiltins() {
   InstallColor(*this);
   InstallXml(*this);
   InstallGeom(*this);
+  InstallError(*this);
   InstallInput(*this);
 }
 

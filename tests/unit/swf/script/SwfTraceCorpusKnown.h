@@ -154,7 +154,6 @@ const std::map<std::string, std::string> kTraceKnownDifferences = {
     {"avm1__equals2_swf5", "differs: line 624: ours 'false', expected 'true'"},
     {"avm1__equals2_swf6", "differs: line 624: ours 'false', expected 'true'"},
     {"avm1__equals_swf4", "differs: line 128: ours '0', expected '1'"},
-    {"avm1__error", "Error is missing"},
     {"avm1__execution_order2", "differs: line 6: ours 'childA frame 2', expected 'childB frame 2'"},
     {"avm1__execution_order3", "differs: line 3: ours 'root frame 3', expected 'childA frame 1'"},
     {"avm1__execution_order4", "clip target paths"},
