@@ -86,9 +86,11 @@ double ParseDigits(std::string_view text, int radix, bool* any) {
 
 double StringToNumber(std::string_view text, int version) {
   const double invalid = version <= 4 ? 0.0 : kNaN;
-  text = Trim(text);
-  if (text.empty())
+  if (Trim(text).empty())
     return version <= 6 ? 0.0 : kNaN;
+  // White space may lead a number, never follow it.
+  while (IsSpace(text.front()))
+    text.remove_prefix(1);
   if (version <= 4) {
     // SWF 4 reads the number the text starts with, and 0 when it starts with none.
     const std::size_t length = DecimalPrefix(text);

@@ -133,7 +133,9 @@ std::vector<Program> ConversionPrograms() {
       Expr(
           "HexText", 6, [](Asm& a) { a.S("0x1F").A(Op::ToNumber); }, "number:31"),
       Expr(
-          "PaddedText", 6, [](Asm& a) { a.S(" 12 ").A(Op::ToNumber); }, "number:12"),
+          "LeadingSpaceText", 6, [](Asm& a) { a.S(" \n12").A(Op::ToNumber); }, "number:12"),
+      Expr(
+          "TrailingSpaceText", 6, [](Asm& a) { a.S("12 ").A(Op::ToNumber); }, "number:NaN"),
       Expr(
           "ExponentText", 6, [](Asm& a) { a.S("1e3").A(Op::ToNumber); }, "number:1000"),
       Expr(
