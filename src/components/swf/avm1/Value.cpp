@@ -96,7 +96,8 @@ double StringToNumber(std::string_view text, int version) {
     const std::size_t length = DecimalPrefix(text);
     return length == 0 ? 0.0 : ParseDecimal(text.substr(0, length));
   }
-  if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+  // Hexadecimal text is a number from SWF 6 on.
+  if (version >= 6 && text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
     bool any = false;
     const std::string_view digits = text.substr(2);
     const double value = ParseDigits(digits, 16, &any);

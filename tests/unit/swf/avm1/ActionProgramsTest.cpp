@@ -133,6 +133,8 @@ std::vector<Program> ConversionPrograms() {
       Expr(
           "HexText", 6, [](Asm& a) { a.S("0x1F").A(Op::ToNumber); }, "number:31"),
       Expr(
+          "HexTextSwf5", 5, [](Asm& a) { a.S("0x1F").A(Op::ToNumber); }, "number:NaN"),
+      Expr(
           "LeadingSpaceText", 6, [](Asm& a) { a.S(" \n12").A(Op::ToNumber); }, "number:12"),
       Expr(
           "TrailingSpaceText", 6, [](Asm& a) { a.S("12 ").A(Op::ToNumber); }, "number:NaN"),
