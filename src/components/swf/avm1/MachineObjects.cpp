@@ -49,6 +49,9 @@ Value Machine::ToPrimitive(const Value& value, Hint hint) {
       hint == Hint::String || (hint == Hint::None && object->Class() == ObjectClass::Date);
   if (stringFirst && isDisplay)
     return Value(ClipTargetPath(object->Clip(), false));
+  // A clip that has gone has no path left: it reads as empty text.
+  if (stringFirst && object->Class() == ObjectClass::Clip)
+    return Value("");
   const Value method = Get(value, stringFirst ? "toString" : "valueOf");
   if (method.AsObject() && method.AsObject()->Function()) {
     Value result = Call(method, object, {});
@@ -117,9 +120,13 @@ std::string Machine::TypeOf(const Value& value) {
   Object* object = value.AsObject();
   if (object->Function())
     return "function";
-  if (object->Class() == ObjectClass::Clip && object->Clip() != kNoClip &&
-      !host_.IsTextField(object->Clip()))
-    return "movieclip";
+  if (object->Class() == ObjectClass::Clip) {
+    // A clip that has gone is still one, though no longer on any timeline.
+    const bool field = object->Clip() == kNoClip ? object->Proto() == protos_.textField
+                                                 : host_.IsTextField(object->Clip());
+    if (!field)
+      return "movieclip";
+  }
   return "object";
 }
 
