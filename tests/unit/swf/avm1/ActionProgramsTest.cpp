@@ -132,6 +132,11 @@ std::vector<Program> ConversionPrograms() {
           "FloatPush", 6, [](Asm& a) { a.F(1.5f).A(Op::ToString); }, "string:1.5"),
       Expr(
           "HexText", 6, [](Asm& a) { a.S("0x1F").A(Op::ToNumber); }, "number:31"),
+      // An array of more elements than the stack holds is none, and takes nothing from it.
+      Expr(
+          "InitArrayPastTheStack", 6,
+          [](Asm& a) { a.S("kept").N(4294967297.0).A(Op::InitArray).A(Op::TypeOf).A(Op::Add2); },
+          "string:keptundefined"),
       Expr(
           "HexTextSwf5", 5, [](Asm& a) { a.S("0x1F").A(Op::ToNumber); }, "number:NaN"),
       Expr(

@@ -249,7 +249,6 @@ const std::map<std::string, std::string> kTraceKnownDifferences = {
     {"avm1__hittest_morph", "differs: line 8: ours 'hitTest:false', expected '\\tyMax: 32.8'"},
     {"avm1__infinite_recursion_function",
      "differs: line 5: ours '// start of recursive() function', expected ''"},
-    {"avm1__init_array_invalid", "differs: line 1: ours 'c,b,a', expected 'undefined'"},
     {"avm1__input_dead_keys_windows", "Selection and focus are missing"},
     {"avm1__instanceof_coercions",
      "uses @getURL2: loading, the network or storage, never done here"},
