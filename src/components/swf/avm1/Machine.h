@@ -204,7 +204,7 @@ class Machine {
   void GetUrl(std::string_view url, std::string_view target);
   void ReadConstantPool(Context& ctx, const ActionRecord& record);
   void SetTarget(Context& ctx, ClipId clip);
-  void PushBool(bool value);  // numbers 1 and 0 in SWF 4
+  void PushBool(bool value);  // a boolean in every version (SWF 4 prints it as 1 or 0)
   Value Pop(Context& ctx);
   void PushValue(Value value);
   std::vector<Value> PopArgs(Context& ctx);  // a count, then that many values

@@ -103,7 +103,10 @@ std::vector<Program> ConversionPrograms() {
       Expr(
           "Swf5TextIsNaN", 5, [](Asm& a) { a.S("abc").I(2).A(Op::Add); }, "number:NaN"),
       Expr(
-          "Swf4EqualsGivesNumber", 4, [](Asm& a) { a.I(3).S("3").A(Op::Equals); }, "number:1"),
+          "Swf4EqualsGivesBoolean", 4, [](Asm& a) { a.I(3).S("3").A(Op::Equals); }, "boolean:true"),
+      Expr(
+          "Swf4BooleanPrintsAsDigit", 4,
+          [](Asm& a) { a.I(3).S("3").A(Op::Equals).A(Op::ToString); }, "string:1"),
       Expr(
           "Swf5EqualsGivesBoolean", 5, [](Asm& a) { a.I(3).S("3").A(Op::Equals); }, "boolean:true"),
       Expr(

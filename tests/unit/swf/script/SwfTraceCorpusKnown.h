@@ -460,7 +460,6 @@ const std::map<std::string, std::string> kTraceKnownDifferences = {
      "uses XML/LoadVars.load: loading, the network or storage, never done here"},
     {"avm1__stylesheet_transform", "TextField.StyleSheet is missing"},
     {"avm1__super_edge_cases", "uses @getURL2: loading, the network or storage, never done here"},
-    {"avm1__swf4_actions_bool", "differs: line 12: ours 'number', expected 'boolean'"},
     {"avm1__swf4_actions_coercion_order",
      "uses @getURL2: loading, the network or storage, never done here"},
     {"avm1__swf5_global_funcs", "differs: line 42: ours '0', expected 'NaN'"},
