@@ -135,8 +135,14 @@ bool Machine::Equals(const Value& a, const Value& b) {
     return StrictEquals(a, b);
   if (a.IsNullish() && b.IsNullish())
     return true;
-  if (a.IsNullish() || b.IsNullish())
-    return false;
+  if (a.IsNullish() || b.IsNullish()) {
+    // An object without any valueOf (one that inherits nothing) stands for undefined.
+    const Value& other = a.IsNullish() ? b : a;
+    if (!other.IsObject())
+      return false;
+    const Object* valueOf = Get(other, "valueOf").AsObject();
+    return !(valueOf && valueOf->Function());
+  }
   if (a.IsBoolean())
     return Equals(Value(a.AsBoolean() ? 1.0 : 0.0), b);
   if (b.IsBoolean())
@@ -255,7 +261,7 @@ void Machine::Put(Object* object, std::string_view name, const Value& value) {
     return;
   const std::string key = Key(name);
   if (key == "__proto__") {
-    if (value.IsObject() || value.IsNull())
+    if (value.IsObject() || value.IsNullish())  // undefined, as null, leaves no prototype
       object->SetProto(value.AsObject());
     return;
   }

@@ -102,6 +102,18 @@ std::vector<Program> ConversionPrograms() {
           "number:2"),
       Expr(
           "Swf5TextIsNaN", 5, [](Asm& a) { a.S("abc").I(2).A(Op::Add); }, "number:NaN"),
+      // An object that inherits nothing has no valueOf: it equals undefined.
+      Expr(
+          "BareObjectEqualsUndefined", 6,
+          [](Asm& a) {
+            a.S("o").I(0).A(Op::InitObject).A(Op::SetVariable);
+            a.Get("o").S("__proto__").Undef().A(Op::SetMember);
+            a.Get("o").Undef().A(Op::Equals2);
+          },
+          "boolean:true"),
+      Expr(
+          "ObjectIsNotUndefined", 6,
+          [](Asm& a) { a.I(0).A(Op::InitObject).Undef().A(Op::Equals2); }, "boolean:false"),
       Expr(
           "Swf4EqualsGivesBoolean", 4, [](Asm& a) { a.I(3).S("3").A(Op::Equals); }, "boolean:true"),
       Expr(
