@@ -24,16 +24,20 @@ Object* Listeners(Machine& machine, Object* source) {
   return list && list->Class() == ObjectClass::Array ? list : nullptr;
 }
 
+// A listener is the same as another when it is the same value; undefined and null count as one.
 void Forget(std::vector<Value>& list, const Value& listener) {
   list.erase(std::remove_if(list.begin(), list.end(),
-                            [&](const Value& v) { return StrictEquals(v, listener); }),
+                            [&](const Value& v) {
+                              return StrictEquals(v, listener) ||
+                                     (v.IsNullish() && listener.IsNullish());
+                            }),
              list.end());
 }
 
 // A listener added twice is called once, from its last place.
 Value AddListener(Machine& machine, Arguments& args) {
   Object* list = Listeners(machine, args.self);
-  if (!list || args.size() == 0)
+  if (!list)
     return Value(false);
   Forget(list->Elements(), args[0]);
   machine.SetArrayLength(list, list->Elements().size() + 1);
@@ -43,7 +47,7 @@ Value AddListener(Machine& machine, Arguments& args) {
 
 Value RemoveListener(Machine& machine, Arguments& args) {
   Object* list = Listeners(machine, args.self);
-  if (!list || args.size() == 0)
+  if (!list)
     return Value(false);
   const std::size_t before = list->Elements().size();
   Forget(list->Elements(), args[0]);
@@ -56,7 +60,9 @@ Value BroadcastMessageMethod(Machine& machine, Arguments& args) {
   const std::string message = machine.ToString(args[0]);
   std::vector<Value> rest(args.values.begin() + 1, args.values.end());
   BroadcastMessage(machine, args.self, message, rest);
-  return Value();
+  // true when there was someone to tell
+  Object* list = Listeners(machine, args.self);
+  return list && !list->Elements().empty() ? Value(true) : Value();
 }
 
 void MakeBroadcaster(Machine& machine, Object* object) {
@@ -142,15 +148,19 @@ void BroadcastMessage(Machine& machine, Object* source, std::string_view message
   const std::vector<Value> listeners = list->Elements();
   for (const Value& listener : listeners) {
     Object* object = listener.AsObject();
-    const Value handler = object ? machine.Get(listener, message) : Value();
+    // An empty message names no member: the listener itself is called.
+    const Value handler = !object           ? Value()
+                          : message.empty() ? listener
+                                            : machine.Get(listener, message);
     if (handler.AsObject() && handler.AsObject()->Function())
       machine.Call(handler, object, args);
   }
 }
 
 void InstallInput(Machine& machine) {
-  Object* broadcaster = machine.NewObject();
-  machine.DefineConstant(machine.Global(), "AsBroadcaster", Value(broadcaster));
+  Object* broadcaster =
+      machine.NewClass("AsBroadcaster", Nothing, nullptr,
+                       machine.NewOf(ObjectClass::Plain, machine.Protos().object));
   machine.DefineMethod(broadcaster, "initialize", Initialize);
   machine.DefineMethod(broadcaster, "addListener", AddListener);
   machine.DefineMethod(broadcaster, "removeListener", RemoveListener);

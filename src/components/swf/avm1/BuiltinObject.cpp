@@ -15,10 +15,17 @@ Value Nothing(Machine&, Arguments&) {
   return Value();
 }
 
-Value ObjectCall(Machine& machine, Arguments& args) {
+Value ObjectConstruct(Machine& machine, Arguments& args) {
   if (Object* object = machine.ToObject(args[0]))
     return Value(object);
   return Value(machine.NewObject());
+}
+
+// Object() called without new makes, for nothing to wrap, an object without a prototype.
+Value ObjectCall(Machine& machine, Arguments& args) {
+  if (Object* object = machine.ToObject(args[0]))
+    return Value(object);
+  return Value(machine.NewOf(ObjectClass::Plain, nullptr));
 }
 
 Value ObjectToString(Machine&, Arguments& args) {
@@ -59,13 +66,31 @@ Value FunctionApply(Machine& machine, Arguments& args) {
   return machine.Call(Value(args.self), machine.ToObject(args[0]), std::move(list));
 }
 
+// The bits of ASSetPropFlags that keep a property from movies older than a player version:
+// 0x100 from SWF 7, 0x400 and 0x1000 from SWF 8, 0x2000 from SWF 9, 0x4000 from SWF 10.
+std::uint32_t LaterVersionBits(int version) {
+  std::uint32_t bits = 0;
+  if (version < 7)
+    bits |= 0x100;
+  if (version < 8)
+    bits |= 0x400 | 0x1000;
+  if (version < 9)
+    bits |= 0x2000;
+  if (version < 10)
+    bits |= 0x4000;
+  return bits;
+}
+
 // ASSetPropFlags(object, names, set, clear): names is null (all), "a,b" or an array.
 Value SetPropFlags(Machine& machine, Arguments& args) {
   Object* object = args[0].AsObject();
   if (!object)
     return Value();
-  const auto set = std::uint8_t(NumberArg(machine, args, 2)) & 7;
-  const auto clear = std::uint8_t(NumberArg(machine, args, 3)) & 7;
+  const auto setBits = std::uint32_t(ToInt32(NumberArg(machine, args, 2)));
+  const auto clearBits = std::uint32_t(ToInt32(NumberArg(machine, args, 3)));
+  const std::uint32_t later = LaterVersionBits(machine.Version());
+  const auto set = std::uint8_t((setBits & 7) | (setBits & later ? kVersionHidden : 0));
+  const auto clear = std::uint8_t((clearBits & 7) | (clearBits & later ? kVersionHidden : 0));
   std::vector<std::string> names;
   if (args[1].IsNull()) {
     for (const Property& p : object->Properties())
@@ -233,7 +258,7 @@ Value AddProperty(Machine& machine, Arguments& args) {
 
 void InstallObjectAndFunction(Machine& machine) {
   const Machine::Prototypes& protos = machine.Protos();
-  machine.NewClass("Object", ObjectCall, ObjectCall, protos.object);
+  machine.NewClass("Object", ObjectCall, ObjectConstruct, protos.object);
   machine.DefineMethod(protos.object, "toString", ObjectToString);
   machine.DefineMethod(protos.object, "toLocaleString", ObjectToString);
   machine.DefineMethod(protos.object, "valueOf", ObjectValueOf);

@@ -23,6 +23,7 @@ void InstallGeom(Machine& machine);        // flash.geom
 // flash.geom.Transform, a clip's transform and scrollRect, setMask, createTextField; after
 // InstallGeom and InstallMovieClip.
 void InstallClipGeometry(Machine& machine);
+void InstallError(Machine& machine);
 
 // The package object _global.<path> ("flash.geom"), made where it is missing.
 Object* PackageObject(Machine& machine, std::string_view path);

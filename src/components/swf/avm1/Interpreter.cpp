@@ -105,10 +105,7 @@ void Machine::PushValue(Value value) {
 }
 
 void Machine::PushBool(bool value) {
-  if (version_ <= 4)
-    PushValue(Value(value ? 1.0 : 0.0));
-  else
-    PushValue(Value(value));
+  PushValue(Value(value));
 }
 
 std::vector<Value> Machine::PopArgs(Context& ctx) {

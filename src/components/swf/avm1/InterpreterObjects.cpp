@@ -86,9 +86,17 @@ bool Machine::StepObjects(Context& ctx, std::uint8_t code) {
       Put(Pop(ctx).AsObject(), name, value);
       return true;
     }
-    case Op::InitArray:
+    case Op::InitArray: {
+      // A count past what the stack holds makes no array: undefined, and nothing is taken.
+      const double count = ToNumber(Pop(ctx));
+      if (count > double(stack_.size() - ctx.stackBase)) {
+        PushValue(Value());
+        return true;
+      }
+      PushValue(Value(count));
       PushValue(Value(NewArray(PopArgs(ctx))));
       return true;
+    }
     case Op::InitObject: {
       const double count = ToNumber(Pop(ctx));
       if (count > double(stack_.size() - ctx.stackBase) / 2)

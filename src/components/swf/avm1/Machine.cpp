@@ -76,7 +76,7 @@ Machine::~Machine() = default;
 void Machine::InstallBuiltins() {
   protos_.object = heap_.New(ObjectClass::Plain, nullptr);
   protos_.function = heap_.New(ObjectClass::Plain, protos_.object);
-  global_ = heap_.New(ObjectClass::Plain, protos_.object);
+  global_ = heap_.New(ObjectClass::Plain, nullptr);  // _global inherits nothing
   for (Object** proto : {&protos_.array, &protos_.string, &protos_.number, &protos_.boolean,
                          &protos_.date, &protos_.clip, &protos_.textField})
     *proto = heap_.New(ObjectClass::Plain, protos_.object);
@@ -91,6 +91,7 @@ void Machine::InstallBuiltins() {
   InstallColor(*this);
   InstallXml(*this);
   InstallGeom(*this);
+  InstallError(*this);
   InstallInput(*this);
   InstallClipGeometry(*this);
 }

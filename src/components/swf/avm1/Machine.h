@@ -24,7 +24,7 @@
 namespace lumavant::avm1 {
 
 struct Limits {
-  std::uint64_t actionsPerFrame = 300000;  // all scripts of one frame together
+  std::uint64_t actionsPerFrame = 1000000;  // all scripts of one frame together
   int callDepth = 200;
   std::size_t stackValues = 65536;
   std::size_t arrayLength = 1 << 20;
@@ -204,7 +204,7 @@ class Machine {
   void GetUrl(std::string_view url, std::string_view target);
   void ReadConstantPool(Context& ctx, const ActionRecord& record);
   void SetTarget(Context& ctx, ClipId clip);
-  void PushBool(bool value);  // numbers 1 and 0 in SWF 4
+  void PushBool(bool value);  // a boolean in every version (SWF 4 prints it as 1 or 0)
   Value Pop(Context& ctx);
   void PushValue(Value value);
   std::vector<Value> PopArgs(Context& ctx);  // a count, then that many values

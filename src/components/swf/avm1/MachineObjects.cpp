@@ -49,6 +49,9 @@ Value Machine::ToPrimitive(const Value& value, Hint hint) {
       hint == Hint::String || (hint == Hint::None && object->Class() == ObjectClass::Date);
   if (stringFirst && isDisplay)
     return Value(ClipTargetPath(object->Clip(), false));
+  // A clip that has gone has no path left: it reads as empty text.
+  if (stringFirst && object->Class() == ObjectClass::Clip)
+    return Value("");
   const Value method = Get(value, stringFirst ? "toString" : "valueOf");
   if (method.AsObject() && method.AsObject()->Function()) {
     Value result = Call(method, object, {});
@@ -117,9 +120,13 @@ std::string Machine::TypeOf(const Value& value) {
   Object* object = value.AsObject();
   if (object->Function())
     return "function";
-  if (object->Class() == ObjectClass::Clip && object->Clip() != kNoClip &&
-      !host_.IsTextField(object->Clip()))
-    return "movieclip";
+  if (object->Class() == ObjectClass::Clip) {
+    // A clip that has gone is still one, though no longer on any timeline.
+    const bool field = object->Clip() == kNoClip ? object->Proto() == protos_.textField
+                                                 : host_.IsTextField(object->Clip());
+    if (!field)
+      return "movieclip";
+  }
   return "object";
 }
 
@@ -128,8 +135,14 @@ bool Machine::Equals(const Value& a, const Value& b) {
     return StrictEquals(a, b);
   if (a.IsNullish() && b.IsNullish())
     return true;
-  if (a.IsNullish() || b.IsNullish())
-    return false;
+  if (a.IsNullish() || b.IsNullish()) {
+    // An object without any valueOf (one that inherits nothing) stands for undefined.
+    const Value& other = a.IsNullish() ? b : a;
+    if (!other.IsObject())
+      return false;
+    const Object* valueOf = Get(other, "valueOf").AsObject();
+    return !(valueOf && valueOf->Function());
+  }
   if (a.IsBoolean())
     return Equals(Value(a.AsBoolean() ? 1.0 : 0.0), b);
   if (b.IsBoolean())
@@ -169,7 +182,7 @@ Value Machine::GetOwnOrInherited(Object* object, const std::string& key, std::st
       if (GetClipMember(o, key, name, &member))
         return member;
     }
-    if (Property* p = o->Find(key)) {
+    if (Property* p = o->Find(key); p && !(p->flags & kVersionHidden)) {
       if (!(p->flags & kVirtual))
         return p->value;
       const Value getter = p->value;  // the call may move the property
@@ -192,7 +205,7 @@ bool Machine::PutVirtual(Object* object, const std::string& key, const Value& va
   int hops = 0;
   for (Object* o = object; o && hops < kMaxChain; o = o->Proto(), ++hops) {
     Property* p = o->Find(key);
-    if (!p)
+    if (!p || (p->flags & kVersionHidden))
       continue;
     if (!(p->flags & kVirtual))
       return false;
@@ -248,7 +261,7 @@ void Machine::Put(Object* object, std::string_view name, const Value& value) {
     return;
   const std::string key = Key(name);
   if (key == "__proto__") {
-    if (value.IsObject() || value.IsNull())
+    if (value.IsObject() || value.IsNullish())  // undefined, as null, leaves no prototype
       object->SetProto(value.AsObject());
     return;
   }

@@ -22,8 +22,13 @@ Property* Object::Find(const std::string& key) {
 
 void Object::Set(const std::string& key, std::string_view name, Value value, std::uint8_t flags) {
   if (Property* p = Find(key)) {
-    if (!(p->flags & kReadOnly))
+    if (p->flags & kVersionHidden) {
+      p->flags = std::uint8_t(p->flags & ~(kVersionHidden | kVirtual));
+      p->setter = nullptr;
       p->value = std::move(value);
+    } else if (!(p->flags & kReadOnly)) {
+      p->value = std::move(value);
+    }
     return;
   }
   SyncElementOrder();

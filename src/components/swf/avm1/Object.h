@@ -35,6 +35,9 @@ enum PropertyFlag : std::uint8_t {
   kDontDelete = 2,
   kReadOnly = 4,
   kVirtual = 8,  // addProperty's: the value is the getter, `setter` the setter
+  // ASSetPropFlags's bits for a later player version than the movie's: reads and writes pass the
+  // property by (as if it were not there) until a script writes it again.
+  kVersionHidden = 16,
 };
 
 struct Property {

@@ -86,15 +86,18 @@ double ParseDigits(std::string_view text, int radix, bool* any) {
 
 double StringToNumber(std::string_view text, int version) {
   const double invalid = version <= 4 ? 0.0 : kNaN;
-  text = Trim(text);
-  if (text.empty())
+  if (Trim(text).empty())
     return version <= 6 ? 0.0 : kNaN;
+  // White space may lead a number, never follow it.
+  while (IsSpace(text.front()))
+    text.remove_prefix(1);
   if (version <= 4) {
     // SWF 4 reads the number the text starts with, and 0 when it starts with none.
     const std::size_t length = DecimalPrefix(text);
     return length == 0 ? 0.0 : ParseDecimal(text.substr(0, length));
   }
-  if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+  // Hexadecimal text is a number from SWF 6 on.
+  if (version >= 6 && text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
     bool any = false;
     const std::string_view digits = text.substr(2);
     const double value = ParseDigits(digits, 16, &any);

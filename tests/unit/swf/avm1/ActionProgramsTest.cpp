@@ -102,8 +102,23 @@ std::vector<Program> ConversionPrograms() {
           "number:2"),
       Expr(
           "Swf5TextIsNaN", 5, [](Asm& a) { a.S("abc").I(2).A(Op::Add); }, "number:NaN"),
+      // An object that inherits nothing has no valueOf: it equals undefined.
       Expr(
-          "Swf4EqualsGivesNumber", 4, [](Asm& a) { a.I(3).S("3").A(Op::Equals); }, "number:1"),
+          "BareObjectEqualsUndefined", 6,
+          [](Asm& a) {
+            a.S("o").I(0).A(Op::InitObject).A(Op::SetVariable);
+            a.Get("o").S("__proto__").Undef().A(Op::SetMember);
+            a.Get("o").Undef().A(Op::Equals2);
+          },
+          "boolean:true"),
+      Expr(
+          "ObjectIsNotUndefined", 6,
+          [](Asm& a) { a.I(0).A(Op::InitObject).Undef().A(Op::Equals2); }, "boolean:false"),
+      Expr(
+          "Swf4EqualsGivesBoolean", 4, [](Asm& a) { a.I(3).S("3").A(Op::Equals); }, "boolean:true"),
+      Expr(
+          "Swf4BooleanPrintsAsDigit", 4,
+          [](Asm& a) { a.I(3).S("3").A(Op::Equals).A(Op::ToString); }, "string:1"),
       Expr(
           "Swf5EqualsGivesBoolean", 5, [](Asm& a) { a.I(3).S("3").A(Op::Equals); }, "boolean:true"),
       Expr(
@@ -132,8 +147,17 @@ std::vector<Program> ConversionPrograms() {
           "FloatPush", 6, [](Asm& a) { a.F(1.5f).A(Op::ToString); }, "string:1.5"),
       Expr(
           "HexText", 6, [](Asm& a) { a.S("0x1F").A(Op::ToNumber); }, "number:31"),
+      // An array of more elements than the stack holds is none, and takes nothing from it.
       Expr(
-          "PaddedText", 6, [](Asm& a) { a.S(" 12 ").A(Op::ToNumber); }, "number:12"),
+          "InitArrayPastTheStack", 6,
+          [](Asm& a) { a.S("kept").N(4294967297.0).A(Op::InitArray).A(Op::TypeOf).A(Op::Add2); },
+          "string:keptundefined"),
+      Expr(
+          "HexTextSwf5", 5, [](Asm& a) { a.S("0x1F").A(Op::ToNumber); }, "number:NaN"),
+      Expr(
+          "LeadingSpaceText", 6, [](Asm& a) { a.S(" \n12").A(Op::ToNumber); }, "number:12"),
+      Expr(
+          "TrailingSpaceText", 6, [](Asm& a) { a.S("12 ").A(Op::ToNumber); }, "number:NaN"),
       Expr(
           "ExponentText", 6, [](Asm& a) { a.S("1e3").A(Op::ToNumber); }, "number:1000"),
       Expr(
@@ -307,8 +331,29 @@ void CallMethodReading(Asm& a, const char* name) {
   a.A(Op::SetMember).I(0).Get("o").S("f").A(Op::CallMethod);
 }
 
+// result = o.p after o = {p: 1}; ASSetPropFlags(o, "p", bits, 0) and then `then`.
+Program HiddenByVersion(
+    const char* name, int version, int bits, const char* expected,
+    std::function<void(Asm&)> then = [](Asm&) {}) {
+  return {name, version,
+          [bits, then](Asm& a) {
+            a.S("o").S("p").I(1).I(1).A(Op::InitObject).A(Op::SetVariable);
+            a.I(0).I(bits).S("p").Get("o").I(4).S("ASSetPropFlags").A(Op::CallFunction);
+            a.A(Op::Pop);
+            then(a);
+            a.S("result").Get("o").Member("p").A(Op::SetVariable);
+          },
+          expected};
+}
+
 std::vector<Program> ObjectPrograms() {
   return {
+      // ASSetPropFlags's version bits hide a property from movies older than that version.
+      HiddenByVersion("VersionBitHidesFromOlderMovie", 8, 0x2000, "undefined"),
+      HiddenByVersion("VersionBitShowsToItsVersion", 9, 0x2000, "number:1"),
+      HiddenByVersion("Swf7BitHidesFromSwf6", 6, 0x100, "undefined"),
+      HiddenByVersion("HiddenPropertyWrittenAgainShows", 8, 0x4000, "number:2",
+                      [](Asm& a) { a.Get("o").S("p").I(2).A(Op::SetMember); }),
       {"ForInNewestFirst", 6,
        [](Asm& a) {
          a.S("o").S("a").I(1).I(1).A(Op::InitObject).A(Op::SetVariable);

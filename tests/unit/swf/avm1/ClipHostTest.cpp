@@ -179,10 +179,17 @@ TEST_F(ClipHost, RemovedClipIsForgotten) {
       .Get("inner")
       .A(Op::TypeOf)
       .A(Op::Add2)
+      .S(" [")
+      .A(Op::Add2)
+      .Get("keep")
+      .A(Op::Add2)
+      .S("]")
+      .A(Op::Add2)
       .A(Op::SetVariable);
   ASSERT_EQ(Run(a), RunResult::Completed);
   EXPECT_EQ(host.clips.count(inner), 0u);
-  EXPECT_EQ(Result(), "string:object undefined");
+  // A reference kept to a removed clip is still a movie clip, with no path left to print.
+  EXPECT_EQ(Result(), "string:movieclip undefined []");
 }
 
 TEST_F(ClipHost, CreatedAndAttachedClips) {
