@@ -21,7 +21,7 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "tests" / "wine"))
 from bench import PLAYER, bench, close_enough  # noqa: E402
-from savers import fresh_name, make_picture, pack, settings_text  # noqa: E402
+from savers import make_picture, pack_in_prefix  # noqa: E402
 
 NAVY = (0, 0, 128)
 
@@ -44,11 +44,7 @@ def settings(items):
 
 def first_picture(b, player, items, limit=20):
     """Seconds to the first picture, and the longest time one screenshot took."""
-    folder = b.drive_c / "savers"
-    folder.mkdir(exist_ok=True)
-    preview = make_picture(b.work / "preview.png", 64, 48, "#336699")
-    saver = pack(folder, fresh_name("First"), settings_text(settings(items)), preview, items,
-                 player=player)
+    saver = pack_in_prefix(b, "First", settings(items), items, player)
     started = time.monotonic()
     show = b.run(saver, "/s")
     slowest_shot = 0.0

@@ -19,7 +19,7 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "tests" / "wine"))
 from bench import PLAYER, ROOT, bench  # noqa: E402
-from savers import fresh_name, make_picture, pack, settings_text  # noqa: E402
+from savers import make_picture, pack_in_prefix  # noqa: E402
 
 SWF_MOVIE = ROOT / "build" / "native" / "swf-movie"
 
@@ -31,11 +31,7 @@ def settings(item):
 
 
 def key_to_end(b, player, item, limit):
-    folder = b.drive_c / "savers"
-    folder.mkdir(exist_ok=True)
-    preview = make_picture(b.work / "preview.png", 64, 48, "#336699")
-    saver = pack(folder, fresh_name("Busy"), settings_text(settings(item)), preview, [item],
-                 player=player)
+    saver = pack_in_prefix(b, "Busy", settings(item), [item], player)
     show = b.run(saver, "/s")
     try:
         b.wait_for_window("Lumavant", timeout=30, process=show)

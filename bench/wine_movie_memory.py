@@ -16,7 +16,7 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "tests" / "wine"))
 from bench import PLAYER, bench  # noqa: E402
-from savers import fresh_name, make_picture, pack, settings_text  # noqa: E402
+from savers import pack_in_prefix  # noqa: E402
 from wine_picture_memory import peak_kib  # noqa: E402
 
 
@@ -33,13 +33,9 @@ def empty_movie(path, width, height):
 
 
 def peak_while_playing(b, player, movie, display_size, seconds=8):
-    folder = b.drive_c / "savers"
-    folder.mkdir(exist_ok=True)
-    preview = make_picture(b.work / "preview.png", 64, 48, "#336699")
-    saver = pack(folder, fresh_name("Panel"), settings_text({
+    saver = pack_in_prefix(b, "Panel", {
         "Main": {"MediaFile": "1"}, "Media": {"File_1": movie.name},
-        "Flash": {"DisplaySize": display_size}, "General": {"AllowShowCaption": "0"}}),
-        preview, [movie], player=player)
+        "Flash": {"DisplaySize": display_size}, "General": {"AllowShowCaption": "0"}}, [movie], player)
     show = b.run(saver, "/s")
     peak = 0
     try:

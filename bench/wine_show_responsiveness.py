@@ -21,7 +21,7 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "tests" / "wine"))
 from bench import PLAYER, bench, build_windows_program  # noqa: E402
-from savers import fresh_name, make_picture, pack, settings_text  # noqa: E402
+from savers import make_picture, pack_in_prefix  # noqa: E402
 from test_media import make_avi, make_mp3, make_mp4, make_mpeg1  # noqa: E402
 
 
@@ -47,11 +47,7 @@ def settings(items, tracks):
 
 
 def measure(b, player, items, tracks, seconds, pinger):
-    name = fresh_name("Ping")
-    folder = b.drive_c / "savers"
-    folder.mkdir(exist_ok=True)
-    preview = make_picture(b.work / "preview.png", 64, 48, "#336699")
-    saver = pack(folder, name, settings_text(settings(items, tracks)), preview, items + tracks, player=player)
+    saver = pack_in_prefix(b, "Ping", settings(items, tracks), items + tracks, player)
     show = b.run(saver, "/s")
     try:
         # Through the bench, whose programs write to a log file: Wine's own processes keep a

@@ -39,6 +39,14 @@ def make_picture(path, width, height, color, text=None):
     return Path(path)
 
 
+def pack_in_prefix(wine, stem, sections, media=(), player=PLAYER):
+    """A saver of the given settings sections and media in C:\\savers of the bench's prefix, with a
+    small preview picture, for the benchmarks; returns its path."""
+    preview = make_picture(wine.work / "preview.png", 64, 48, "#336699")
+    return pack(wine.drive_c / "savers", fresh_name(stem), settings_text(sections), preview, media,
+                player=player)
+
+
 def write_png(path, width, height, row):
     """An 8-bit RGB PNG whose every row is the given bytes (3 per pixel), or row(y) when row is
     a function, written row by row so that even a picture of hundreds of megapixels costs no

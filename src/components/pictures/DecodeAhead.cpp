@@ -2,14 +2,6 @@
 
 namespace lumavant {
 
-namespace {
-
-bool SameSize(Size a, Size b) {
-  return a.Width == b.Width && a.Height == b.Height;
-}
-
-}  // namespace
-
 DecodeAheadLoader::DecodeAheadLoader(
     PictureLoader& direct, std::function<std::unique_ptr<PictureLoader>()> makeWorkerLoader)
     : direct_(direct), makeWorkerLoader_(std::move(makeWorkerLoader)) {}
@@ -40,7 +32,7 @@ void DecodeAheadLoader::DecodeAhead(const std::string& path, Size screen) {
 std::optional<Bitmap> DecodeAheadLoader::LoadForScreen(const std::string& path, Size screen) {
   {
     std::unique_lock lock(mutex_);
-    if (job_ && job_->Path == path && SameSize(job_->Screen, screen)) {
+    if (job_ && job_->Path == path && job_->Screen == screen) {
       if (started_)
         changed_.wait(lock, [&] { return !job_ || job_->Done; });
       if (job_ && job_->Done) {
