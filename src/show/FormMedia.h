@@ -89,6 +89,9 @@ class TFormMedia {
   void AudioPlayNotifyNoLength();
   // The Flash panel's size changed.
   void Panel1Resize();
+  // The Flash player's report that the movie it took could not be loaded after all (a player
+  // that loads on its own thread finds out late): the item is passed over as a broken one.
+  void FlashMovieFailed();
 
   // Sees every message taken from the queue; an exit input ends the show.
   void ApplicationEvents1Message(const InputMessage& input);
@@ -130,7 +133,11 @@ class TFormMedia {
   void SizeAndPlaceFlashPanel(const std::string& file);
   void TestFlashEnd();
   void EndFlashItem();
+  // Hides the panel and shows again what the movie covered.
+  void WithdrawFlashPanel(bool picShowWasVisible, bool videoWasVisible);
   void SkipItem();
+  // The next item comes at once, unless none can be shown.
+  void GoOnAtOnce();
   void AdvanceIndex();
   int ChooseEffectNumber(const std::string& transition);
 
@@ -149,6 +156,11 @@ class TFormMedia {
   bool flashPointerShown_ = false;    // the pointer is up for the movie now playing
   int restingFrame_ = 0;              // the frame of the last Timer_Flash test
   int restingTicks_ = 0;              // tests in a row that found the movie on restingFrame_
+  struct FlashItem {
+    int Index = -1;  // in the playlist
+    bool PicShowWasVisible = false, VideoWasVisible = false;
+  };
+  FlashItem flashItem_;  // the movie item now playing or loading
 };
 
 }  // namespace lumavant

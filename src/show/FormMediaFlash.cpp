@@ -54,20 +54,41 @@ bool TFormMedia::PresentFlash(const std::string& file) {
     c_.Flash.Play();
   });
   if (!started) {
-    c_.Window.SetFlashPanelVisible(false);
-    if (flashPointerShown_) {
-      c_.Platform.ShowCursor(false);
-      flashPointerShown_ = false;
-    }
-    c_.PicShow.SetVisible(picShowWasVisible);
-    c_.Window.SetVideoVisible(videoWasVisible);
+    WithdrawFlashPanel(picShowWasVisible, videoWasVisible);
     c_.TimerMedia.SetEnabled(true);
     return false;
   }
+  flashItem_ = {state_.CurrentIndex, picShowWasVisible, videoWasVisible};
   state_.FlashStillTicks = 0;
   restingTicks_ = 0;
   c_.TimerFlash.SetEnabled(true);
   return true;
+}
+
+void TFormMedia::WithdrawFlashPanel(bool picShowWasVisible, bool videoWasVisible) {
+  c_.Window.SetFlashPanelVisible(false);
+  if (flashPointerShown_) {
+    c_.Platform.ShowCursor(false);
+    flashPointerShown_ = false;
+  }
+  c_.PicShow.SetVisible(picShowWasVisible);
+  c_.Window.SetVideoVisible(videoWasVisible);
+}
+
+// Only while the item waits for its movie: a report that comes after the movie was given up
+// changes nothing.
+void TFormMedia::FlashMovieFailed() {
+  if (!c_.TimerFlash.Enabled() || flashItem_.Index < 0)
+    return;
+  c_.TimerFlash.SetEnabled(false);
+  c_.Flash.StopPlay();
+  WithdrawFlashPanel(flashItem_.PicShowWasVisible, flashItem_.VideoWasVisible);
+  state_.FlashStillTicks = 0;
+  restingTicks_ = 0;
+  if (std::size_t(flashItem_.Index) < unshowable_.size())
+    unshowable_[std::size_t(flashItem_.Index)] = true;
+  flashItem_ = {};
+  GoOnAtOnce();
 }
 
 void TFormMedia::SizeAndPlaceFlashPanel(const std::string& file) {
@@ -119,6 +140,7 @@ void TFormMedia::TestFlashEnd() {
 }
 
 void TFormMedia::EndFlashItem() {
+  flashItem_ = {};
   state_.FlashStillTicks = 0;
   restingTicks_ = 0;
   c_.TimerMedia.SetEnabled(true);

@@ -88,12 +88,17 @@ void TFormMedia::DecodeNextAhead() {
 
 void TFormMedia::SkipItem() {
   AdvanceIndex();
+  GoOnAtOnce();
+}
+
+void TFormMedia::GoOnAtOnce() {
   if (std::all_of(unshowable_.begin(), unshowable_.end(), [](bool bad) { return bad; })) {
     c_.TimerMedia.SetEnabled(false);  // nothing can be shown: the background stays
     return;
   }
   // The next item comes at once rather than an interval later.
   c_.TimerMedia.SetInterval(kFirstTickMs);
+  c_.TimerMedia.SetEnabled(true);
 }
 
 void TFormMedia::PlaceCaption(const std::string& text) {

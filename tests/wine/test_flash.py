@@ -301,9 +301,12 @@ class BusyMovies(FlashCase):
 
 
 class BrokenMovies(FlashCase):
-    def check_skipped(self, size, label):
+    def check_skipped(self, size, label, bad_movie=None):
         bad = self.media / "bad.swf"
-        bad.write_bytes(b"FWS\x08junk")
+        if bad_movie:
+            bad_movie(bad)
+        else:
+            bad.write_bytes(b"FWS\x08junk")
         picture = make_picture(self.media / "blue.png", 300, 200, "#1e1ec8")
         show = self.movie_show({"DisplaySize": size}, [bad, picture], ["bad.swf", "blue.png"], wait=2.0)
         shot = self.shot(label)
@@ -316,6 +319,13 @@ class BrokenMovies(FlashCase):
 
     def test_movie_the_player_refuses_is_skipped_without_a_message(self):
         self.check_skipped("6", "refused")
+
+    def test_movie_refused_while_it_loads_is_skipped_without_a_message(self):
+        """Its header is sound, so the panel takes it; the player refuses it on its own thread
+        (its bitmaps claim more pixels than one movie may decode), and the show goes on."""
+        self.check_skipped("0", "refused-late",
+                           lambda path: subprocess.run([str(SWF_MOVIE), "over-budget", "400", "300", str(path)],
+                                                       check=True, timeout=30))
 
 
 class MouseOverMovies(FlashCase):

@@ -21,6 +21,13 @@
 //                                             (32, 192, 64) and a transparent yellow:
 //                                               row 0: blue, red, green, blue
 //                                               row 1: blue, blue, red, green
+//   swf-movie heavy W H OUT.swf                the one-colour green (40, 160, 90) stage of
+//                                             slow-script, with four 4096 x 4096 lossless
+//                                             bitmaps defined (never shown) that take a
+//                                             second or so to decode as the movie loads
+//   swf-movie over-budget W H OUT.swf          the same stage with nine bitmaps that claim
+//                                             8192 x 4096 pixels each: more than the player
+//                                             decodes for one movie, so it refuses the movie
 // With more than one frame, a white square moves along the bottom edge, one step a frame.
 
 #include <cmath>
@@ -30,6 +37,8 @@
 #include <iostream>
 #include <numbers>
 #include <string>
+
+#include <zlib.h>
 
 #include "../../tests/unit/pictures/GifTestFiles.h"
 #include "../../tests/unit/swf/avm1/ActionAssembler.h"
@@ -277,13 +286,18 @@ std::string GifMovie() {
   return movie.Bytes();
 }
 
+// The stage in one green (40, 160, 90); returns the shape's id.
+std::uint16_t OneColourStage(MovieWriter& movie, int width, int height) {
+  ShapeBuilder panel;
+  panel.Rectangle({0, width * kTwips, 0, height * kTwips}, panel.SolidFill({40, 160, 90}));
+  return movie.DefineShape(panel);
+}
+
 // A movie whose script never gives the player a rest: new Array(2^20), then sorts it in an
 // endless loop. A show playing it must still end on a key at once.
 std::string SlowScript(int width, int height) {
   MovieWriter movie(8, width, height, 12);
-  ShapeBuilder panel;
-  panel.Rectangle({0, width * kTwips, 0, height * kTwips}, panel.SolidFill({40, 160, 90}));
-  const std::uint16_t panelId = movie.DefineShape(panel);
+  const std::uint16_t panelId = OneColourStage(movie, width, height);
   const std::string code(
       // a = new Array(1048576)
       "\x96\x14\x00"
@@ -309,6 +323,39 @@ std::string SlowScript(int width, int height) {
   return movie.Bytes();
 }
 
+constexpr std::uint16_t kTagDefineBitsLossless2 = 36;
+
+// A DefineBitsLossless2 tag's body: 32-bit ARGB pixels in zlib data (given already packed).
+std::string LosslessBody(std::uint16_t id, int width, int height, const std::string& packed) {
+  std::string body = {char(id & 0xFF),  char(id >> 8),       char(5),          char(width & 0xFF),
+                      char(width >> 8), char(height & 0xFF), char(height >> 8)};
+  return body + packed;
+}
+
+// The green stage, with bitmaps that are decoded when the movie loads but never drawn.
+std::string BitmapLoad(int width, int height, bool overBudget) {
+  MovieWriter movie(8, width, height, 12);
+  const std::uint16_t panelId = OneColourStage(movie, width, height);
+  const int count = overBudget ? 9 : 4;
+  const int side = overBudget ? 8192 : 4096, across = 4096;
+  std::string packed;
+  if (overBudget) {
+    packed = "x";  // refused by what the tags claim, before any pixel is inflated
+  } else {
+    const std::string pixels(std::size_t(side) * across * 4, '\x7F');
+    uLongf size = compressBound(uLong(pixels.size()));
+    packed.resize(size);
+    compress2(reinterpret_cast<Bytef*>(packed.data()), &size,
+              reinterpret_cast<const Bytef*>(pixels.data()), uLong(pixels.size()), 6);
+    packed.resize(size);
+  }
+  TagList& t = movie.Timeline();
+  for (int i = 0; i < count; ++i)
+    t.Tag(kTagDefineBitsLossless2, LosslessBody(movie.NextId(), side, across, packed));
+  t.Place(Placement::New(1, panelId)).ShowFrame();
+  return movie.Bytes();
+}
+
 int Usage() {
   std::cerr << "usage: swf-movie demo OUT.swf\n"
                "       swf-movie panes WIDTH HEIGHT FRAMES OUT.swf\n"
@@ -317,7 +364,9 @@ int Usage() {
                "       swf-movie soundtrack WIDTH HEIGHT OUT.swf\n"
                "       swf-movie text OUT.swf\n"
                "       swf-movie gif OUT.swf\n"
-               "       swf-movie slow-script WIDTH HEIGHT OUT.swf\n";
+               "       swf-movie slow-script WIDTH HEIGHT OUT.swf\n"
+               "       swf-movie heavy WIDTH HEIGHT OUT.swf\n"
+               "       swf-movie over-budget WIDTH HEIGHT OUT.swf\n";
   return 2;
 }
 
@@ -352,6 +401,12 @@ int main(int argc, char** argv) {
     if (width < 2 || height < 2 || width > 4000 || height > 4000)
       return Usage();
     movie = SlowScript(width, height);
+    out = argv[4];
+  } else if ((what == "heavy" || what == "over-budget") && argc == 5) {
+    const int width = std::atoi(argv[2]), height = std::atoi(argv[3]);
+    if (width < 2 || height < 2 || width > 4000 || height > 4000)
+      return Usage();
+    movie = BitmapLoad(width, height, what == "over-budget");
     out = argv[4];
   } else if (what == "soundtrack" && argc == 5) {
     const int width = std::atoi(argv[2]), height = std::atoi(argv[3]);

@@ -7,6 +7,7 @@
 
 #include "components/swf/avm1/Machine.h"
 #include "components/swf/characters/Movie.h"
+#include "components/swf/file/SwfFile.h"
 #include "components/swf/display/Timeline.h"
 #include "components/swf/render/Renderer.h"
 #include "components/swf/script/ScriptHost.h"
@@ -24,6 +25,11 @@ constexpr int kMaxCatchUpFrames = 60;
 // Catching up stops once it has taken this long: frames whose scripts take all their time would
 // otherwise keep the host from drawing for up to the catch-up's count of such frames.
 constexpr auto kMaxCatchUpTime = std::chrono::milliseconds(250);
+
+// Stage pixels of a twips extent, as the loaded movie gives them.
+int StagePixels(double twips) {
+  return std::max(1, int(std::lround(twips / kTwipsPerPixel)));
+}
 
 class MoviePlayer final : public Player {
  public:
@@ -48,10 +54,8 @@ class MoviePlayer final : public Player {
 
   Size StageSize() const override {
     const TwipRect& stage = movie_.Header.Stage;
-    const auto pixels = [](double twips) {
-      return std::max(1, int(std::lround(twips / kTwipsPerPixel)));
-    };
-    return {pixels(double(stage.XMax) - stage.XMin), pixels(double(stage.YMax) - stage.YMin)};
+    return {StagePixels(double(stage.XMax) - stage.XMin),
+            StagePixels(double(stage.YMax) - stage.YMin)};
   }
 
   double FrameRate() const override {
@@ -204,6 +208,27 @@ class MoviePlayer final : public Player {
 };
 
 }  // namespace
+
+Player::Preview Player::Probe(std::vector<std::uint8_t> start) {
+  // Inflating more than this could not help: a movie sets its background before it draws.
+  constexpr std::size_t kProbeBodyBytes = 64 * 1024;
+  const SwfFile file = OpenSwfStart(std::move(start), kProbeBodyBytes);
+  CheckStage(file.Header);
+  const TwipRect& stage = file.Header.Stage;
+  Preview preview;
+  preview.Stage = {StagePixels(double(stage.XMax) - stage.XMin),
+                   StagePixels(double(stage.YMax) - stage.YMin)};
+  preview.Background = MakePixel(255, 255, 255);
+  TagWalker walker(file.Body.data() + file.TagsOffset, file.Body.size() - file.TagsOffset);
+  Tag tag;
+  while (walker.Next(tag) && tag.Code != tags::ShowFrame) {
+    if (tag.Code == tags::SetBackgroundColor && tag.Size >= 3) {
+      preview.Background = MakePixel(tag.Data[0], tag.Data[1], tag.Data[2]);
+      break;
+    }
+  }
+  return preview;
+}
 
 std::unique_ptr<Player> Player::Load(std::vector<std::uint8_t> bytes, ImageDecoder& decoder,
                                      std::shared_ptr<DeviceFonts> fonts, sound::Mp3Decoder* mp3) {

@@ -32,6 +32,15 @@ class Player {
                                       std::shared_ptr<DeviceFonts> fonts = nullptr,
                                       sound::Mp3Decoder* mp3 = nullptr);
 
+  // What the first bytes of a movie tell before it is loaded (any prefix of the file will do;
+  // a few kilobytes hold the header and the first tags): throws SwfError when they are no movie
+  // the player plays. The background is the one set before the first frame, white without one.
+  struct Preview {
+    Size Stage;
+    Pixel Background = 0;
+  };
+  static Preview Probe(std::vector<std::uint8_t> start);
+
   virtual ~Player() = default;
 
   // The stage in whole pixels (at least 1 x 1) and the frame rate in frames per second (a

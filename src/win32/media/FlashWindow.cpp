@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "win32/base/ComApartment.h"
 #include "win32/media/AcmMp3Decoder.h"
 #include "win32/media/GdiDeviceFonts.h"
 #include "win32/media/MediaTrace.h"
@@ -16,6 +17,7 @@
 #include "win32/pictures/WicPictureLoader.h"
 #include "components/pictures/GifDecoder.h"
 #include "package/FileSystem.h"
+#include "package/NativeFile.h"
 #include "win32/base/DrawBitmap.h"
 
 namespace lumavant {
@@ -28,14 +30,26 @@ constexpr std::int64_t kMaxMovieBytes = std::int64_t(256) * 1024 * 1024;
 constexpr double kMinFrameMs = 8.0;
 // Pointer input held for the worker between two frames; more is dropped.
 constexpr std::size_t kMaxPointerInputs = 64;
+// What the window thread reads of a movie before handing it to the worker: the header and the
+// first tags, the background among them.
+constexpr std::size_t kMovieStartBytes = 16 * 1024;
+// Posted by the worker to the panel itself: the movie numbered wParam did not load.
+constexpr UINT kMovieFailed = WM_APP + 1;
+
+// Thrown on the worker when the movie it loads is no longer wanted.
+struct LoadCancelled {};
 
 // The pictures a movie embeds: JPEG and PNG decoded by the Windows Imaging Component, GIF by our
 // own decoder, which places the first image on its logical screen as the plugin showed it (WIC
 // gives the frame alone, at its own size).
+// A load whose movie is no longer wanted ends at its next picture.
 class WicMovieImages : public swf::ImageDecoder {
  public:
-  explicit WicMovieImages(WicPictureLoader& loader) : loader_(loader) {}
+  WicMovieImages(WicPictureLoader& loader, std::function<bool()> wanted)
+      : loader_(loader), wanted_(std::move(wanted)) {}
   Bitmap Decode(const std::uint8_t* data, std::size_t size) override {
+    if (!wanted_())
+      throw LoadCancelled{};
     if (size >= 4 && std::memcmp(data, "GIF8", 4) == 0)
       return DecodeGif(ByteView(data, size));
     return loader_.DecodeBytes(std::string(reinterpret_cast<const char*>(data), size));
@@ -43,22 +57,46 @@ class WicMovieImages : public swf::ImageDecoder {
 
  private:
   WicPictureLoader& loader_;
+  std::function<bool()> wanted_;
 };
 
-std::vector<std::uint8_t> ReadMovieFile(const std::string& path) {
-  const std::int64_t size = FileSize(path);
+void CheckMovieSize(const std::string& path, std::int64_t size) {
   if (size < 0)
     throw FlashError("The movie " + path + " does not exist.");
   if (size > kMaxMovieBytes)
     throw FlashError("The movie " + path + " is too large.");
+}
+
+std::vector<std::uint8_t> ReadMovieStart(const std::string& path) {
+  CheckMovieSize(path, FileSize(path));
+  try {
+    NativeFile file = NativeFile::OpenForReading(path, ShareMode::ReadWrite);
+    std::vector<std::uint8_t> start(kMovieStartBytes);
+    std::size_t got = 0;
+    while (got < start.size()) {
+      const std::size_t n = file.Read(start.data() + got, start.size() - got);
+      if (n == 0)
+        break;
+      got += n;
+    }
+    start.resize(got);
+    return start;
+  } catch (const FileError& error) {
+    throw FlashError(error.what());
+  }
+}
+
+std::vector<std::uint8_t> ReadMovieFile(const std::string& path) {
+  CheckMovieSize(path, FileSize(path));
   const std::string bytes = ReadWholeFile(path);
   return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
 }
 
 }  // namespace
 
-FlashWindow::FlashWindow(HWND parent, std::function<void()> onResize)
-    : parent_(parent), pictures_(std::make_unique<WicPictureLoader>()) {
+FlashWindow::FlashWindow(HWND parent, std::function<void()> onResize,
+                         std::function<void()> onMovieFailed)
+    : parent_(parent), onMovieFailed_(std::move(onMovieFailed)) {
   Window::Create("TShockwaveFlash", 0, WS_CHILD | WS_CLIPSIBLINGS, "", 0, 0, 0, 0, parent);
   onResize_ = std::move(onResize);  // after creation: the window's first WM_SIZE is not a change
   worker_ = std::thread([this] { Run(); });
@@ -68,6 +106,7 @@ FlashWindow::~FlashWindow() {
   {
     std::lock_guard lock(mutex_);
     quit_ = true;
+    wantedMovie_ = 0;  // a load under way ends at its next picture
     InterruptMovie();
   }
   wake_.notify_all();
@@ -171,30 +210,27 @@ void FlashWindow::Halt() {
     MediaTrace("flash sound frames " + std::to_string(output_->FramesWritten()));
 }
 
+// Only the first bytes are read here: a file that is missing, too large or no movie is refused
+// at once, and the worker reads and loads the rest. A movie that fails there is reported
+// through onMovieFailed.
 void FlashWindow::SetMovie(const std::string& path) {
-  std::unique_ptr<swf::Player> movie;
+  swf::Player::Preview preview;
   try {
-    WicMovieImages images(*pictures_);
-    AcmMp3Decoder mp3;
-    movie =
-        swf::Player::Load(ReadMovieFile(path), images, std::make_shared<GdiDeviceFonts>(), &mp3);
+    preview = swf::Player::Probe(ReadMovieStart(path));
   } catch (const FlashError&) {
     throw;
   } catch (const std::exception& error) {
     throw FlashError("The movie " + path + " cannot be played: " + error.what());
   }
-  if (movie->HasSound())
-    OpenSoundOutput();
-  sound_.Set(nullptr);                    // the old movie's mixer goes with it
-  std::unique_ptr<swf::Player> unplayed;  // a movie handed over before that the worker never took
+  sound_.Set(nullptr);  // the old movie's mixer goes with it
   {
     std::lock_guard lock(mutex_);
     InterruptMovie();
     playing_ = false;
     halt_ = restart_ = false;
-    background_ = movie->BackgroundColor();
-    unplayed = std::move(incoming_);
-    incoming_ = std::move(movie);
+    background_ = preview.Background;
+    load_ = LoadRequest{path, ++moviesHandedOver_};
+    wantedMovie_ = moviesHandedOver_;
     pointer_.clear();
     currentFrame_ = 0;
     framesDrawn_ = 0;
@@ -203,6 +239,7 @@ void FlashWindow::SetMovie(const std::string& path) {
     std::lock_guard lock(frameMutex_);
     frame_ = Bitmap();
   }
+  MediaTrace("flash movie handed over " + path);
   Wake();
   InvalidateRect(Handle(), nullptr, FALSE);
 }
@@ -210,7 +247,7 @@ void FlashWindow::SetMovie(const std::string& path) {
 void FlashWindow::Play() {
   {
     std::lock_guard lock(mutex_);
-    if (!movie_ && !incoming_)
+    if (!movie_ && !load_ && moviesHandedOver_ == 0)
       return;
     restart_ = true;
     halt_ = false;
@@ -294,9 +331,10 @@ void FlashWindow::Wake() {
 // The worker: at each frame time, or when asked, it takes the window thread's requests and
 // moves the movie on by the clock; while the panel is visible, it draws the frame and shows it.
 void FlashWindow::Run() noexcept {
+  MultithreadedApartment com;  // for the pictures of the movies it loads
   std::unique_lock lock(mutex_);
   while (!quit_) {
-    const bool moving = playing_ && (movie_ || incoming_);
+    const bool moving = playing_ && (movie_ || load_);
     if (moving && movie_) {
       const double periodMs = std::max(1000.0 / movie_->FrameRate(), kMinFrameMs);
       const double elapsedMs =
@@ -306,25 +344,29 @@ void FlashWindow::Run() noexcept {
                                               (std::floor(elapsedMs / periodMs) + 1) * periodMs));
       wake_.wait_until(lock, nextDue, [this] { return quit_ || redraw_; });
     } else {
-      wake_.wait(lock, [this] { return quit_ || redraw_ || (playing_ && (movie_ || incoming_)); });
+      wake_.wait(lock, [this] { return quit_ || redraw_ || (playing_ && (movie_ || load_)); });
     }
     if (quit_)
       break;
     Requests requests = TakeRequests();
     lock.unlock();
     requests.replaced.reset();  // a replaced movie is taken apart without the lock
+    if (requests.load)
+      LoadRequested(*requests.load, requests);
     Apply(requests);
     AdvanceAndDraw(requests);
     lock.lock();
   }
+  lock.unlock();
+  pictures_.reset();  // before COM is left
 }
 
 // Under the lock: takes up a movie handed over and everything asked since the last frame.
 FlashWindow::Requests FlashWindow::TakeRequests() {
   Requests requests;
-  if (incoming_) {
-    requests.replaced = std::move(movie_);
-    movie_ = std::move(incoming_);
+  if (load_) {
+    requests.load = std::exchange(load_, std::nullopt);
+    requests.replaced = std::move(movie_);  // nothing plays while the next one loads
   }
   requests.halt = std::exchange(halt_, false);
   requests.restart = std::exchange(restart_, false);
@@ -334,6 +376,53 @@ FlashWindow::Requests FlashWindow::TakeRequests() {
   requests.pointer.swap(pointer_);
   requests.view = view_;
   return requests;
+}
+
+// On the worker, without the lock. The movie comes into play only while it is still the one
+// wanted, and its clock starts then: a play asked for while it loaded begins at its first frame.
+void FlashWindow::LoadRequested(const LoadRequest& request, Requests& requests) {
+  std::unique_ptr<swf::Player> movie;
+  try {
+    movie = LoadMovie(request);
+  } catch (const LoadCancelled&) {
+    return;
+  } catch (const std::exception& error) {
+    MediaTrace("flash movie failed " + request.Path + ": " + error.what());
+    {
+      std::lock_guard lock(mutex_);
+      if (wantedMovie_ == request.Number)
+        playing_ = false;
+    }
+    PostMessage(Handle(), kMovieFailed, WPARAM(request.Number), 0);
+    return;
+  }
+  if (movie->HasSound())
+    OpenSoundOutput();
+  std::lock_guard lock(mutex_);  // released before an unwanted movie is taken apart
+  if (quit_ || wantedMovie_ != request.Number)
+    return;
+  movie_ = std::move(movie);
+  background_ = movie_->BackgroundColor();
+  if (playing_)
+    started_ = Clock::now();
+  requests.started = started_;
+  requests.playing = playing_;
+  requests.redraw = true;
+  MediaTrace("flash movie loaded " + request.Path);
+}
+
+std::unique_ptr<swf::Player> FlashWindow::LoadMovie(const LoadRequest& request) {
+  if (!pictures_)
+    pictures_ = std::make_unique<WicPictureLoader>();
+  WicMovieImages images(*pictures_,
+                        [this, number = request.Number] { return wantedMovie_ == number; });
+  AcmMp3Decoder mp3;
+  try {
+    return swf::Player::Load(ReadMovieFile(request.Path), images,
+                             std::make_shared<GdiDeviceFonts>(), &mp3);
+  } catch (const FileError& error) {
+    throw FlashError(error.what());
+  }
 }
 
 void FlashWindow::Apply(Requests& requests) {
@@ -448,6 +537,16 @@ LRESULT FlashWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_MOVE:
       UpdateView();
       return 0;
+    case kMovieFailed: {
+      bool latest = false;
+      {
+        std::lock_guard lock(mutex_);
+        latest = wParam == WPARAM(moviesHandedOver_);
+      }
+      if (latest && onMovieFailed_)
+        onMovieFailed_();
+      return 0;
+    }
     default:
       return Default(message, wParam, lParam);
   }

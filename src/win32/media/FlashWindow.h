@@ -1,13 +1,14 @@
 #pragma once
 // The Flash panel on Windows: a child window of the show window that plays a movie with our SWF
-// player. A worker thread owns the movie: it advances it by the clock at its frame rate, draws
-// each frame into a buffer of its own and swaps that in for the one on the screen, which it
-// blits to the window, so nothing flickers. The window thread never waits for the worker's
-// work: it hands requests over (a movie to take up, play, stop) under a short lock, interrupts
+// player. A worker thread owns the movie: it reads and loads it (pictures decoded, first frame's
+// scripts run), advances it by the clock at its frame rate, draws each frame into a buffer of
+// its own and swaps that in for the one on the screen, which it blits to the window, so nothing
+// flickers. The window thread never waits for the worker's work: it looks at the movie's first
+// bytes only, hands requests over (a movie to load, play, stop) under a short lock, interrupts
 // the scripts of a movie it stops or replaces, and paints from the buffer on the screen. Only
 // the part of the panel inside the show window is drawn. Hidden, the movie plays on but nothing
-// is drawn. Mouse input reaches the
-// panel, where the show's message hook sees it like any other queued message. The first movie
+// is drawn. Mouse input reaches the panel, where the show's message hook sees it like any other
+// queued message. The first movie
 // with sound opens the panel's one wave output, on a thread of its own (opening a device can
 // take seconds); it then plays the sound of whichever movie plays.
 
@@ -19,6 +20,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -38,8 +40,9 @@ class WaveOutput;
 class FlashWindow final : public Window, public FlashPanel, public FlashPlayer {
  public:
   // A hidden child of parent; onResize runs on the window thread whenever the panel's size
-  // changes. Throws std::runtime_error when Windows refuses the window.
-  FlashWindow(HWND parent, std::function<void()> onResize);
+  // changes, onMovieFailed when the movie SetMovie took last turns out not to load on the
+  // worker. Throws std::runtime_error when Windows refuses the window.
+  FlashWindow(HWND parent, std::function<void()> onResize, std::function<void()> onMovieFailed);
   ~FlashWindow() override;
 
   // The panel.
@@ -69,7 +72,12 @@ class FlashWindow final : public Window, public FlashPanel, public FlashPlayer {
   struct PointerInput {
     int X = 0, Y = 0, Button = -1;
   };
+  struct LoadRequest {
+    std::string Path;
+    std::uint64_t Number = 0;  // counts the movies handed over; the latest is the one wanted
+  };
   struct Requests {
+    std::optional<LoadRequest> load;        // a movie to load in place of the one playing
     std::unique_ptr<swf::Player> replaced;  // the movie the worker gave up, to end unlocked
     bool halt = false, restart = false, playing = false, redraw = false;
     Clock::time_point started;
@@ -80,6 +88,8 @@ class FlashWindow final : public Window, public FlashPanel, public FlashPlayer {
   void Paint();
   void Run() noexcept;
   Requests TakeRequests();
+  void LoadRequested(const LoadRequest& request, Requests& requests);
+  std::unique_ptr<swf::Player> LoadMovie(const LoadRequest& request);
   void Apply(Requests& requests);
   void AdvanceAndDraw(const Requests& requests);
   void ShowFrame();
@@ -95,8 +105,8 @@ class FlashWindow final : public Window, public FlashPanel, public FlashPlayer {
 
   HWND parent_;
   std::function<void()> onResize_;
+  std::function<void()> onMovieFailed_;
   bool aligned_ = false;
-  std::unique_ptr<WicPictureLoader> pictures_;
 
   // Shared with the worker, under mutex_, which neither side holds for longer than it takes
   // to read or write these.
@@ -105,9 +115,10 @@ class FlashWindow final : public Window, public FlashPanel, public FlashPlayer {
   // The movie the worker plays. Only the worker replaces it, under the lock, and only the worker
   // calls it, but for Interrupt, which the window thread calls under the lock.
   std::unique_ptr<swf::Player> movie_;
-  std::unique_ptr<swf::Player> incoming_;  // loaded by the window thread for the worker
-  bool halt_ = false;                      // stop the movie and its sounds
-  bool restart_ = false;                   // play it from its first frame
+  std::optional<LoadRequest> load_;  // a movie handed over that the worker has not taken up
+  std::uint64_t moviesHandedOver_ = 0;
+  bool halt_ = false;     // stop the movie and its sounds
+  bool restart_ = false;  // play it from its first frame
   bool playing_ = false;
   bool redraw_ = false;  // draw now, even when no frame is due
   bool quit_ = false;
@@ -120,7 +131,11 @@ class FlashWindow final : public Window, public FlashPanel, public FlashPlayer {
   Rect view_;             // the part of the panel inside the show window
 
   // The worker's own.
-  Bitmap back_;  // the frame being drawn
+  Bitmap back_;                                 // the frame being drawn
+  std::unique_ptr<WicPictureLoader> pictures_;  // the movies' pictures, with COM of the worker
+
+  // The movie last handed over: a load of an earlier one ends at its next picture.
+  std::atomic<std::uint64_t> wantedMovie_{0};
 
   // The frame on the screen, under frameMutex_: the worker swaps a new one in and blits it, the
   // window thread paints from it.

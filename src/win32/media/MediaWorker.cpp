@@ -1,12 +1,13 @@
 #include "win32/media/MediaWorker.h"
 
-#include <objbase.h>
-
 #include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <thread>
+
+#include "win32/base/ComApartment.h"
 
 namespace lumavant {
 
@@ -27,7 +28,7 @@ struct MediaWorker::Shared {
 
 MediaWorker::MediaWorker() : shared_(std::make_shared<Shared>()) {
   std::thread([shared = shared_] {
-    CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+    std::optional<MultithreadedApartment> com(std::in_place);
     std::unique_lock lock(shared->Mutex);
     for (;;) {
       shared->Changed.wait(lock, [&] { return shared->Ending || !shared->Jobs.empty(); });
@@ -41,7 +42,7 @@ MediaWorker::MediaWorker() : shared_(std::make_shared<Shared>()) {
       lock.lock();
     }
     lock.unlock();
-    CoUninitialize();
+    com.reset();
     lock.lock();
     shared->Ended = true;
     shared->Changed.notify_all();

@@ -4,6 +4,7 @@
 
 #include "win32/media/DirectShowMusic.h"
 #include "win32/media/DirectShowVideo.h"
+#include "win32/base/ComApartment.h"
 #include "win32/media/FlashWindow.h"
 #include "win32/media/MediaFoundationApi.h"
 #include "win32/media/MediaTrace.h"
@@ -35,10 +36,7 @@ class ThreadWicPictureLoader final : public PictureLoader {
   }
 
  private:
-  struct ComScope {
-    ComScope() { CoInitializeEx(nullptr, COINIT_MULTITHREADED); }
-    ~ComScope() { CoUninitialize(); }
-  } com_;
+  MultithreadedApartment com_;
   WicPictureLoader wic_;
 };
 
@@ -59,10 +57,16 @@ ShowWindow::ShowWindow(Application& app, ShowPaths paths) : app_(app), platform_
   directPictures_ = std::make_unique<WicPictureLoader>();
   pictures_ = std::make_unique<DecodeAheadLoader>(
       *directPictures_, [] { return std::make_unique<ThreadWicPictureLoader>(); });
-  flash_ = std::make_unique<FlashWindow>(Handle(), [this] {
-    if (form_)
-      app_.Guard([&] { form_->Panel1Resize(); });
-  });
+  flash_ = std::make_unique<FlashWindow>(
+      Handle(),
+      [this] {
+        if (form_)
+          app_.Guard([&] { form_->Panel1Resize(); });
+      },
+      [this] {
+        if (form_)
+          app_.Guard([&] { form_->FlashMovieFailed(); });
+      });
   timerMedia_ = std::make_unique<WindowTimer>(Handle(), kTimerMedia);
   timerFlash_ = std::make_unique<WindowTimer>(Handle(), kTimerFlash);
   timerMusic_ = std::make_unique<WindowTimer>(Handle(), kTimerMusic);

@@ -164,6 +164,59 @@ INSTANTIATE_TEST_SUITE_P(
                       BrokenCase{"RefusedInFullScreen", 6, std::string("junk"), true}),
     [](const auto& info) { return std::string(info.param.Name); });
 
+// A player that loads on its own thread accepts the movie first and reports later that it
+// could not load it.
+TEST_F(FlashShowTest, MovieFailingAfterItWasTakenIsPassedOverLikeABrokenPicture) {
+  Playlist({"a.jpg", "late.swf", "c.jpg"}, "AllowMouseMove=1\r\n");
+  AddPicture("a.jpg", 100, 80);
+  AddPicture("c.jpg", 60, 40);
+  ASSERT_EQ(Create(), "");
+  WriteMovie("late.swf", 550, 400);
+  Form().Timer_MediaTimer();
+  Form().Timer_MediaTimer();
+  ASSERT_TRUE(timerFlash_.Enabled());
+  ASSERT_FALSE(player_.visible_);
+  ASSERT_EQ(platform_.cursorCount_, 0);
+
+  Form().FlashMovieFailed();
+  EXPECT_FALSE(surface_.flashVisible_);
+  EXPECT_TRUE(player_.visible_) << "the picture before is shown again";
+  EXPECT_EQ(platform_.cursorCount_, -1) << "the pointer is hidden again";
+  EXPECT_FALSE(timerFlash_.Enabled());
+  EXPECT_TRUE(timerMedia_.Enabled());
+  EXPECT_EQ(timerMedia_.Interval(), 100u) << "the next item comes at once";
+  EXPECT_TRUE(platform_.information_.empty());
+
+  Form().Timer_MediaTimer();
+  EXPECT_EQ(player_.executed_.back().width, 60);
+  Form().Timer_MediaTimer();  // a.jpg
+  const std::size_t calls = flash_.calls_.size();
+  Form().Timer_MediaTimer();  // late.swf: known bad, not tried again
+  EXPECT_EQ(flash_.calls_.size(), calls);
+  EXPECT_EQ(State().CurrentIndex, 2);
+}
+
+TEST_F(FlashShowTest, FailureReportedAfterTheMovieWasGivenUpChangesNothing) {
+  Playlist({"m.swf", "a.jpg"});
+  AddPicture("a.jpg", 100, 80);
+  ASSERT_EQ(Create(), "");
+  WriteMovie("m.swf", 100, 100);
+  Form().Timer_MediaTimer();
+  flash_.frame_ = 0;
+  for (int tick = 0; tick < 20; ++tick)
+    Form().Timer_FlashTimer();
+  ASSERT_FALSE(timerFlash_.Enabled());
+  Form().Timer_MediaTimer();  // a.jpg
+  ASSERT_TRUE(player_.visible_);
+
+  Form().FlashMovieFailed();
+  EXPECT_TRUE(player_.visible_);
+  EXPECT_EQ(timerMedia_.Interval(), 8000u);
+  const std::size_t calls = flash_.calls_.size();
+  Form().Timer_MediaTimer();
+  EXPECT_GT(flash_.calls_.size(), calls) << "the movie is tried again in its turn";
+}
+
 class FlashEndTest : public FlashShowTest {
  protected:
   void StartMovie(const std::string& settings = "") {

@@ -352,16 +352,20 @@ void CheckBitmapBudget(const SwfFile& file) {
 
 }  // namespace
 
-Movie LoadMovie(std::vector<std::uint8_t> bytes, ImageDecoder& decoder, sound::Mp3Decoder* mp3) {
-  SwfFile file = OpenSwf(std::move(bytes));
-  Movie movie;
-  movie.Header = file.Header;
-  const TwipRect& stage = movie.Header.Stage;
+void CheckStage(const SwfHeader& header) {
+  const TwipRect& stage = header.Stage;
   const double width = (double(stage.XMax) - stage.XMin) / kTwipsPerPixel;
   const double height = (double(stage.YMax) - stage.YMin) / kTwipsPerPixel;
   if (!(width > 0 && height > 0) || width > kMaxStagePixels || height > kMaxStagePixels) {
     throw SwfError("The movie's stage size is not playable.");
   }
+}
+
+Movie LoadMovie(std::vector<std::uint8_t> bytes, ImageDecoder& decoder, sound::Mp3Decoder* mp3) {
+  SwfFile file = OpenSwf(std::move(bytes));
+  Movie movie;
+  movie.Header = file.Header;
+  CheckStage(movie.Header);
   CheckBitmapBudget(file);
   SoundLoader sounds(mp3);
   TimelineBuilder builder(movie.Main, sounds);

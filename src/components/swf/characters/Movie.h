@@ -33,6 +33,9 @@ struct Movie {
   bool HasSound = false;       // a sound or a stream block with samples
 };
 
+// Throws SwfError when the stage is empty or larger than the player draws.
+void CheckStage(const SwfHeader& header);
+
 // Parses every tag of the movie; throws SwfError when it cannot be played. Without an MP3
 // decoder, MP3 sounds are silent.
 Movie LoadMovie(std::vector<std::uint8_t> bytes, ImageDecoder& decoder,

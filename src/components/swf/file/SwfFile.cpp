@@ -12,11 +12,16 @@ namespace {
 
 constexpr std::size_t kHeaderBytes = 8;
 
+// What inflating does when the body reaches its limit.
+enum class AtLimit { Refuse, Stop };
+
 // Inflates the zlib stream after the 8-byte header. The stated length only sizes the first
-// allocation (capped); the buffer grows as the data really inflate, up to kMaxMovieBytes.
-std::vector<std::uint8_t> Inflate(const std::vector<std::uint8_t>& bytes, std::uint32_t stated) {
+// allocation (capped); the buffer grows as the data really inflate, up to limit.
+std::vector<std::uint8_t> Inflate(const std::vector<std::uint8_t>& bytes, std::uint32_t stated,
+                                  std::size_t limit, AtLimit atLimit) {
   std::vector<std::uint8_t> out(bytes.begin(), bytes.begin() + kHeaderBytes);
-  out.resize(std::clamp<std::size_t>(stated, kHeaderBytes + 64, 16u << 20));
+  out.resize(
+      std::clamp<std::size_t>(stated, kHeaderBytes + 64, std::min<std::size_t>(limit, 16u << 20)));
   z_stream z{};
   if (inflateInit(&z) != Z_OK) {
     throw SwfError("The movie cannot be decompressed.");
@@ -27,11 +32,14 @@ std::vector<std::uint8_t> Inflate(const std::vector<std::uint8_t>& bytes, std::u
   int status = Z_OK;
   while (status == Z_OK) {
     if (produced == out.size()) {
-      if (out.size() >= kMaxMovieBytes) {
+      if (out.size() >= limit) {
+        if (atLimit == AtLimit::Stop) {
+          break;
+        }
         inflateEnd(&z);
         throw SwfError("The movie is too large.");
       }
-      out.resize(std::min(out.size() * 2, kMaxMovieBytes));
+      out.resize(std::min(out.size() * 2, limit));
     }
     z.next_out = out.data() + produced;
     z.avail_out = uInt(out.size() - produced);
@@ -47,13 +55,11 @@ std::vector<std::uint8_t> Inflate(const std::vector<std::uint8_t>& bytes, std::u
       throw SwfError("The movie cannot be decompressed.");
     }
   }
-  out.resize(produced);
+  out.erase(out.begin() + std::ptrdiff_t(produced), out.end());  // only ever shrinks
   return out;
 }
 
-}  // namespace
-
-SwfFile OpenSwf(std::vector<std::uint8_t> bytes) {
+SwfFile Open(std::vector<std::uint8_t> bytes, std::size_t limit, AtLimit atLimit) {
   if (bytes.size() < kHeaderBytes + 1) {
     throw SwfError("The file is too short to be a Flash movie.");
   }
@@ -63,12 +69,15 @@ SwfFile OpenSwf(std::vector<std::uint8_t> bytes) {
   const std::uint32_t stated = std::uint32_t(bytes[4]) | (std::uint32_t(bytes[5]) << 8) |
                                (std::uint32_t(bytes[6]) << 16) | (std::uint32_t(bytes[7]) << 24);
   if (std::memcmp(sig, "FWS", 3) == 0) {
-    if (bytes.size() > kMaxMovieBytes) {
-      throw SwfError("The movie is too large.");
+    if (bytes.size() > limit) {
+      if (atLimit == AtLimit::Refuse) {
+        throw SwfError("The movie is too large.");
+      }
+      bytes.resize(limit);
     }
     file.Body = std::move(bytes);
   } else if (std::memcmp(sig, "CWS", 3) == 0) {
-    file.Body = Inflate(bytes, stated);
+    file.Body = Inflate(bytes, stated, limit, atLimit);
   } else if (std::memcmp(sig, "ZWS", 3) == 0) {
     throw SwfError("LZMA-compressed Flash movies (ZWS) are unsupported.");
   } else {
@@ -81,6 +90,16 @@ SwfFile OpenSwf(std::vector<std::uint8_t> bytes) {
   file.Header.FrameCount = reader.U16();
   file.TagsOffset = reader.Position();
   return file;
+}
+
+}  // namespace
+
+SwfFile OpenSwf(std::vector<std::uint8_t> bytes) {
+  return Open(std::move(bytes), kMaxMovieBytes, AtLimit::Refuse);
+}
+
+SwfFile OpenSwfStart(std::vector<std::uint8_t> bytes, std::size_t bodyLimit) {
+  return Open(std::move(bytes), std::max(bodyLimit, kHeaderBytes + 64), AtLimit::Stop);
 }
 
 bool TagWalker::Next(Tag& tag) {

@@ -29,6 +29,9 @@ struct SwfFile {
 // Reads the signature (FWS, CWS; ZWS is refused as unsupported), inflates the body and reads
 // the header. Throws SwfError.
 SwfFile OpenSwf(std::vector<std::uint8_t> bytes);
+// The same for the start of a movie (its first bytes, or all of them): the body is cut, not
+// refused, at bodyLimit bytes, so a look at the first tags costs little whatever the file holds.
+SwfFile OpenSwfStart(std::vector<std::uint8_t> bytes, std::size_t bodyLimit);
 
 struct Tag {
   int Code = 0;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <zlib.h>
 
+#include "components/swf/file/SwfFile.h"
 #include "swf/SwfTestSupport.h"
 
 namespace lumavant::swf {
@@ -45,6 +47,64 @@ TEST(SwfFile, UnplayableFilesAreErrors) {
   EXPECT_THROW(LoadBytes(cut), SwfError);
   EXPECT_THROW(LoadBytes(MovieBytes(0, 100, 12, 1, Frames(1))), SwfError);
   EXPECT_THROW(LoadBytes(MovieBytes(20000, 100, 12, 1, Frames(1))), SwfError);
+}
+
+std::vector<std::uint8_t> Start(const std::string& movie, std::size_t bytes) {
+  return std::vector<std::uint8_t>(movie.begin(), movie.begin() + std::min(bytes, movie.size()));
+}
+
+// A host looks at a movie's first bytes before it loads the whole on another thread.
+TEST(SwfProbe, FirstBytesGiveTheStageAndBackgroundTheLoadedMovieHas) {
+  TagList late;  // the background set only after the first frame: white until then
+  late.ShowFrame().BackgroundColor({10, 20, 30}).ShowFrame();
+  struct Case {
+    const char* Name;
+    TagList Tags;
+    Pixel Background;
+  };
+  const Case cases[] = {{"SetFirst", Frames(2), MakePixel(10, 20, 30)},
+                        {"SetAfterTheFirstFrame", late, MakePixel(255, 255, 255)}};
+  for (const Case& c : cases) {
+    for (bool compressed : {false, true}) {
+      const std::string movie = MovieBytes(640, 360, 24, 2, c.Tags, compressed);
+      const Player::Preview whole = Player::Probe(Start(movie, movie.size()));
+      EXPECT_EQ(whole.Stage, (Size{640, 360})) << c.Name << compressed;
+      EXPECT_EQ(whole.Background, c.Background) << c.Name << compressed;
+      EXPECT_EQ(whole.Stage, LoadBytes(movie)->StageSize()) << c.Name << compressed;
+      // The header alone still tells the stage.
+      EXPECT_EQ(Player::Probe(Start(movie, 30)).Stage, (Size{640, 360})) << c.Name << compressed;
+    }
+  }
+}
+
+TEST(SwfProbe, RefusesWhatTheLoadRefuses) {
+  std::string zws = MovieBytes(100, 100, 12, 1, Frames(1));
+  zws[0] = 'Z';
+  std::string notSwf = MovieBytes(100, 100, 12, 1, Frames(1));
+  notSwf[0] = 'G';
+  for (const std::string& bytes :
+       {zws, notSwf, std::string("FWS\x08", 4), MovieBytes(0, 100, 12, 1, Frames(1)),
+        MovieBytes(20000, 100, 12, 1, Frames(1))}) {
+    EXPECT_THROW(Player::Probe(Start(bytes, bytes.size())), SwfError);
+    EXPECT_THROW(LoadBytes(bytes), SwfError);
+  }
+}
+
+// Ten megabytes of one colour compress to a few kilobytes; the probe inflates only its window.
+TEST(SwfProbe, CompressedBodyIsInflatedOnlyAsFarAsTheProbeLooks) {
+  TagList tags = Frames(1);
+  tags.Tag(kTagDoAction, std::string(10 << 20, '\0'));
+  const std::string plain = MovieBytes(100, 100, 12, 1, tags);
+  uLongf packedSize = compressBound(uLong(plain.size() - 8));
+  std::string movie = "CWS" + plain.substr(3, 5) + std::string(packedSize, '\0');
+  ASSERT_EQ(compress2(reinterpret_cast<Bytef*>(&movie[8]), &packedSize,
+                      reinterpret_cast<const Bytef*>(plain.data() + 8), uLong(plain.size() - 8), 9),
+            Z_OK);
+  movie.resize(8 + packedSize);
+  ASSERT_LT(movie.size(), 64u * 1024);
+  const std::vector<std::uint8_t> start = Start(movie, movie.size());
+  EXPECT_EQ(core::OpenSwfStart(start, 64 * 1024).Body.size(), 64u * 1024);
+  EXPECT_EQ(Player::Probe(start).Background, MakePixel(10, 20, 30));
 }
 
 TEST(SwfTimeline, TheClockAdvancesFramesAndTheMovieLoops) {
