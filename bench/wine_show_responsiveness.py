@@ -6,8 +6,9 @@ program (build/win64/lumavant.scr) under Wine on a 1024 x 768 Xvfb display.
     python3 bench/wine_show_responsiveness.py --before OLD.scr    # OLD.scr and this build, in turn
     python3 bench/wine_show_responsiveness.py --seconds 30 --repeat 2
 
-The saver shows pictures with transitions, an MPEG-1 video, an MP4 and an AVI, with four MP3
-tracks of 2 and 3 s as music, so that tracks and videos open all the time. A helper of ours
+The saver shows pictures with transitions, an MPEG-1 video, an MP4 and an AVI, and a Flash movie
+whose four 4096 x 4096 bitmaps take a second or so to decode as it loads, with four MP3 tracks of
+2 and 3 s as music, so that tracks, videos and movies open all the time. A helper of ours
 (tests/wine/ping_window.c) sends the show window WM_NULL every 25 ms and prints the longest
 wait, how many waits passed 50 ms, and when the worst came. A window that answers within 50 ms
 at every moment keeps transitions moving while media open. The machine is shared: compare the
@@ -15,6 +16,7 @@ rows of one run, not runs of different days.
 """
 import argparse
 import re
+import subprocess
 import sys
 import time
 from pathlib import Path
@@ -22,6 +24,7 @@ from pathlib import Path
 sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "tests" / "wine"))
 from bench import PLAYER, bench, build_windows_program  # noqa: E402
 from savers import make_picture, pack_in_prefix  # noqa: E402
+from test_flash import SWF_MOVIE  # noqa: E402
 from test_media import make_avi, make_mp3, make_mp4, make_mpeg1  # noqa: E402
 
 
@@ -32,7 +35,9 @@ def make_media(folder):
               make_mp4(folder / "v.mp4", 320, 240, "0x1EC81E", seconds=2),
               make_avi(folder / "v.avi", 160, 120, "0x1E1EC8", seconds=2)]
     tracks = [make_mp3(folder / f"t{i}.mp3", 2 + i % 2, 330 + 110 * i) for i in range(4)]
-    items = [pictures[0], videos[0], pictures[1], videos[1], pictures[2], videos[2]]
+    movie = folder / "heavy.swf"
+    subprocess.run([str(SWF_MOVIE), "heavy", "400", "300", str(movie)], check=True, timeout=60)
+    items = [pictures[0], videos[0], pictures[1], movie, videos[1], pictures[2], videos[2]]
     return items, tracks
 
 
