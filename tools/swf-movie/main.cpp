@@ -25,8 +25,8 @@
 //                                             slow-script, with four 4096 x 4096 lossless
 //                                             bitmaps defined (never shown) that take a
 //                                             second or so to decode as the movie loads
-//   swf-movie over-budget W H OUT.swf          the same stage with nine bitmaps that claim
-//                                             8192 x 4096 pixels each: more than the player
+//   swf-movie over-budget W H OUT.swf          the same stage with sixteen 8192 x 4096 lossless
+//                                             bitmaps in 2 MB: more pixels than the player
 //                                             decodes for one movie, so it refuses the movie
 // With more than one frame, a white square moves along the bottom edge, one step a frame.
 
@@ -336,19 +336,14 @@ std::string LosslessBody(std::uint16_t id, int width, int height, const std::str
 std::string BitmapLoad(int width, int height, bool overBudget) {
   MovieWriter movie(8, width, height, 12);
   const std::uint16_t panelId = OneColourStage(movie, width, height);
-  const int count = overBudget ? 9 : 4;
+  const int count = overBudget ? 16 : 4;
   const int side = overBudget ? 8192 : 4096, across = 4096;
-  std::string packed;
-  if (overBudget) {
-    packed = "x";  // refused by what the tags claim, before any pixel is inflated
-  } else {
-    const std::string pixels(std::size_t(side) * across * 4, '\x7F');
-    uLongf size = compressBound(uLong(pixels.size()));
-    packed.resize(size);
-    compress2(reinterpret_cast<Bytef*>(packed.data()), &size,
-              reinterpret_cast<const Bytef*>(pixels.data()), uLong(pixels.size()), 6);
-    packed.resize(size);
-  }
+  const std::string pixels(std::size_t(side) * across * 4, '\x7F');
+  uLongf size = compressBound(uLong(pixels.size()));
+  std::string packed(size, '\0');
+  compress2(reinterpret_cast<Bytef*>(packed.data()), &size,
+            reinterpret_cast<const Bytef*>(pixels.data()), uLong(pixels.size()), 6);
+  packed.resize(size);
   TagList& t = movie.Timeline();
   for (int i = 0; i < count; ++i)
     t.Tag(kTagDefineBitsLossless2, LosslessBody(movie.NextId(), side, across, packed));
