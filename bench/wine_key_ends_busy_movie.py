@@ -6,9 +6,10 @@ own time to end a program and its windows).
     python3 bench/wine_key_ends_busy_movie.py                     # this build
     python3 bench/wine_key_ends_busy_movie.py --before OLD.scr    # OLD.scr and this build, in turn
 
-The movie (build/native/swf-movie slow-script) sorts an array of 2^20 elements in an endless
-loop. Each row: seconds from the key press to the program's end, for the picture and for the
-movie, and their difference. A show that has not ended after --limit seconds is killed and
+The busy movie (build/native/swf-movie slow-script) sorts an array of 2^20 elements in an endless
+loop; the loading movie (swf-movie heavy) has four 4096 x 4096 bitmaps to decode as it loads,
+and the key comes while it does. Each row: seconds from the key press to the program's end, for
+the picture and for each movie, and the busy movie's difference from the picture. A show that has not ended after --limit seconds is killed and
 counted as that limit. The machine is shared: compare the rows of one run.
 """
 import argparse
@@ -30,12 +31,12 @@ def settings(item):
             "Flash": {"DisplaySize": "0"}}
 
 
-def key_to_end(b, player, item, limit):
+def key_to_end(b, player, item, limit, after=3.0):
     saver = pack_in_prefix(b, "Busy", settings(item), [item], player)
     show = b.run(saver, "/s")
     try:
         b.wait_for_window("Lumavant", timeout=30, process=show)
-        time.sleep(3)
+        time.sleep(after)
         pressed = time.monotonic()
         b.key("Escape")
         ended = show.wait(limit)
@@ -56,13 +57,18 @@ def main():
     picture = make_picture(media / "plain.png", 400, 300, "#408060")
     movie = media / "busy.swf"
     subprocess.run([str(SWF_MOVIE), "slow-script", "400", "300", str(movie)], check=True, timeout=30)
+    heavy = media / "heavy.swf"
+    subprocess.run([str(SWF_MOVIE), "heavy", "400", "300", str(heavy)], check=True, timeout=60)
     players = ([("before", args.before)] if args.before else []) + [("this build", PLAYER)]
-    print(f"{'player':<12} {'picture s':>10} {'busy movie s':>13} {'difference s':>13}")
+    print(f"{'player':<12} {'picture s':>10} {'busy movie s':>13} {'difference s':>13} {'loading movie s':>16}")
     for _ in range(args.repeat):
         for label, player in players:
             plain = key_to_end(b, player, picture, args.limit)
             busy = key_to_end(b, player, movie, args.limit)
-            print(f"{label:<12} {plain:>10.2f} {busy:>13.2f} {busy - plain:>13.2f}", flush=True)
+            # The first item comes 0.1 s after the window; its bitmaps take a second or more.
+            loading = key_to_end(b, player, heavy, args.limit, after=0.4)
+            print(f"{label:<12} {plain:>10.2f} {busy:>13.2f} {busy - plain:>13.2f} {loading:>16.2f}",
+                  flush=True)
 
 
 if __name__ == "__main__":

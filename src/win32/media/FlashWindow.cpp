@@ -36,20 +36,16 @@ constexpr std::size_t kMovieStartBytes = 16 * 1024;
 // Posted by the worker to the panel itself: the movie numbered wParam did not load.
 constexpr UINT kMovieFailed = WM_APP + 1;
 
-// Thrown on the worker when the movie it loads is no longer wanted.
-struct LoadCancelled {};
-
 // The pictures a movie embeds: JPEG and PNG decoded by the Windows Imaging Component, GIF by our
 // own decoder, which places the first image on its logical screen as the plugin showed it (WIC
 // gives the frame alone, at its own size).
-// A load whose movie is no longer wanted ends at its next picture.
+// A load whose movie is no longer wanted ends at its next tag.
 class WicMovieImages : public swf::ImageDecoder {
  public:
   WicMovieImages(WicPictureLoader& loader, std::function<bool()> wanted)
       : loader_(loader), wanted_(std::move(wanted)) {}
+  bool LoadCalledOff() override { return !wanted_(); }
   Bitmap Decode(const std::uint8_t* data, std::size_t size) override {
-    if (!wanted_())
-      throw LoadCancelled{};
     if (size >= 4 && std::memcmp(data, "GIF8", 4) == 0)
       return DecodeGif(ByteView(data, size));
     return loader_.DecodeBytes(std::string(reinterpret_cast<const char*>(data), size));
@@ -384,9 +380,9 @@ void FlashWindow::LoadRequested(const LoadRequest& request, Requests& requests) 
   std::unique_ptr<swf::Player> movie;
   try {
     movie = LoadMovie(request);
-  } catch (const LoadCancelled&) {
-    return;
   } catch (const std::exception& error) {
+    if (wantedMovie_ != request.Number)
+      return;  // called off: a later movie or the end of the panel took its place
     MediaTrace("flash movie failed " + request.Path + ": " + error.what());
     {
       std::lock_guard lock(mutex_);

@@ -134,7 +134,7 @@ class FlashWindow final : public Window, public FlashPanel, public FlashPlayer {
   Bitmap back_;                                 // the frame being drawn
   std::unique_ptr<WicPictureLoader> pictures_;  // the movies' pictures, with COM of the worker
 
-  // The movie last handed over: a load of an earlier one ends at its next picture.
+  // The movie last handed over: a load of an earlier one ends at its next tag.
   std::atomic<std::uint64_t> wantedMovie_{0};
 
   // The frame on the screen, under frameMutex_: the worker swaps a new one in and blits it, the

@@ -22,9 +22,11 @@ void CheckSize(int width, int height) {
   }
 }
 
-// Inflates into exactly size bytes; a stream that ends early leaves the rest zero.
+// Inflates into exactly size bytes; a stream that ends early leaves the rest zero. A large
+// bitmap is inflated a slice at a time, and a load the host calls off ends between slices.
 std::vector<std::uint8_t> InflateExactly(const std::uint8_t* data, std::size_t length,
-                                         std::size_t size) {
+                                         std::size_t size, ImageDecoder& host) {
+  constexpr std::size_t kSliceBytes = 4u << 20;
   std::vector<std::uint8_t> out(size, 0);
   z_stream z{};
   if (inflateInit(&z) != Z_OK) {
@@ -32,9 +34,22 @@ std::vector<std::uint8_t> InflateExactly(const std::uint8_t* data, std::size_t l
   }
   z.next_in = const_cast<Bytef*>(data);
   z.avail_in = uInt(std::min<std::size_t>(length, 0xFFFFFFFFu));
-  z.next_out = out.data();
-  z.avail_out = uInt(size);
-  const int status = inflate(&z, Z_FINISH);
+  std::size_t produced = 0;
+  int status = Z_OK;
+  while (status == Z_OK && produced < size) {
+    if (produced > 0 && host.LoadCalledOff()) {
+      inflateEnd(&z);
+      throw SwfError("The movie's load was called off.");
+    }
+    z.next_out = out.data() + produced;
+    z.avail_out = uInt(std::min(kSliceBytes, size - produced));
+    const uInt asked = z.avail_out;
+    status = inflate(&z, Z_NO_FLUSH);
+    produced += asked - z.avail_out;
+    if (status == Z_BUF_ERROR && z.avail_in == 0) {
+      break;  // a stream cut short: the rest stays zero
+    }
+  }
   inflateEnd(&z);
   if (status != Z_STREAM_END && status != Z_OK && status != Z_BUF_ERROR) {
     throw SwfError("A bitmap of the movie cannot be decompressed.");
@@ -51,7 +66,7 @@ Pixel KeepPremultiplied(int r, int g, int b, int a) {
   return MakePixel(std::min(r, a), std::min(g, a), std::min(b, a), a);
 }
 
-Bitmap ReadLossless(SwfReader& r, bool withAlpha) {
+Bitmap ReadLossless(SwfReader& r, bool withAlpha, ImageDecoder& host) {
   const int format = r.U8();
   const int width = r.U16();
   const int height = r.U16();
@@ -61,8 +76,8 @@ Bitmap ReadLossless(SwfReader& r, bool withAlpha) {
     const std::size_t colors = std::size_t(r.U8()) + 1;
     const std::size_t entry = withAlpha ? 4 : 3;
     const std::size_t stride = (std::size_t(width) + 3) & ~std::size_t(3);
-    const std::vector<std::uint8_t> raw =
-        InflateExactly(r.Here(), r.Remaining(), colors * entry + stride * std::size_t(height));
+    const std::vector<std::uint8_t> raw = InflateExactly(
+        r.Here(), r.Remaining(), colors * entry + stride * std::size_t(height), host);
     std::vector<Pixel> table(256, 0);
     for (std::size_t i = 0; i < colors; ++i) {
       const std::uint8_t* c = raw.data() + i * entry;
@@ -78,7 +93,7 @@ Bitmap ReadLossless(SwfReader& r, bool withAlpha) {
   } else if (format == 4) {
     const std::size_t stride = (std::size_t(width) * 2 + 3) & ~std::size_t(3);
     const std::vector<std::uint8_t> raw =
-        InflateExactly(r.Here(), r.Remaining(), stride * std::size_t(height));
+        InflateExactly(r.Here(), r.Remaining(), stride * std::size_t(height), host);
     for (int y = 0; y < height; ++y) {
       for (int x = 0; x < width; ++x) {
         const std::uint8_t* p = raw.data() + std::size_t(y) * stride + std::size_t(x) * 2;
@@ -89,7 +104,7 @@ Bitmap ReadLossless(SwfReader& r, bool withAlpha) {
     }
   } else if (format == 5) {
     const std::vector<std::uint8_t> raw =
-        InflateExactly(r.Here(), r.Remaining(), std::size_t(width) * std::size_t(height) * 4);
+        InflateExactly(r.Here(), r.Remaining(), std::size_t(width) * std::size_t(height) * 4, host);
     for (std::size_t i = 0; i < bitmap.Pixels.size(); ++i) {
       const std::uint8_t* p = raw.data() + i * 4;
       bitmap.Pixels[i] =
@@ -191,12 +206,12 @@ Bitmap ReadEncoded(SwfReader& r, std::size_t length, DefinitionContext& context,
 }
 
 // The alpha plane of DefineBitsJPEG3 and 4: one byte per pixel, zlib-compressed.
-void ApplyAlpha(SwfReader& r, Bitmap& bitmap) {
+void ApplyAlpha(SwfReader& r, Bitmap& bitmap, ImageDecoder& host) {
   if (r.Remaining() == 0) {
     return;
   }
   const std::vector<std::uint8_t> alpha =
-      InflateExactly(r.Here(), r.Remaining(), bitmap.Pixels.size());
+      InflateExactly(r.Here(), r.Remaining(), bitmap.Pixels.size(), host);
   for (std::size_t i = 0; i < bitmap.Pixels.size(); ++i) {
     const Pixel p = bitmap.Pixels[i];
     bitmap.Pixels[i] = Premultiplied(PixelRed(p), PixelGreen(p), PixelBlue(p), alpha[i]);
@@ -252,7 +267,7 @@ Defined ParseBitmapTag(const Tag& tag, DefinitionContext& context) {
   switch (tag.Code) {
     case tags::DefineBitsLossless:
     case tags::DefineBitsLossless2:
-      bitmap->Pixels = ReadLossless(r, tag.Code == tags::DefineBitsLossless2);
+      bitmap->Pixels = ReadLossless(r, tag.Code == tags::DefineBitsLossless2, context.Decoder);
       break;
     case tags::DefineBits:
       bitmap->Pixels = ReadEncoded(r, r.Remaining(), context, true);
@@ -268,7 +283,7 @@ Defined ParseBitmapTag(const Tag& tag, DefinitionContext& context) {
       const bool png = StartsWith(r.Here(), r.Remaining(), "\x89PNG", 4);
       bitmap->Pixels = ReadEncoded(r, std::min(alphaOffset, r.Remaining()), context, false);
       if (!png) {
-        ApplyAlpha(r, bitmap->Pixels);
+        ApplyAlpha(r, bitmap->Pixels, context.Decoder);
       }
       break;
     }

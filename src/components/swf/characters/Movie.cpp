@@ -373,6 +373,9 @@ Movie LoadMovie(std::vector<std::uint8_t> bytes, ImageDecoder& decoder, sound::M
   TagWalker walker(file.Body.data() + file.TagsOffset, file.Body.size() - file.TagsOffset);
   Tag tag;
   while (walker.Next(tag)) {
+    if (decoder.LoadCalledOff()) {
+      throw SwfError("The movie's load was called off.");
+    }
     if (tag.Code == tags::JPEGTables) {
       context.JpegTables.assign(tag.Data, tag.Data + tag.Size);
       continue;

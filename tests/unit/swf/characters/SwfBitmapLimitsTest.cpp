@@ -3,6 +3,7 @@
 // bitmaps each under its own limit can still take gigabytes together.
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <cstdint>
 #include <string>
@@ -117,6 +118,51 @@ TEST(MovieBitmapLimits, AJpegLargerThanABitmapMayBeIsNeverDecoded) {
   // The oversized picture is left out like any broken character; the movie still plays.
   EXPECT_NO_THROW(Player::Load(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), decoder));
   EXPECT_EQ(decoder.calls, 1) << "only the 800 x 600 picture should reach the decoder";
+}
+
+// A host that loads movies on a thread of its own calls a load off when the movie is no longer
+// wanted: the pictures after that point are never decoded.
+TEST(MovieLoad, EndsBeforeTheNextTagOnceTheHostCallsItOff) {
+  class CallingOff : public CountingDecoder {
+   public:
+    bool LoadCalledOff() override { return calls >= 2; }
+  };
+  TagList tags;
+  for (int id = 1; id <= 5; ++id) {
+    tags.Tag(kDefineBitsJpeg2, U16(id) + JpegHeader(64, 64));
+  }
+  tags.ShowFrame();
+  const std::string bytes = testing::MovieBytes(100, 100, 12, 1, tags);
+  CallingOff decoder;
+  EXPECT_THROW(Player::Load(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), decoder),
+               SwfError);
+  EXPECT_EQ(decoder.calls, 2);
+}
+
+// A bitmap of 2048 x 2048 inflates to 16 MiB, several slices: the load ends within it.
+TEST(MovieLoad, EndsInsideALargeBitmapOnceTheHostCallsItOff) {
+  class CallingOffAfterAsks : public CountingDecoder {
+   public:
+    bool LoadCalledOff() override { return ++asks > 2; }
+    int asks = 0;
+  };
+  const std::string pixels(std::size_t(2048) * 2048 * 4, '\x40');
+  uLongf packedSize = compressBound(uLong(pixels.size()));
+  std::string packed(packedSize, '\0');
+  ASSERT_EQ(compress2(reinterpret_cast<Bytef*>(packed.data()), &packedSize,
+                      reinterpret_cast<const Bytef*>(pixels.data()), uLong(pixels.size()), 1),
+            Z_OK);
+  packed.resize(packedSize);
+  TagList tags;
+  tags.Tag(kTagDefineBitsLossless2, U16(1) + char(5) + U16(2048) + U16(2048) + packed);
+  tags.ShowFrame();
+  const std::string bytes = testing::MovieBytes(100, 100, 12, 1, tags);
+  CallingOffAfterAsks decoder;
+  EXPECT_THROW(Player::Load(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), decoder),
+               SwfError);
+  // Before the tag, after the first and the second slice (which ends the bitmap), and before the
+  // next tag, which ends the load; a load asked only between tags would have played.
+  EXPECT_EQ(decoder.asks, 4);
 }
 
 }  // namespace
