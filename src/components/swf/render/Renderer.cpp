@@ -574,8 +574,18 @@ void Renderer::StrokeEdges(const ShapeGroup& group, const Matrix& m, const Color
   for (std::size_t li = 0; li < group.Lines.size(); ++li) {
     const LineStyle& line = group.Lines[li];
     const double lineScale = LineWidthScale(m, line.NoHScale, line.NoVScale, stageScale_);
+    // A line stroked through the matrix is outlined in the shape's own space, magnified by the
+    // matrix's largest stretch so that the stroker's pixel-sized steps stay fine enough on the
+    // target, and carried to the target by the matrix.
+    const bool throughMatrix = StrokedThroughMatrix(m, line.Width, line.NoHScale, line.NoVScale);
+    const double magnify = throughMatrix ? StretchOf(m).Most : 1;
+    const Matrix toStroke =
+        throughMatrix ? Matrix{magnify, 0, 0, magnify, 0, 0} * m.Inverse() : Matrix{};
+    const Matrix fromStroke =
+        throughMatrix ? m * Matrix{1 / magnify, 0, 0, 1 / magnify, 0, 0} : Matrix{};
     StrokeShape shape;
-    shape.HalfWidth = std::max(line.Width * lineScale, 1.0) / 2;
+    shape.HalfWidth =
+        throughMatrix ? line.Width * magnify / 2 : std::max(line.Width * lineScale, 1.0) / 2;
     shape.StartCap = line.StartCap;
     shape.EndCap = line.EndCap;
     shape.JoinStyle = line.JoinStyle;
@@ -583,19 +593,29 @@ void Renderer::StrokeEdges(const ShapeGroup& group, const Matrix& m, const Color
     raster_.Begin(surface, true, 0);
     raster_.Styles(0, -1);
     bool any = false;
-    const PolygonSink sink = [this, &any](const std::vector<PointD>& polygon) {
+    const PolygonSink sink = [this, &any, throughMatrix,
+                              &fromStroke](const std::vector<PointD>& polygon) {
       any = true;
-      raster_.MoveTo(polygon[0].X, polygon[0].Y);
+      const auto to = [&](const PointD& p, bool move) {
+        const PointD q = throughMatrix ? PointD{fromStroke.X(p.X, p.Y), fromStroke.Y(p.X, p.Y)} : p;
+        move ? raster_.MoveTo(q.X, q.Y) : raster_.LineTo(q.X, q.Y);
+      };
+      to(polygon[0], true);
       for (std::size_t i = 1; i < polygon.size(); ++i) {
-        raster_.LineTo(polygon[i].X, polygon[i].Y);
+        to(polygon[i], false);
       }
-      raster_.LineTo(polygon[0].X, polygon[0].Y);
+      to(polygon[0], false);
     };
     std::vector<PointD> run;
     double startX = 0, startY = 0, endX = 0, endY = 0;
     const auto flush = [&] {
       if (!run.empty()) {
         const bool closed = !line.NoClose && startX == endX && startY == endY && run.size() > 2;
+        if (throughMatrix) {
+          for (PointD& p : run) {
+            p = {toStroke.X(p.X, p.Y), toStroke.Y(p.X, p.Y)};
+          }
+        }
         StrokePolyline(run, closed, shape, sink);
         run.clear();
       }
