@@ -9,6 +9,7 @@
 #include "components/swf/display/DynamicShape.h"
 #include "components/swf/render/Compositor.h"
 #include "components/swf/render/Filters.h"
+#include "components/swf/render/HairlineBox.h"
 #include "components/swf/render/LineScale.h"
 #include "components/swf/render/FrameDamage.h"
 #include "components/swf/render/Stroker.h"
@@ -668,35 +669,6 @@ void Renderer::DrawText(const Text& text, const Matrix& m, const ColorTransform&
 
 namespace {
 
-// A filled four-sided box with a one-pixel border (a hairline: it keeps its width under any
-// scale), corners in order around it.
-ShapeGroup QuadGroup(const double (&corners)[4][2], Color fill, Color line) {
-  ShapeGroup g;
-  g.Fills.push_back({});
-  g.Fills.back().Solid = fill;
-  LineStyle border;
-  border.Width = 0;
-  border.Paint = line;
-  border.JoinStyle = Join::Miter;
-  g.Lines.push_back(border);
-  for (int i = 0; i < 4; ++i) {
-    ShapeEdge e;
-    e.X0 = corners[i][0];
-    e.Y0 = corners[i][1];
-    e.X1 = corners[(i + 1) % 4][0];
-    e.Y1 = corners[(i + 1) % 4][1];
-    e.Fill1 = 1;
-    e.Line = 1;
-    g.Edges.push_back(e);
-  }
-  return g;
-}
-
-// The middle of the pixel a target coordinate falls in.
-double OnPixel(double v) {
-  return std::floor(std::clamp(v, -1e7, 1e7) + 1e-6) + 0.5;
-}
-
 // Device text is drawn only upright: a field in device fonts under a matrix that turns, shears
 // or mirrors it is not drawn at all, border and background included, as in the plugin; one
 // turned or sheared by a hair (under about half a degree) is drawn upright.
@@ -717,37 +689,87 @@ bool DeviceFieldMatrix(const Matrix& m, Matrix& upright) {
 
 }  // namespace
 
-// A text field's background and border. The background fills the field's bounds; the border's
-// corners are placed on the middles of the pixels they fall in, so that its sides fill whole
-// pixel columns and rows where they run straight, as the plugin draws them, rather than two
-// half-shaded ones.
+// A text field's background and border: the background fills the field's bounds, the border is
+// a hairline around them (HairlineBox.h). Both are sampled on a grid of 4 x 4 in each pixel (one
+// sample at low quality), as the plugin draws its text fields, the border hiding the samples of
+// the background it covers; each is laid on a mask and the box it covers filled through it.
 void Renderer::DrawFieldBox(const TwipRect& bounds, const FieldBoxLook& look, const Matrix& m,
                             const ColorTransform& cx, const Surface& surface) {
+  if (surface.Width != width_ || surface.Height != height_) {
+    return;
+  }
   const double box[4][2] = {{double(bounds.XMin), double(bounds.YMin)},
                             {double(bounds.XMax), double(bounds.YMin)},
                             {double(bounds.XMax), double(bounds.YMax)},
                             {double(bounds.XMin), double(bounds.YMax)}};
-  double corners[4][2];
+  PointD corners[4];
   for (int i = 0; i < 4; ++i) {
-    corners[i][0] = OnPixel(m.X(box[i][0], box[i][1]));
-    corners[i][1] = OnPixel(m.Y(box[i][0], box[i][1]));
+    corners[i] = {m.X(box[i][0], box[i][1]), m.Y(box[i][0], box[i][1])};
   }
+  const int grid = surface.Aliased ? 1 : 4;
+  const PixelRect clip{surface.ClipLeft, surface.ClipTop, surface.ClipRight, surface.ClipBottom};
+  const std::vector<PixelSamples> border =
+      look.Border ? HairlineBoxSamples(corners, grid, clip) : std::vector<PixelSamples>{};
+  const int samples = grid * grid;
   if (look.Background) {
-    ShapeGroup fill = QuadGroup(box, look.BackgroundColor, look.BorderColor);
-    fill.Lines.clear();
-    for (ShapeEdge& e : fill.Edges) {
-      e.Line = 0;
+    // The background is drawn first, so that the border over it leaves each pixel as the
+    // average of its samples: the background's share is of the samples the border leaves.
+    const std::vector<PixelSamples> inside = BoxInsideSamples(corners, grid, clip);
+    std::vector<PixelCoverage> shown;
+    shown.reserve(inside.size());
+    const auto before = [](const PixelSamples& a, const PixelSamples& b) {
+      return a.Y != b.Y ? a.Y < b.Y : a.X < b.X;
+    };
+    auto on = border.begin();
+    for (const PixelSamples& p : inside) {
+      on = std::lower_bound(on, border.end(), p, before);
+      const std::uint16_t hidden =
+          on != border.end() && on->X == p.X && on->Y == p.Y ? on->Bits : 0;
+      const int left = samples - SampleCount(hidden);
+      if (left > 0) {
+        const int count = SampleCount(std::uint16_t(p.Bits & ~hidden));
+        shown.push_back({p.X, p.Y, std::uint8_t((count * 255 + left / 2) / left)});
+      }
     }
-    DrawGroup(fill, m, cx, surface, false);
+    FillCovered(shown, look.BackgroundColor, cx, surface);
   }
-  if (look.Border) {
-    ShapeGroup border = QuadGroup(corners, look.BackgroundColor, look.BorderColor);
-    border.Fills.clear();
-    for (ShapeEdge& e : border.Edges) {
-      e.Fill1 = 0;
-    }
-    DrawGroup(border, Matrix{}, cx, surface, false);
+  std::vector<PixelCoverage> lines;
+  lines.reserve(border.size());
+  for (const PixelSamples& p : border) {
+    lines.push_back({p.X, p.Y, std::uint8_t((SampleCount(p.Bits) * 255 + samples / 2) / samples)});
   }
+  FillCovered(lines, look.BorderColor, cx, surface);
+}
+
+// Fills the pixels given with `color` by their coverage, through a mask.
+void Renderer::FillCovered(const std::vector<PixelCoverage>& pixels, Color color,
+                           const ColorTransform& cx, const Surface& surface) {
+  if (pixels.empty()) {
+    return;
+  }
+  std::uint8_t* mask = AcquireMask();
+  if (!mask) {
+    return;
+  }
+  PixelRect drawn;
+  for (const PixelCoverage& p : pixels) {
+    const std::size_t at = std::size_t(p.Y) * std::size_t(width_) + std::size_t(p.X);
+    mask[at] = surface.Mask ? std::uint8_t((p.Cover * surface.Mask[at] + 127) / 255) : p.Cover;
+    drawn.Add({p.X, p.Y, p.X + 1, p.Y + 1});
+  }
+  Surface through = surface;
+  through.Mask = mask;
+  through.Aliased = false;
+  through.CoverageSteps = 0;
+  raster_.Begin(through, true, 0);
+  raster_.Styles(0, -1);
+  raster_.MoveTo(drawn.Left, drawn.Top);
+  raster_.LineTo(drawn.Right, drawn.Top);
+  raster_.LineTo(drawn.Right, drawn.Bottom);
+  raster_.LineTo(drawn.Left, drawn.Bottom);
+  raster_.LineTo(drawn.Left, drawn.Top);
+  raster_.Render({Paint(color, cx)});
+  ReleaseMask(drawn);
 }
 
 // A text field: its border, then its text (the one a script gave it, else its initial text) in
