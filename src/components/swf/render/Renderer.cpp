@@ -7,6 +7,7 @@
 
 #include "components/swf/display/ClipGeometry.h"
 #include "components/swf/display/DynamicShape.h"
+#include "components/swf/display/FieldLayout.h"
 #include "components/swf/render/Compositor.h"
 #include "components/swf/render/Filters.h"
 #include "components/swf/render/HairlineBox.h"
@@ -777,12 +778,7 @@ void Renderer::FillCovered(const std::vector<PixelCoverage>& pixels, Color color
 void Renderer::DrawEditText(const EditText& text, const DisplayObject* object,
                             const Matrix& onTarget, const ColorTransform& cx,
                             const Surface& surface) {
-  FieldBoxLook look;
-  look.Border = look.Background = text.Border;
-  look.EmbedFonts = text.UseOutlines;
-  if (object && object->FieldBox) {
-    look = *object->FieldBox;
-  }
+  const FieldBoxLook look = LookOfField(text, object);
   Matrix m = onTarget;
   if (!look.EmbedFonts && !DeviceFieldMatrix(onTarget, m)) {
     return;
@@ -791,33 +787,34 @@ void Renderer::DrawEditText(const EditText& text, const DisplayObject* object,
   if (look.Border || look.Background) {
     DrawFieldBox(bounds, look, m, cx, surface);
   }
-  const std::optional<std::string> noText;
-  const std::optional<std::string>& scripted = object ? object->Text : noText;
-  auto found = movie_.Characters.find(text.FontId);
-  const Font* font = found != movie_.Characters.end() && found->second->Kind == CharacterKind::Font
-                         ? static_cast<const Font*>(found->second.get())
-                         : nullptr;
-  EditText shown = text;
-  shown.Bounds = bounds;
-  shown.UseOutlines = look.EmbedFonts;
-  if (scripted) {
-    shown.InitialText = *scripted;
+  FieldLayout layout = LayOutFieldObject(movie_, text, object, deviceGlyphs_);
+  const FieldShift shift = ScrollOffset(layout, look);
+  // The text shows within the bounds less their gutters of 2 pixels each side.
+  constexpr int kGutter = 2 * int(kTwipsPerPixel);
+  TwipRect inner = bounds;
+  inner.XMin += kGutter;
+  inner.XMax -= kGutter;
+  inner.YMin += kGutter;
+  inner.YMax -= kGutter;
+  if (inner.XMax < inner.XMin) {
+    inner.XMin = inner.XMax = (bounds.XMin + bounds.XMax) / 2;
   }
-  std::unique_ptr<FieldFont> face;
-  if (UsesDeviceFont(shown, font)) {
-    face = std::make_unique<DeviceFieldFont>(deviceGlyphs_, DeviceFaceFor(font), text.Height);
-  } else {
-    face = std::make_unique<EmbeddedFieldFont>(*font, text.Height);
+  if (inner.YMax < inner.YMin) {
+    inner.YMin = inner.YMax = (bounds.YMin + bounds.YMax) / 2;
   }
-  const FieldText characters = ReadFieldText(shown);
-  const std::vector<PlacedCharacter> placed = LayOutField(shown, characters, *face);
-  const Surface clipped = ClippedToBox(surface, bounds, m);
+  const Surface clipped = ClippedToBox(surface, inner, m);
   const Color fieldColor = text.HasTextColor ? text.TextColor : Color{};
-  const double scale = face->OutlineScale();
-  for (const PlacedCharacter& c : placed) {
-    if (const std::vector<ShapeEdge>* outline = face->Outline(c.Code)) {
+  FieldFont& face = *layout.Face;
+  const double scale = face.OutlineScale();
+  const double below = double(bounds.YMax) + face.Ascent();
+  for (const PlacedCharacter& c : layout.Placed) {
+    if (c.Baseline + shift.Y >= below) {
+      break;  // the lines run down: the rest are below the field too
+    }
+    if (const std::vector<ShapeEdge>* outline = face.Outline(c.Code)) {
       FillEdges(*outline, {Paint(c.Paint.value_or(fieldColor), cx)},
-                m * Matrix{scale, 0, 0, scale, c.X, c.Baseline}, clipped, face->NonZero());
+                m * Matrix{scale, 0, 0, scale, c.X + shift.X, c.Baseline + shift.Y}, clipped,
+                face.NonZero());
     }
   }
 }
