@@ -153,6 +153,12 @@ class MoviePlayer final : public Player {
     }
   }
 
+  void MouseWheel(int lines) override {
+    if (scripts_) {
+      scripts_->MouseWheel(lines);
+    }
+  }
+
   std::string Variable(std::string_view path) override {
     if (!machine_) {
       return {};

@@ -51,6 +51,9 @@ class ScriptHost final : public avm1::DisplayHost, public TimelineListener {
   void PointerMoved(double x, double y);
   void PointerButton(bool down);
   void KeyPressed(int code);
+  // The mouse wheel turned by lines (up positive): the topmost text field under the pointer
+  // scrolls its text down by as many lines when turned down, up when turned up.
+  void MouseWheel(int lines);
   // The box of the object the keyboard's focus is on, in stage twips; none without focus.
   std::optional<TwipRect> FocusBox();
 
@@ -166,6 +169,7 @@ class ScriptHost final : public avm1::DisplayHost, public TimelineListener {
 
   avm1::ClipId IdOf(const Timeline& timeline) const;
   avm1::ClipId ButtonUnderPointer();
+  avm1::ClipId FieldUnderPointer();
   bool ActsAsButton(avm1::ClipId clip);
   void SetButtonState(avm1::ClipId button, ButtonState state, std::uint32_t condition);
   avm1::ClipId Place(avm1::ClipId parent, int depth, int characterId, const Character* definition,

@@ -1,6 +1,6 @@
 // A text field's scroll and hscroll: how far they reach (maxscroll, maxhscroll) from the text
-// as it is laid out, held within that reach when a script sets them, and the text drawn moved
-// by them within the field's bounds less their gutters.
+// as it is laid out, held within that reach when a script or the mouse wheel sets them, and the
+// text drawn moved by them within the field's bounds less their gutters.
 
 #include <gtest/gtest.h>
 
@@ -128,6 +128,27 @@ TEST(SwfFieldScroll, ScrollReachesTheLastLineAndMovesTheLinesUp) {
     for (int x = 0; x < 100; ++x) {
       ASSERT_NE(target.At(x, y), kBlue) << "drawn below the bottom gutter at " << x << "," << y;
     }
+  }
+}
+
+TEST(SwfFieldScroll, TheWheelScrollsTheFieldUnderThePointer) {
+  auto player = Load(FieldWith("H\nH\nH\nH", {0, 40 * kPx, 0, 30 * kPx}, true, ""), 100, 100);
+  const Size stage{100, 100};
+  const struct {
+    double X, Y;
+    int Lines;
+    const char* Scroll;
+  } steps[] = {
+      {5, 5, -1, "2"},   // turned down: the text moves up a line
+      {5, 5, -10, "4"},  // no further than the last line
+      {5, 5, 1, "3"},    // turned up
+      {90, 90, 1, "3"},  // off the field: nothing scrolls
+      {39, 29, 5, "1"},  // the field's last pixel; no further than the first line
+  };
+  for (const auto& step : steps) {
+    player->PointerMoved(step.X, step.Y, stage);
+    player->MouseWheel(step.Lines);
+    EXPECT_EQ(player->Variable("t.scroll"), step.Scroll) << step.X << "," << step.Lines;
   }
 }
 
