@@ -691,9 +691,13 @@ bool DeviceFieldMatrix(const Matrix& m, Matrix& upright) {
 }  // namespace
 
 // A text field's background and border: the background fills the field's bounds, the border is
-// a hairline around them (HairlineBox.h). Both are sampled on a grid of 4 x 4 in each pixel (one
-// sample at low quality), as the plugin draws its text fields, the border hiding the samples of
-// the background it covers; each is laid on a mask and the box it covers filled through it.
+// a hairline around them (HairlineBox.h). The border is sampled on a grid of 4 x 4 in each pixel
+// (one sample at low quality), as the plugin draws its text fields, and so is the background of
+// a turned or sheared field, the border hiding the samples of the background it covers; each is
+// laid on a mask and the box it covers filled through it.
+// The most pixels a turned or sheared field's background is sampled over.
+constexpr double kMostSampledPixels = 512.0 * 512.0;
+
 void Renderer::DrawFieldBox(const TwipRect& bounds, const FieldBoxLook& look, const Matrix& m,
                             const ColorTransform& cx, const Surface& surface) {
   if (surface.Width != width_ || surface.Height != height_) {
@@ -712,7 +716,25 @@ void Renderer::DrawFieldBox(const TwipRect& bounds, const FieldBoxLook& look, co
   const std::vector<PixelSamples> border =
       look.Border ? HairlineBoxSamples(corners, grid, clip) : std::vector<PixelSamples>{};
   const int samples = grid * grid;
-  if (look.Background) {
+  // A box upright on the target, or one too large to sample pixel by pixel, fills its
+  // background as a shape: its edges then lie on the border's pixels, which hide them.
+  const double area = std::abs(m.Determinant()) * (double(bounds.XMax) - bounds.XMin) *
+                      (double(bounds.YMax) - bounds.YMin);
+  if (look.Background && ((m.B == 0 && m.C == 0) || !(area <= kMostSampledPixels))) {
+    ShapeGroup fill;
+    fill.Fills.push_back({});
+    fill.Fills.back().Solid = look.BackgroundColor;
+    for (int i = 0; i < 4; ++i) {
+      ShapeEdge e;
+      e.X0 = box[i][0];
+      e.Y0 = box[i][1];
+      e.X1 = box[(i + 1) % 4][0];
+      e.Y1 = box[(i + 1) % 4][1];
+      e.Fill1 = 1;
+      fill.Edges.push_back(e);
+    }
+    DrawGroup(fill, m, cx, surface, false);
+  } else if (look.Background) {
     // The background is drawn first, so that the border over it leaves each pixel as the
     // average of its samples: the background's share is of the samples the border leaves.
     const std::vector<PixelSamples> inside = BoxInsideSamples(corners, grid, clip);
