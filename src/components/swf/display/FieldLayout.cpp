@@ -22,7 +22,8 @@ FieldBoxLook LookOfField(const EditText& field, const DisplayObject* object) {
 }
 
 FieldLayout LayOutFieldObject(const Movie& movie, const EditText& field,
-                              const DisplayObject* object, DeviceGlyphCache& glyphs) {
+                              const DisplayObject* object, DeviceGlyphCache& glyphs,
+                              bool belowBounds) {
   FieldLayout layout;
   const FieldBoxLook look = LookOfField(field, object);
   auto found = movie.Characters.find(field.FontId);
@@ -40,7 +41,7 @@ FieldLayout LayOutFieldObject(const Movie& movie, const EditText& field,
   } else {
     layout.Face = std::make_unique<EmbeddedFieldFont>(*font, field.Height);
   }
-  layout.Placed = LayOutField(layout.Shown, ReadFieldText(layout.Shown), *layout.Face, true);
+  layout.Placed = LayOutField(layout.Shown, ReadFieldText(layout.Shown), *layout.Face, belowBounds);
   return layout;
 }
 

@@ -21,9 +21,11 @@ struct FieldLayout {
   std::vector<PlacedCharacter> Placed;  // unscrolled, in twips in the field's space
 };
 
-// object: the field on the display list, or null for its definition alone.
+// object: the field on the display list, or null for its definition alone. The lines below
+// the bounds are laid out only when `belowBounds` (to measure the text, or draw it scrolled).
 FieldLayout LayOutFieldObject(const Movie& movie, const EditText& field,
-                              const DisplayObject* object, DeviceGlyphCache& glyphs);
+                              const DisplayObject* object, DeviceGlyphCache& glyphs,
+                              bool belowBounds = true);
 
 // How far a laid-out field scrolls: lines up to `MaxScroll` (the first line shown, from 1, when
 // the last is at the bottom) and pixels across up to `MaxHScroll` (the widest line's width

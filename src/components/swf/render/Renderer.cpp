@@ -809,7 +809,8 @@ void Renderer::DrawEditText(const EditText& text, const DisplayObject* object,
   if (look.Border || look.Background) {
     DrawFieldBox(bounds, look, m, cx, surface);
   }
-  FieldLayout layout = LayOutFieldObject(movie_, text, object, deviceGlyphs_);
+  FieldLayout layout =
+      LayOutFieldObject(movie_, text, object, deviceGlyphs_, look.Scroll > 1 || look.HScroll > 0);
   const FieldShift shift = ScrollOffset(layout, look);
   // The text shows within the bounds less their gutters of 2 pixels each side.
   constexpr int kGutter = 2 * int(kTwipsPerPixel);
