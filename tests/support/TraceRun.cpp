@@ -168,9 +168,10 @@ int KeyCode(const Json* key) {
 
 InputEvent EventOf(const Json& item, bool* known) {
   static const std::map<std::string, InputEvent::Kind> kKinds = {
-      {"MouseMove", InputEvent::Kind::MouseMove}, {"MouseDown", InputEvent::Kind::MouseDown},
-      {"MouseUp", InputEvent::Kind::MouseUp},     {"KeyDown", InputEvent::Kind::KeyDown},
-      {"KeyUp", InputEvent::Kind::KeyUp},         {"Wait", InputEvent::Kind::Wait}};
+      {"MouseMove", InputEvent::Kind::MouseMove},  {"MouseDown", InputEvent::Kind::MouseDown},
+      {"MouseUp", InputEvent::Kind::MouseUp},      {"KeyDown", InputEvent::Kind::KeyDown},
+      {"KeyUp", InputEvent::Kind::KeyUp},          {"Wait", InputEvent::Kind::Wait},
+      {"MouseWheel", InputEvent::Kind::MouseWheel}};
   InputEvent event;
   const Json* type = item.Member("type");
   const auto kind = type ? kKinds.find(type->Text) : kKinds.end();
@@ -183,6 +184,9 @@ InputEvent EventOf(const Json& item, bool* known) {
     event.Y = pos->Items[1].Number;
   }
   event.Key = KeyCode(item.Member("key"));
+  if (const Json* lines = item.Member("lines")) {
+    event.Lines = int(lines->Number);
+  }
   return event;
 }
 
@@ -197,8 +201,7 @@ long long DaysFromCivil(long long y, unsigned m, unsigned d) {
 }
 
 // Hands the player the events up to the next Wait; returns where it stopped.
-std::size_t DeliverInput(swf::Player& player, const std::vector<InputEvent>& input,
-                         std::size_t next) {
+std::size_t Deliver(swf::Player& player, const std::vector<InputEvent>& input, std::size_t next) {
   const Size stage = player.StageSize();
   for (; next < input.size(); ++next) {
     const InputEvent& event = input[next];
@@ -216,6 +219,10 @@ std::size_t DeliverInput(swf::Player& player, const std::vector<InputEvent>& inp
         if (event.Key)
           player.KeyPressed(event.Key);
         break;
+      case InputEvent::Kind::MouseWheel:
+        if (event.Lines)
+          player.MouseWheel(event.Lines);
+        break;
       case InputEvent::Kind::KeyUp:
         break;
     }
@@ -224,6 +231,11 @@ std::size_t DeliverInput(swf::Player& player, const std::vector<InputEvent>& inp
 }
 
 }  // namespace
+
+std::size_t DeliverInput(swf::Player& player, const std::vector<InputEvent>& input,
+                         std::size_t next) {
+  return Deliver(player, input, next);
+}
 
 std::vector<InputEvent> ReadInputEvents(std::string_view json) {
   const Json document = JsonReader(json).ReadDocument();

@@ -9,13 +9,26 @@
 #include <string_view>
 #include <vector>
 
+namespace lumavant::swf {
+class Player;
+}
+
 namespace lumavant::test_support {
 
 struct InputEvent {
-  enum class Kind : std::uint8_t { MouseMove, MouseDown, MouseUp, KeyDown, KeyUp, Wait };
+  enum class Kind : std::uint8_t {
+    MouseMove,
+    MouseDown,
+    MouseUp,
+    MouseWheel,
+    KeyDown,
+    KeyUp,
+    Wait
+  };
   Kind What = Kind::Wait;
   double X = 0, Y = 0;  // stage pixels, for mouse events
   int Key = 0;          // the player's key code (see Player::KeyPressed); 0: a key it has none for
+  int Lines = 0;        // the wheel's turn, up positive
 };
 
 // Reads the corpus's input.json (an array of events; kinds it does not know are skipped);
@@ -37,6 +50,11 @@ struct TraceRunOptions {
   std::vector<InputEvent> Input;
   WallClock Clock = CorpusWallClock();
 };
+
+// Hands the player the events from `next` up to and past the next Wait; returns where it
+// stopped.
+std::size_t DeliverInput(swf::Player& player, const std::vector<InputEvent>& input,
+                         std::size_t next);
 
 // Loads and runs the movie; returns the lines printed, each ended by a newline. Throws what
 // the player throws for a movie it refuses.

@@ -1,6 +1,9 @@
 // swf-render MOVIE.swf OUT.png [--frames N] [--quality low|medium|high|best] [--size WxH]
+//                              [--input EVENTS.json]
 // Renders a movie after N frames (default 1) at its stage size, or into WxH as the show's Flash
-// panel would show it, and writes the picture as a PNG.
+// panel would show it, and writes the picture as a PNG. The input's events (pointer, buttons,
+// keys, the wheel) are handed over as swf-trace hands them: each frame's up to the next wait,
+// after the frame.
 
 #include <cstdio>
 #include <fstream>
@@ -11,13 +14,14 @@
 #include "components/swf/SwfPlayer.h"
 #include "components/swf/SystemImageDecoder.h"
 #include "components/swf/SystemPng.h"
+#include "TraceRun.h"
 
 namespace {
 
 using namespace lumavant;
 
 struct Options {
-  std::string Movie, Output;
+  std::string Movie, Output, Input;
   int Frames = 1;
   swf::Quality Quality = swf::Quality::High;
   int Width = 0, Height = 0;
@@ -54,6 +58,8 @@ bool ParseArguments(int argc, char** argv, Options& options) {
           options.Height > 16384) {
         return false;
       }
+    } else if (arg == "--input" && hasValue) {
+      options.Input = argv[++i];
     } else if (arg.rfind("--", 0) == 0) {
       return false;
     } else {
@@ -76,7 +82,7 @@ int main(int argc, char** argv) {
     if (!ParseArguments(argc, argv, options)) {
       std::fprintf(stderr,
                    "usage: swf-render MOVIE.swf OUT.png [--frames N] "
-                   "[--quality low|medium|high|best] [--size WxH]\n");
+                   "[--quality low|medium|high|best] [--size WxH] [--input EVENTS.json]\n");
       return 2;
     }
     std::ifstream in(options.Movie, std::ios::binary);
@@ -87,9 +93,21 @@ int main(int argc, char** argv) {
     std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
                                     std::istreambuf_iterator<char>());
     swf::SystemImageDecoder decoder;
+    std::vector<test_support::InputEvent> input;
+    if (!options.Input.empty()) {
+      std::ifstream events(options.Input);
+      if (!events) {
+        std::fprintf(stderr, "swf-render: cannot open %s\n", options.Input.c_str());
+        return 1;
+      }
+      input = test_support::ReadInputEvents(
+          std::string((std::istreambuf_iterator<char>(events)), std::istreambuf_iterator<char>()));
+    }
     auto player = swf::Player::Load(std::move(bytes), decoder);
+    std::size_t next = test_support::DeliverInput(*player, input, 0);
     for (int i = 1; i < options.Frames; ++i) {
       player->StepFrame();
+      next = test_support::DeliverInput(*player, input, next);
     }
     const Size stage = player->StageSize();
     Bitmap target(options.Width ? options.Width : stage.Width,

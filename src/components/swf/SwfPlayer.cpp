@@ -36,11 +36,12 @@ class MoviePlayer final : public Player {
   MoviePlayer(Movie movie, std::shared_ptr<DeviceFonts> fonts)
       : movie_(std::move(movie)),
         root_(movie_.Characters, movie_.Main, 0, &background_, budget_),
-        renderer_(movie_, std::move(fonts)) {
+        renderer_(movie_, fonts) {
     budget_.Mixer = &mixer_;
     // Movies of ActionScript 3 play their timeline without scripts.
     if (!movie_.ActionScript3) {
       scripts_ = std::make_unique<ScriptHost>(movie_, root_);
+      scripts_->SetDeviceFonts(fonts);
       budget_.Listener = scripts_.get();
       scripts_->SetSounds(&scriptSound_);
       scripts_->ButtonChanged = [this](int button, std::uint32_t change) {
@@ -153,6 +154,12 @@ class MoviePlayer final : public Player {
   void KeyPressed(int code) override {
     if (scripts_) {
       scripts_->KeyPressed(code);
+    }
+  }
+
+  void MouseWheel(int lines) override {
+    if (scripts_) {
+      scripts_->MouseWheel(lines);
     }
   }
 

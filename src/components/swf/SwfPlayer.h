@@ -77,6 +77,9 @@ class Player {
   // characters, 1 left, 2 right, 3 home, 4 end, 5 insert, 6 delete, 8 backspace, 13 enter,
   // 14 up, 15 down, 16 page up, 17 page down, 18 tab, 19 escape).
   virtual void KeyPressed(int code) = 0;
+  // The mouse wheel turned by `lines` (up positive, down negative) with the pointer where it
+  // last moved: the text field under the pointer scrolls by as many lines.
+  virtual void MouseWheel(int lines) = 0;
 
   // For tools and tests (the show sets neither): each line a script's trace() prints, and a
   // fixed wall clock for Date (UTC milliseconds since 1970 and the local zone's offset east of

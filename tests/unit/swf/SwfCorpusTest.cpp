@@ -1,6 +1,7 @@
 // Renders every case of the two outside SWF corpora (movies and reference pictures made by other
 // players, ../shared/testdata/swf and swf-effects, or the same under $LUMAVANT_TESTDATA) at its
-// stage size, or the viewport its case names, after its frames and the input its case plays,
+// stage size, or the viewport its case names, after its frames and the input its case plays (as
+// the trace corpus plays it: pointer, buttons, keys and the wheel),
 // and compares with the reference by the corpus's rule: a channel differs when it is off by more
 // than the tolerance, and a check holds when no more channels than its outliers differ. Each
 // picture's share of pixels within 10 levels on every channel is printed beside it.
@@ -20,6 +21,7 @@
 #include "components/swf/SwfPlayer.h"
 #include "components/swf/SystemImageDecoder.h"
 #include "components/swf/SystemPng.h"
+#include "TraceRun.h"
 #include "swf/SwfTestSupport.h"
 
 namespace lumavant::swf {
@@ -200,85 +202,6 @@ CaseSpec ReadSpec(const fs::path& path) {
   return spec;
 }
 
-// One event of a case's input.json: a key (by the player's key codes), a pointer move in stage
-// pixels, a button, or a wait for the next frame. Events the player cannot take (wheel, text
-// editing commands) are left out.
-struct InputEvent {
-  enum class Kind { Wait, Key, Move, Down, Up } Type = Kind::Wait;
-  int Key = 0;
-  double X = 0, Y = 0;
-};
-
-int KeyCodeNamed(const std::string& event) {
-  std::smatch match;
-  if (std::regex_search(event, match, std::regex("\"Char\"\\s*:\\s*\"(.)\""))) {
-    return static_cast<unsigned char>(match[1].str()[0]);
-  }
-  const std::pair<const char*, int> names[] = {
-      {"\"Tab\"", 18},  {"\"Escape\"", 19}, {"\"Enter\"", 13}, {"\"Left\"", 1},
-      {"\"Right\"", 2}, {"\"Up\"", 14},     {"\"Down\"", 15},  {"\"Backspace\"", 8}};
-  for (const auto& [name, code] : names) {
-    if (event.find(name) != std::string::npos) {
-      return code;
-    }
-  }
-  return 0;
-}
-
-std::vector<InputEvent> ReadInput(const fs::path& path) {
-  std::vector<InputEvent> events;
-  std::ifstream in(path);
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  const std::regex object("\\{[^{}]*(\\{[^{}]*\\}[^{}]*)?\\}");
-  for (auto it = std::sregex_iterator(text.begin(), text.end(), object);
-       it != std::sregex_iterator(); ++it) {
-    const std::string event = it->str();
-    std::smatch match;
-    std::regex_search(event, match, std::regex("\"type\"\\s*:\\s*\"(\\w+)\""));
-    const std::string type = match.size() > 1 ? match[1].str() : "";
-    InputEvent e;
-    if (type == "Wait") {
-      e.Type = InputEvent::Kind::Wait;
-    } else if (type == "KeyDown" && KeyCodeNamed(event) != 0) {
-      e.Type = InputEvent::Kind::Key;
-      e.Key = KeyCodeNamed(event);
-    } else if ((type == "MouseMove" || type == "MouseDown" || type == "MouseUp") &&
-               std::regex_search(
-                   event, match,
-                   std::regex("\"pos\"\\s*:\\s*\\[\\s*([-0-9.]+)\\s*,\\s*([-0-9.]+)"))) {
-      e.Type = type == "MouseMove"   ? InputEvent::Kind::Move
-               : type == "MouseDown" ? InputEvent::Kind::Down
-                                     : InputEvent::Kind::Up;
-      e.X = std::stod(match[1]);
-      e.Y = std::stod(match[2]);
-    } else {
-      continue;
-    }
-    events.push_back(e);
-  }
-  return events;
-}
-
-// Hands the player the events from `next` up to and past the next wait.
-void PlayInputUntilWait(Player& player, const std::vector<InputEvent>& events, std::size_t& next) {
-  const Size stage = player.StageSize();
-  for (; next < events.size(); ++next) {
-    const InputEvent& e = events[next];
-    if (e.Type == InputEvent::Kind::Wait) {
-      ++next;
-      return;
-    }
-    if (e.Type == InputEvent::Kind::Key) {
-      player.KeyPressed(e.Key);
-      continue;
-    }
-    player.PointerMoved(e.X, e.Y, stage);
-    if (e.Type != InputEvent::Kind::Move) {
-      player.PointerButton(e.Type == InputEvent::Kind::Down);
-    }
-  }
-}
-
 long CountOutliers(const Bitmap& ours, const Bitmap& expected, int tolerance) {
   long outliers = 0;
   for (std::size_t i = 0; i < ours.Pixels.size(); ++i) {
@@ -345,9 +268,12 @@ fs::path ReferenceOf(const fs::path& folder, const Comparison& c) {
 // Plays the case and returns its failures (empty when it matches).
 std::string RunCase(const fs::path& folder, long& mostOff) {
   const CaseSpec spec = ReadSpec(folder / "test.toml");
-  const std::vector<InputEvent> input = fs::exists(folder / "input.json")
-                                            ? ReadInput(folder / "input.json")
-                                            : std::vector<InputEvent>{};
+  std::vector<test_support::InputEvent> input;
+  if (fs::exists(folder / "input.json")) {
+    std::ifstream in(folder / "input.json");
+    input = test_support::ReadInputEvents(
+        std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+  }
   std::size_t nextEvent = 0;
   SystemImageDecoder decoder;
   auto player = Player::Load(ReadBytes(folder / "test.swf"), decoder);
@@ -360,7 +286,7 @@ std::string RunCase(const fs::path& folder, long& mostOff) {
       player->StepFrame();
     }
     // The references are taken after the frame's input, as their player hands it over.
-    PlayInputUntilWait(*player, input, nextEvent);
+    nextEvent = test_support::DeliverInput(*player, input, nextEvent);
     for (const Comparison& c : spec.Comparisons) {
       if (c.Trigger != frame) {
         continue;

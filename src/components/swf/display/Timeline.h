@@ -28,6 +28,8 @@ struct FieldBoxLook {
   bool EmbedFonts = false;  // the movie's font outlines, else a device font
   Color BorderColor{0, 0, 0, 255}, BackgroundColor{255, 255, 255, 255};
   std::optional<TwipRect> Bounds;
+  int Scroll = 1;   // the first line shown, from 1
+  int HScroll = 0;  // pixels the text is moved left
 };
 
 // _xscale, _yscale and _rotation as a script last set them, with the skew between the axes

@@ -7,8 +7,10 @@
 
 #include "components/swf/display/ClipGeometry.h"
 #include "components/swf/display/DynamicShape.h"
+#include "components/swf/display/FieldLayout.h"
 #include "components/swf/render/Compositor.h"
 #include "components/swf/render/Filters.h"
+#include "components/swf/render/HairlineBox.h"
 #include "components/swf/render/LineScale.h"
 #include "components/swf/render/FrameDamage.h"
 #include "components/swf/render/Stroker.h"
@@ -574,8 +576,18 @@ void Renderer::StrokeEdges(const ShapeGroup& group, const Matrix& m, const Color
   for (std::size_t li = 0; li < group.Lines.size(); ++li) {
     const LineStyle& line = group.Lines[li];
     const double lineScale = LineWidthScale(m, line.NoHScale, line.NoVScale, stageScale_);
+    // A line stroked through the matrix is outlined in the shape's own space, magnified by the
+    // matrix's largest stretch so that the stroker's pixel-sized steps stay fine enough on the
+    // target, and carried to the target by the matrix.
+    const bool throughMatrix = StrokedThroughMatrix(m, line.Width, line.NoHScale, line.NoVScale);
+    const double magnify = throughMatrix ? StretchOf(m).Most : 1;
+    const Matrix toStroke =
+        throughMatrix ? Matrix{magnify, 0, 0, magnify, 0, 0} * m.Inverse() : Matrix{};
+    const Matrix fromStroke =
+        throughMatrix ? m * Matrix{1 / magnify, 0, 0, 1 / magnify, 0, 0} : Matrix{};
     StrokeShape shape;
-    shape.HalfWidth = std::max(line.Width * lineScale, 1.0) / 2;
+    shape.HalfWidth =
+        throughMatrix ? line.Width * magnify / 2 : std::max(line.Width * lineScale, 1.0) / 2;
     shape.StartCap = line.StartCap;
     shape.EndCap = line.EndCap;
     shape.JoinStyle = line.JoinStyle;
@@ -583,19 +595,29 @@ void Renderer::StrokeEdges(const ShapeGroup& group, const Matrix& m, const Color
     raster_.Begin(surface, true, 0);
     raster_.Styles(0, -1);
     bool any = false;
-    const PolygonSink sink = [this, &any](const std::vector<PointD>& polygon) {
+    const PolygonSink sink = [this, &any, throughMatrix,
+                              &fromStroke](const std::vector<PointD>& polygon) {
       any = true;
-      raster_.MoveTo(polygon[0].X, polygon[0].Y);
+      const auto to = [&](const PointD& p, bool move) {
+        const PointD q = throughMatrix ? PointD{fromStroke.X(p.X, p.Y), fromStroke.Y(p.X, p.Y)} : p;
+        move ? raster_.MoveTo(q.X, q.Y) : raster_.LineTo(q.X, q.Y);
+      };
+      to(polygon[0], true);
       for (std::size_t i = 1; i < polygon.size(); ++i) {
-        raster_.LineTo(polygon[i].X, polygon[i].Y);
+        to(polygon[i], false);
       }
-      raster_.LineTo(polygon[0].X, polygon[0].Y);
+      to(polygon[0], false);
     };
     std::vector<PointD> run;
     double startX = 0, startY = 0, endX = 0, endY = 0;
     const auto flush = [&] {
       if (!run.empty()) {
         const bool closed = !line.NoClose && startX == endX && startY == endY && run.size() > 2;
+        if (throughMatrix) {
+          for (PointD& p : run) {
+            p = {toStroke.X(p.X, p.Y), toStroke.Y(p.X, p.Y)};
+          }
+        }
         StrokePolyline(run, closed, shape, sink);
         run.clear();
       }
@@ -648,35 +670,6 @@ void Renderer::DrawText(const Text& text, const Matrix& m, const ColorTransform&
 
 namespace {
 
-// A filled four-sided box with a one-pixel border (a hairline: it keeps its width under any
-// scale), corners in order around it.
-ShapeGroup QuadGroup(const double (&corners)[4][2], Color fill, Color line) {
-  ShapeGroup g;
-  g.Fills.push_back({});
-  g.Fills.back().Solid = fill;
-  LineStyle border;
-  border.Width = 0;
-  border.Paint = line;
-  border.JoinStyle = Join::Miter;
-  g.Lines.push_back(border);
-  for (int i = 0; i < 4; ++i) {
-    ShapeEdge e;
-    e.X0 = corners[i][0];
-    e.Y0 = corners[i][1];
-    e.X1 = corners[(i + 1) % 4][0];
-    e.Y1 = corners[(i + 1) % 4][1];
-    e.Fill1 = 1;
-    e.Line = 1;
-    g.Edges.push_back(e);
-  }
-  return g;
-}
-
-// The middle of the pixel a target coordinate falls in.
-double OnPixel(double v) {
-  return std::floor(std::clamp(v, -1e7, 1e7) + 1e-6) + 0.5;
-}
-
 // Device text is drawn only upright: a field in device fonts under a matrix that turns, shears
 // or mirrors it is not drawn at all, border and background included, as in the plugin; one
 // turned or sheared by a hair (under about half a degree) is drawn upright.
@@ -697,37 +690,109 @@ bool DeviceFieldMatrix(const Matrix& m, Matrix& upright) {
 
 }  // namespace
 
-// A text field's background and border. The background fills the field's bounds; the border's
-// corners are placed on the middles of the pixels they fall in, so that its sides fill whole
-// pixel columns and rows where they run straight, as the plugin draws them, rather than two
-// half-shaded ones.
+// A text field's background and border: the background fills the field's bounds, the border is
+// a hairline around them (HairlineBox.h). The border is sampled on a grid of 4 x 4 in each pixel
+// (one sample at low quality), as the plugin draws its text fields, and so is the background of
+// a turned or sheared field, the border hiding the samples of the background it covers; each is
+// laid on a mask and the box it covers filled through it.
+// The most pixels a turned or sheared field's background is sampled over.
+constexpr double kMostSampledPixels = 512.0 * 512.0;
+
 void Renderer::DrawFieldBox(const TwipRect& bounds, const FieldBoxLook& look, const Matrix& m,
                             const ColorTransform& cx, const Surface& surface) {
+  if (surface.Width != width_ || surface.Height != height_) {
+    return;
+  }
   const double box[4][2] = {{double(bounds.XMin), double(bounds.YMin)},
                             {double(bounds.XMax), double(bounds.YMin)},
                             {double(bounds.XMax), double(bounds.YMax)},
                             {double(bounds.XMin), double(bounds.YMax)}};
-  double corners[4][2];
+  PointD corners[4];
   for (int i = 0; i < 4; ++i) {
-    corners[i][0] = OnPixel(m.X(box[i][0], box[i][1]));
-    corners[i][1] = OnPixel(m.Y(box[i][0], box[i][1]));
+    corners[i] = {m.X(box[i][0], box[i][1]), m.Y(box[i][0], box[i][1])};
   }
-  if (look.Background) {
-    ShapeGroup fill = QuadGroup(box, look.BackgroundColor, look.BorderColor);
-    fill.Lines.clear();
-    for (ShapeEdge& e : fill.Edges) {
-      e.Line = 0;
+  const int grid = surface.Aliased ? 1 : 4;
+  const PixelRect clip{surface.ClipLeft, surface.ClipTop, surface.ClipRight, surface.ClipBottom};
+  const std::vector<PixelSamples> border =
+      look.Border ? HairlineBoxSamples(corners, grid, clip) : std::vector<PixelSamples>{};
+  const int samples = grid * grid;
+  // A box upright on the target, or one too large to sample pixel by pixel, fills its
+  // background as a shape: its edges then lie on the border's pixels, which hide them.
+  const double area = std::abs(m.Determinant()) * (double(bounds.XMax) - bounds.XMin) *
+                      (double(bounds.YMax) - bounds.YMin);
+  if (look.Background && ((m.B == 0 && m.C == 0) || !(area <= kMostSampledPixels))) {
+    ShapeGroup fill;
+    fill.Fills.push_back({});
+    fill.Fills.back().Solid = look.BackgroundColor;
+    for (int i = 0; i < 4; ++i) {
+      ShapeEdge e;
+      e.X0 = box[i][0];
+      e.Y0 = box[i][1];
+      e.X1 = box[(i + 1) % 4][0];
+      e.Y1 = box[(i + 1) % 4][1];
+      e.Fill1 = 1;
+      fill.Edges.push_back(e);
     }
     DrawGroup(fill, m, cx, surface, false);
-  }
-  if (look.Border) {
-    ShapeGroup border = QuadGroup(corners, look.BackgroundColor, look.BorderColor);
-    border.Fills.clear();
-    for (ShapeEdge& e : border.Edges) {
-      e.Fill1 = 0;
+  } else if (look.Background) {
+    // The background is drawn first, so that the border over it leaves each pixel as the
+    // average of its samples: the background's share is of the samples the border leaves.
+    const std::vector<PixelSamples> inside = BoxInsideSamples(corners, grid, clip);
+    std::vector<PixelCoverage> shown;
+    shown.reserve(inside.size());
+    const auto before = [](const PixelSamples& a, const PixelSamples& b) {
+      return a.Y != b.Y ? a.Y < b.Y : a.X < b.X;
+    };
+    auto on = border.begin();
+    for (const PixelSamples& p : inside) {
+      on = std::lower_bound(on, border.end(), p, before);
+      const std::uint16_t hidden =
+          on != border.end() && on->X == p.X && on->Y == p.Y ? on->Bits : 0;
+      const int left = samples - SampleCount(hidden);
+      if (left > 0) {
+        const int count = SampleCount(std::uint16_t(p.Bits & ~hidden));
+        shown.push_back({p.X, p.Y, std::uint8_t((count * 255 + left / 2) / left)});
+      }
     }
-    DrawGroup(border, Matrix{}, cx, surface, false);
+    FillCovered(shown, look.BackgroundColor, cx, surface);
   }
+  std::vector<PixelCoverage> lines;
+  lines.reserve(border.size());
+  for (const PixelSamples& p : border) {
+    lines.push_back({p.X, p.Y, std::uint8_t((SampleCount(p.Bits) * 255 + samples / 2) / samples)});
+  }
+  FillCovered(lines, look.BorderColor, cx, surface);
+}
+
+// Fills the pixels given with `color` by their coverage, through a mask.
+void Renderer::FillCovered(const std::vector<PixelCoverage>& pixels, Color color,
+                           const ColorTransform& cx, const Surface& surface) {
+  if (pixels.empty()) {
+    return;
+  }
+  std::uint8_t* mask = AcquireMask();
+  if (!mask) {
+    return;
+  }
+  PixelRect drawn;
+  for (const PixelCoverage& p : pixels) {
+    const std::size_t at = std::size_t(p.Y) * std::size_t(width_) + std::size_t(p.X);
+    mask[at] = surface.Mask ? std::uint8_t((p.Cover * surface.Mask[at] + 127) / 255) : p.Cover;
+    drawn.Add({p.X, p.Y, p.X + 1, p.Y + 1});
+  }
+  Surface through = surface;
+  through.Mask = mask;
+  through.Aliased = false;
+  through.CoverageSteps = 0;
+  raster_.Begin(through, true, 0);
+  raster_.Styles(0, -1);
+  raster_.MoveTo(drawn.Left, drawn.Top);
+  raster_.LineTo(drawn.Right, drawn.Top);
+  raster_.LineTo(drawn.Right, drawn.Bottom);
+  raster_.LineTo(drawn.Left, drawn.Bottom);
+  raster_.LineTo(drawn.Left, drawn.Top);
+  raster_.Render({Paint(color, cx)});
+  ReleaseMask(drawn);
 }
 
 // A text field: its border, then its text (the one a script gave it, else its initial text) in
@@ -735,12 +800,7 @@ void Renderer::DrawFieldBox(const TwipRect& bounds, const FieldBoxLook& look, co
 void Renderer::DrawEditText(const EditText& text, const DisplayObject* object,
                             const Matrix& onTarget, const ColorTransform& cx,
                             const Surface& surface) {
-  FieldBoxLook look;
-  look.Border = look.Background = text.Border;
-  look.EmbedFonts = text.UseOutlines;
-  if (object && object->FieldBox) {
-    look = *object->FieldBox;
-  }
+  const FieldBoxLook look = LookOfField(text, object);
   Matrix m = onTarget;
   if (!look.EmbedFonts && !DeviceFieldMatrix(onTarget, m)) {
     return;
@@ -749,33 +809,35 @@ void Renderer::DrawEditText(const EditText& text, const DisplayObject* object,
   if (look.Border || look.Background) {
     DrawFieldBox(bounds, look, m, cx, surface);
   }
-  const std::optional<std::string> noText;
-  const std::optional<std::string>& scripted = object ? object->Text : noText;
-  auto found = movie_.Characters.find(text.FontId);
-  const Font* font = found != movie_.Characters.end() && found->second->Kind == CharacterKind::Font
-                         ? static_cast<const Font*>(found->second.get())
-                         : nullptr;
-  EditText shown = text;
-  shown.Bounds = bounds;
-  shown.UseOutlines = look.EmbedFonts;
-  if (scripted) {
-    shown.InitialText = *scripted;
+  FieldLayout layout =
+      LayOutFieldObject(movie_, text, object, deviceGlyphs_, look.Scroll > 1 || look.HScroll > 0);
+  const FieldShift shift = ScrollOffset(layout, look);
+  // The text shows within the bounds less their gutters of 2 pixels each side.
+  constexpr int kGutter = 2 * int(kTwipsPerPixel);
+  TwipRect inner = bounds;
+  inner.XMin += kGutter;
+  inner.XMax -= kGutter;
+  inner.YMin += kGutter;
+  inner.YMax -= kGutter;
+  if (inner.XMax < inner.XMin) {
+    inner.XMin = inner.XMax = (bounds.XMin + bounds.XMax) / 2;
   }
-  std::unique_ptr<FieldFont> face;
-  if (UsesDeviceFont(shown, font)) {
-    face = std::make_unique<DeviceFieldFont>(deviceGlyphs_, DeviceFaceFor(font), text.Height);
-  } else {
-    face = std::make_unique<EmbeddedFieldFont>(*font, text.Height);
+  if (inner.YMax < inner.YMin) {
+    inner.YMin = inner.YMax = (bounds.YMin + bounds.YMax) / 2;
   }
-  const FieldText characters = ReadFieldText(shown);
-  const std::vector<PlacedCharacter> placed = LayOutField(shown, characters, *face);
-  const Surface clipped = ClippedToBox(surface, bounds, m);
+  const Surface clipped = ClippedToBox(surface, inner, m);
   const Color fieldColor = text.HasTextColor ? text.TextColor : Color{};
-  const double scale = face->OutlineScale();
-  for (const PlacedCharacter& c : placed) {
-    if (const std::vector<ShapeEdge>* outline = face->Outline(c.Code)) {
+  FieldFont& face = *layout.Face;
+  const double scale = face.OutlineScale();
+  const double below = double(bounds.YMax) + face.Ascent();
+  for (const PlacedCharacter& c : layout.Placed) {
+    if (c.Baseline + shift.Y >= below) {
+      break;  // the lines run down: the rest are below the field too
+    }
+    if (const std::vector<ShapeEdge>* outline = face.Outline(c.Code)) {
       FillEdges(*outline, {Paint(c.Paint.value_or(fieldColor), cx)},
-                m * Matrix{scale, 0, 0, scale, c.X, c.Baseline}, clipped, face->NonZero());
+                m * Matrix{scale, 0, 0, scale, c.X + shift.X, c.Baseline + shift.Y}, clipped,
+                face.NonZero());
     }
   }
 }

@@ -15,6 +15,7 @@
 #include "components/swf/display/Timeline.h"
 #include "components/swf/render/PaintedBounds.h"
 #include "components/swf/render/Quality.h"
+#include "components/swf/render/HairlineBox.h"
 #include "components/swf/render/Raster.h"
 #include "components/swf/render/SceneRecord.h"
 #include "components/swf/render/ShapeCache.h"
@@ -88,6 +89,8 @@ class Renderer {
                 const Surface& surface);
   void DrawFieldBox(const TwipRect& bounds, const FieldBoxLook& look, const Matrix& m,
                     const ColorTransform& cx, const Surface& surface);
+  void FillCovered(const std::vector<PixelCoverage>& pixels, Color color, const ColorTransform& cx,
+                   const Surface& surface);
   // object: the field on the display list (its text and box as scripts set them), or null.
   void DrawEditText(const EditText& text, const DisplayObject* object, const Matrix& m,
                     const ColorTransform& cx, const Surface& surface);

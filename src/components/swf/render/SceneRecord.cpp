@@ -109,6 +109,9 @@ PixelRect SceneRecord::WriteObject(const DisplayObject& object, int nesting, con
   if (object.FieldBox) {
     Put(object.FieldBox->Border);
     Put(object.FieldBox->Background);
+    Put(object.FieldBox->EmbedFonts);
+    Put(object.FieldBox->Scroll);
+    Put(object.FieldBox->HScroll);
     for (const Color c : {object.FieldBox->BorderColor, object.FieldBox->BackgroundColor}) {
       Put(c.R);
       Put(c.G);

@@ -7,6 +7,7 @@
 
 #include "components/swf/avm1/Value.h"
 #include "components/swf/display/DynamicShape.h"
+#include "components/swf/display/FieldLayout.h"
 #include "package/AsciiText.h"
 
 namespace lumavant::swf::core {
@@ -499,14 +500,7 @@ void ScriptHost::SetText(ClipId textField, std::string_view text) {
 namespace {
 
 FieldBoxLook LookOf(const DisplayObject& field) {
-  if (field.FieldBox) {
-    return *field.FieldBox;
-  }
-  const auto& definition = static_cast<const EditText&>(*field.Definition);
-  FieldBoxLook look;
-  look.Border = look.Background = definition.Border;
-  look.EmbedFonts = definition.UseOutlines;
-  return look;
+  return LookOfField(static_cast<const EditText&>(*field.Definition), &field);
 }
 
 std::uint32_t Rgb(Color c) {
@@ -532,10 +526,25 @@ bool ScriptHost::FieldBox(ClipId textField, std::string_view name, double& value
     value = look.EmbedFonts ? 1 : 0;
   } else if (name == "borderColor" || name == "backgroundColor") {
     value = Rgb(name == "borderColor" ? look.BorderColor : look.BackgroundColor);
+  } else if (name == "scroll" || name == "hscroll" || name == "maxscroll" || name == "maxhscroll") {
+    const FieldScrollRange range = ScrollRange(*object);
+    value = name == "scroll"      ? std::clamp(look.Scroll, 1, range.MaxScroll)
+            : name == "hscroll"   ? std::clamp(look.HScroll, 0, range.MaxHScroll)
+            : name == "maxscroll" ? range.MaxScroll
+                                  : range.MaxHScroll;
   } else {
     return false;
   }
   return true;
+}
+
+FieldScrollRange ScriptHost::ScrollRange(const DisplayObject& field) {
+  if (!deviceGlyphs_) {
+    deviceGlyphs_ = std::make_unique<DeviceGlyphCache>(nullptr);
+  }
+  FieldLayout layout = LayOutFieldObject(movie_, static_cast<const EditText&>(*field.Definition),
+                                         &field, *deviceGlyphs_);
+  return ScrollRangeOf(layout);
 }
 
 bool ScriptHost::SetFieldBox(ClipId textField, std::string_view name, double value) {
@@ -553,8 +562,22 @@ bool ScriptHost::SetFieldBox(ClipId textField, std::string_view name, double val
     look.EmbedFonts = value != 0;
   } else if (name == "borderColor") {
     look.BorderColor = FromRgb(value);
-  } else {
+  } else if (name == "backgroundColor") {
     look.BackgroundColor = FromRgb(value);
+  } else if (name == "scroll" || name == "hscroll") {
+    // Held within the text's range as it is now; a value that is no number leaves it.
+    if (!std::isfinite(value)) {
+      return true;
+    }
+    const FieldScrollRange range = ScrollRange(*object);
+    const double whole = std::trunc(std::clamp(value, -1e9, 1e9));
+    if (name == "scroll") {
+      look.Scroll = std::clamp(int(whole), 1, range.MaxScroll);
+    } else {
+      look.HScroll = std::clamp(int(whole), 0, range.MaxHScroll);
+    }
+  } else {
+    return true;  // maxscroll and maxhscroll are read only
   }
   object->FieldBox = std::make_shared<FieldBoxLook>(look);
   return true;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -15,6 +16,7 @@
 #include "components/swf/avm1/Machine.h"
 #include "components/swf/avm1/SoundHost.h"
 #include "components/swf/characters/Movie.h"
+#include "components/swf/display/FieldLayout.h"
 #include "components/swf/display/Timeline.h"
 
 namespace lumavant::swf::core {
@@ -34,6 +36,10 @@ class ScriptHost final : public avm1::DisplayHost, public TimelineListener {
 
   // The machine that runs the scripts (made anew when the movie restarts).
   void SetMachine(avm1::Machine* machine) { machine_ = machine; }
+  // The device's fonts, which text fields in device fonts measure their scrolling by.
+  void SetDeviceFonts(std::shared_ptr<DeviceFonts> fonts) {
+    deviceGlyphs_ = std::make_unique<DeviceGlyphCache>(std::move(fonts));
+  }
   // Forgets what is queued and which sprites were set up (the movie starts again).
   void Reset();
   // The movie's clock in milliseconds (getTimer, intervals).
@@ -45,6 +51,9 @@ class ScriptHost final : public avm1::DisplayHost, public TimelineListener {
   void PointerMoved(double x, double y);
   void PointerButton(bool down);
   void KeyPressed(int code);
+  // The mouse wheel turned by lines (up positive): the topmost text field under the pointer
+  // scrolls its text down by as many lines when turned down, up when turned up.
+  void MouseWheel(int lines);
   // The box of the object the keyboard's focus is on, in stage twips; none without focus.
   std::optional<TwipRect> FocusBox();
 
@@ -139,6 +148,8 @@ class ScriptHost final : public avm1::DisplayHost, public TimelineListener {
   void FrameEntered(Timeline& timeline, int frame) override;
 
  private:
+  // How far a text field's text scrolls, laid out as it is drawn.
+  FieldScrollRange ScrollRange(const DisplayObject& field);
   struct Entry {
     Timeline* Owner = nullptr;  // the timeline the object is on
     DisplayObject* Object = nullptr;
@@ -158,6 +169,7 @@ class ScriptHost final : public avm1::DisplayHost, public TimelineListener {
 
   avm1::ClipId IdOf(const Timeline& timeline) const;
   avm1::ClipId ButtonUnderPointer();
+  avm1::ClipId FieldUnderPointer();
   bool ActsAsButton(avm1::ClipId clip);
   void SetButtonState(avm1::ClipId button, ButtonState state, std::uint32_t condition);
   avm1::ClipId Place(avm1::ClipId parent, int depth, int characterId, const Character* definition,
@@ -175,6 +187,7 @@ class ScriptHost final : public avm1::DisplayHost, public TimelineListener {
   bool ResizeField(DisplayObject& object, avm1::ClipProperty property, double pixels);
 
   const Movie& movie_;
+  std::unique_ptr<DeviceGlyphCache> deviceGlyphs_;
   Timeline& root_;
   avm1::Machine* machine_ = nullptr;
   avm1::SoundHost* sounds_ = nullptr;

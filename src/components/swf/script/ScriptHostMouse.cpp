@@ -101,6 +101,44 @@ ClipId ScriptHost::ButtonUnderPointer() {
   return search(root_, Matrix{});
 }
 
+// The topmost visible text field whose box holds the pointer.
+ClipId ScriptHost::FieldUnderPointer() {
+  std::function<ClipId(const Timeline&, const Matrix&)> search = [&](const Timeline& timeline,
+                                                                     const Matrix& m) -> ClipId {
+    const auto& objects = timeline.Objects();
+    for (auto it = objects.rbegin(); it != objects.rend(); ++it) {
+      const DisplayObject& object = it->second;
+      if (!object.Definition || !object.Visible || object.ClipDepth > 0) {
+        continue;
+      }
+      const Matrix om = m * object.Transform;
+      if (object.Is(CharacterKind::EditText) && object.Id != 0 &&
+          ObjectContains(object, movie_.Characters, om, pointerX_, pointerY_)) {
+        return object.Id;
+      }
+      if (object.Child) {
+        if (const ClipId found = search(*object.Child, om)) {
+          return found;
+        }
+      }
+    }
+    return 0;
+  };
+  return search(root_, Matrix{});
+}
+
+void ScriptHost::MouseWheel(int lines) {
+  DisplayObject* field = ObjectOf(FieldUnderPointer());
+  if (!field || !field->Is(CharacterKind::EditText) || lines == 0) {
+    return;
+  }
+  FieldBoxLook look = LookOfField(static_cast<const EditText&>(*field->Definition), field);
+  const FieldScrollRange range = ScrollRange(*field);
+  const long long scroll = (long long)std::clamp(look.Scroll, 1, range.MaxScroll) - lines;
+  look.Scroll = int(std::clamp<long long>(scroll, 1, range.MaxScroll));
+  field->FieldBox = std::make_shared<FieldBoxLook>(look);
+}
+
 void ScriptHost::SetButtonState(ClipId button, ButtonState state, std::uint32_t condition) {
   auto found = clips_.find(button);
   if (found == clips_.end()) {

@@ -62,7 +62,7 @@ double LineStart(int align, double left, double right, double indent, double wid
 }  // namespace
 
 std::vector<PlacedCharacter> LayOutField(const EditText& field, const FieldText& all,
-                                         FieldFont& font) {
+                                         FieldFont& font, bool belowBounds) {
   const std::u32string text = all.Chars.substr(0, kMaxCharacters);
   const double left = field.Bounds.XMin + kGutter + field.LeftMargin;
   const double right = field.Bounds.XMax - kGutter - field.RightMargin;
@@ -70,7 +70,7 @@ std::vector<PlacedCharacter> LayOutField(const EditText& field, const FieldText&
   double baseline = field.Bounds.YMin + kGutter + font.Ascent();
   std::vector<PlacedCharacter> placed;
   for (std::size_t start = 0;
-       start <= text.size() && baseline - font.Ascent() < field.Bounds.YMax;) {
+       start <= text.size() && (belowBounds || baseline - font.Ascent() < field.Bounds.YMax);) {
     std::size_t end = std::min(text.find_first_of(U"\r\n", start), text.size());
     const std::u32string paragraph = text.substr(start, end - start);
     std::vector<double> prefix(paragraph.size() + 1, 0);

@@ -39,9 +39,10 @@ struct PlacedCharacter {
 // when the field wraps, only the first line when it is not multiline, each line aligned within
 // the bounds less the margins (the field's alignment or its paragraph's, justified text as
 // left) and moved down by the font's height and
-// the field's leading.
+// the field's leading; lines that start below the bounds only when `belowBounds` (a field
+// scrolled down shows them).
 std::vector<PlacedCharacter> LayOutField(const EditText& field, const FieldText& text,
-                                         FieldFont& font);
+                                         FieldFont& font, bool belowBounds = false);
 
 // The glyphs of a font the movie embeds.
 class EmbeddedFieldFont : public FieldFont {

@@ -1,7 +1,9 @@
-// Line widths under matrices: a line keeps one width along its outline, the quadratic mean of
-// the matrix's scale across (|a + c|) and down (|b + d|), at least one pixel; the no-scale flags
-// leave one factor or none. Each width is measured as the ink a butt-capped line lays down
-// divided by its length on the target, so it holds in any direction.
+// Line widths under matrices: a line at least a pixel wide every way is the shape's outline
+// carried through the matrix, so a stretch thickens it across the stretch alone; a thinner line
+// keeps one width along its outline, the quadratic mean of the matrix's scale across (|a + c|)
+// and down (|b + d|), at least one pixel; the no-scale flags leave one factor or none. Each width
+// is measured as the ink a butt-capped line lays down divided by its length on the target, so it
+// holds in any direction.
 
 #include <gtest/gtest.h>
 
@@ -61,7 +63,7 @@ Matrix Placed(double sx, double sy, double radians = 0) {
   return {c * sx, s * sx, -s * sy, c * sy, 20 * kPx, 100 * kPx};
 }
 
-TEST(SwfStrokeWidth, FollowsTheQuadraticMeanOfTheScalesAcrossAndDown) {
+TEST(SwfStrokeWidth, ScalesAcrossTheLineOrByTheQuadraticMeanWhenThin) {
   const double thirty = std::numbers::pi / 6;
   const struct {
     const char* Name;
@@ -71,15 +73,14 @@ TEST(SwfStrokeWidth, FollowsTheQuadraticMeanOfTheScalesAcrossAndDown) {
     double Width;  // pixels
   } cases[] = {
       {"unscaled", Placed(1, 1), 0, 1, 2},
-      {"(4, 1)", Placed(4, 1), 0, 1, 2 * std::sqrt(8.5)},
-      {"(1, 4)", Placed(1, 4), 0, 1, 2 * std::sqrt(8.5)},
-      {"(0.25, 2)", Placed(0.25, 2), 0, 1, 2 * std::sqrt((0.0625 + 4) / 2)},
+      // The line runs along x: a stretch along it leaves its width, one across it widens it.
+      {"(4, 1)", Placed(4, 1), 0, 1, 2},
+      {"(1, 4)", Placed(1, 4), 0, 1, 8},
+      {"(3, 1) turned 30 degrees", Placed(3, 1, thirty), 0, 1, 2},
+      {"(1, 3) turned 30 degrees", Placed(1, 3, thirty), 0, 1, 6},
       {"(2, 2) on a stage drawn twice its size", Placed(2, 2), 0, 2, 8},
-      // a = 3 cos, b = 3 sin, c = -sin, d = cos: across |3 cos - sin|, down |3 sin + cos|.
-      {"(3, 1) turned 30 degrees", Placed(3, 1, thirty), 0, 1,
-       2 * std::sqrt((std::pow(3 * std::cos(thirty) - std::sin(thirty), 2) +
-                      std::pow(3 * std::sin(thirty) + std::cos(thirty), 2)) /
-                     2)},
+      // Half a pixel wide one way: one width by the quadratic mean of across and down.
+      {"(0.25, 2)", Placed(0.25, 2), 0, 1, 2 * std::sqrt((0.0625 + 4) / 2)},
       {"(0.1, 0.1): never thinner than a pixel", Placed(0.1, 0.1), 0, 1, 1},
       {"noHScale at (4, 1): the scale down alone", Placed(4, 1), kNoHScale, 1, 2},
       {"noHScale at (1, 4)", Placed(1, 4), kNoHScale, 1, 8},
@@ -93,37 +94,42 @@ TEST(SwfStrokeWidth, FollowsTheQuadraticMeanOfTheScalesAcrossAndDown) {
   }
 }
 
-// A zigzag with square caps and a wide line in a clip sheared so that its lines are far wider
-// than either of its axes is long, moving a pixel a frame: a redraw of only the changed parts
-// must leave what a whole redraw paints, so the parts must hold the whole of the wider stroke.
+// A zigzag with square caps and a wide line in a sheared clip, moving a pixel a frame: a redraw
+// of only the changed parts must leave what a whole redraw paints, so the parts must hold the
+// whole of the stroke, whether it is one widened width (a clip so flat that its lines are far
+// wider than either of its axes is long) or outlined through the matrix.
 TEST(SwfStrokeWidth, TheRedrawnPartsHoldTheWholeWidenedStroke) {
-  constexpr std::uint16_t kSquareCaps = 0x0280;
-  ShapeBuilder zigzag;
-  zigzag.MoveTo(0, 0)
-      .Line(zigzag.LineStyle(4 * kPx, {0, 0, 0}, kSquareCaps))
-      .LineTo(-20 * kPx, 20 * kPx)
-      .LineTo(10 * kPx, 10 * kPx)
-      .LineTo(0, 30 * kPx);
-  TagList tags;
-  tags.DefineShape(1, zigzag, 4);
-  tags.Place(Placement::New(1, 1, Matrix{2, 0, 2, 0.05, 60 * kPx, 40 * kPx}));
-  tags.ShowFrame();
-  for (int frame = 1; frame < 3; ++frame) {
-    tags.Place(Placement::Moved(1, Matrix{2, 0, 2, 0.05, (60 + frame) * kPx, 40 * kPx}));
+  for (const Matrix shear : {Matrix{2, 0, 2, 0.05, 0, 0}, Matrix{1.5, 0, -1.5, 1, 0, 0}}) {
+    constexpr std::uint16_t kSquareCaps = 0x0280;
+    ShapeBuilder zigzag;
+    zigzag.MoveTo(0, 0)
+        .Line(zigzag.LineStyle(4 * kPx, {0, 0, 0}, kSquareCaps))
+        .LineTo(-20 * kPx, 20 * kPx)
+        .LineTo(10 * kPx, 10 * kPx)
+        .LineTo(0, 30 * kPx);
+    TagList tags;
+    tags.DefineShape(1, zigzag, 4);
+    tags.Place(
+        Placement::New(1, 1, Matrix{shear.A, shear.B, shear.C, shear.D, 60 * kPx, 40 * kPx}));
     tags.ShowFrame();
-  }
-  auto reused = LoadBytes(MovieBytes(160, 80, 12, 3, tags));
-  auto whole = LoadBytes(MovieBytes(160, 80, 12, 3, tags));
-  whole->SetRedrawAlways(true);
-  Bitmap a(160, 80), b(160, 80);
-  for (int frame = 0; frame < 3; ++frame) {
-    if (frame > 0) {
-      reused->StepFrame();
-      whole->StepFrame();
+    for (int frame = 1; frame < 3; ++frame) {
+      tags.Place(Placement::Moved(
+          1, Matrix{shear.A, shear.B, shear.C, shear.D, (60 + frame) * kPx, 40 * kPx}));
+      tags.ShowFrame();
     }
-    reused->Render(a, Quality::High);
-    whole->Render(b, Quality::High);
-    ASSERT_EQ(a.Pixels, b.Pixels) << "frame " << frame + 1;
+    auto reused = LoadBytes(MovieBytes(160, 80, 12, 3, tags));
+    auto whole = LoadBytes(MovieBytes(160, 80, 12, 3, tags));
+    whole->SetRedrawAlways(true);
+    Bitmap a(160, 80), b(160, 80);
+    for (int frame = 0; frame < 3; ++frame) {
+      if (frame > 0) {
+        reused->StepFrame();
+        whole->StepFrame();
+      }
+      reused->Render(a, Quality::High);
+      whole->Render(b, Quality::High);
+      ASSERT_EQ(a.Pixels, b.Pixels) << "frame " << frame + 1 << " under c = " << shear.C;
+    }
   }
 }
 

@@ -136,13 +136,19 @@ TEST(SwfTextField, LinesWrapBreakAndKeepTheirLeading) {
   }
 }
 
-TEST(SwfTextField, TheBoundsClipTheText) {
-  // A field 12 px high and 20 px wide: the text's bottom (its capitals reach row 17) and its
-  // second character (columns 25 to 34, the bar of the H on rows 10 and 11) are cut.
+TEST(SwfTextField, TheBoundsLessTheirGuttersClipTheText) {
+  // A field 12 px high and 20 px wide shows its text within 2 px of its bounds: the text's
+  // bottom (its capitals reach row 17) is cut below row 9, which leaves of its second
+  // character (columns 25 to 34, the bar of the H on rows 10 and 11) the left stem, columns 25
+  // and 26, right of which column 27 would cut it.
   const Ink ink = InkOf(FieldMovie("HH", Px(10, 30, 0, 12)).Render(), kBlue);
   ASSERT_TRUE(ink.Any());
-  EXPECT_EQ(ink.Bottom, 11);
-  EXPECT_EQ(ink.Right, 29);
+  EXPECT_EQ(ink.Bottom, 9);
+  EXPECT_EQ(ink.Right, 26);
+  // Wider and taller, the second character shows to its right stem but not past column 37.
+  const Ink wide = InkOf(FieldMovie("HHH", Px(10, 40, 0, 30)).Render(), kBlue);
+  EXPECT_EQ(wide.Right, 37);
+  EXPECT_EQ(wide.Bottom, 17);
 }
 
 TEST(SwfTextField, ColourAlphaBlendsOverWhatIsBelow) {
