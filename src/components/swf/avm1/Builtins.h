@@ -24,6 +24,8 @@ void InstallGeom(Machine& machine);        // flash.geom
 // InstallGeom and InstallMovieClip.
 void InstallClipGeometry(Machine& machine);
 void InstallError(Machine& machine);
+// TextFormat and the members of TextField.prototype; after InstallMovieClip.
+void InstallText(Machine& machine);
 
 // The package object _global.<path> ("flash.geom"), made where it is missing.
 Object* PackageObject(Machine& machine, std::string_view path);

@@ -154,6 +154,7 @@ class Machine {
     Object* date = nullptr;
     Object* clip = nullptr;
     Object* textField = nullptr;
+    Object* textFormat = nullptr;
   };
   const Prototypes& Protos() const { return protos_; }
 

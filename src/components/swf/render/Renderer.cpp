@@ -755,22 +755,23 @@ void Renderer::DrawEditText(const EditText& text, const DisplayObject* object,
   const Font* font = found != movie_.Characters.end() && found->second->Kind == CharacterKind::Font
                          ? static_cast<const Font*>(found->second.get())
                          : nullptr;
-  EditText shown = text;
+  const FieldState* state = object ? object->Field.get() : nullptr;
+  EditText shown = state ? state->ShownSettings() : text;
   shown.Bounds = bounds;
   shown.UseOutlines = look.EmbedFonts;
-  if (scripted) {
+  if (scripted && !state) {
     shown.InitialText = *scripted;
   }
   std::unique_ptr<FieldFont> face;
   if (UsesDeviceFont(shown, font)) {
-    face = std::make_unique<DeviceFieldFont>(deviceGlyphs_, DeviceFaceFor(font), text.Height);
+    face = std::make_unique<DeviceFieldFont>(deviceGlyphs_, DeviceFaceFor(font), shown.Height);
   } else {
-    face = std::make_unique<EmbeddedFieldFont>(*font, text.Height);
+    face = std::make_unique<EmbeddedFieldFont>(*font, shown.Height);
   }
-  const FieldText characters = ReadFieldText(shown);
+  const FieldText characters = state ? state->Shown() : ReadFieldText(shown);
   const std::vector<PlacedCharacter> placed = LayOutField(shown, characters, *face);
   const Surface clipped = ClippedToBox(surface, bounds, m);
-  const Color fieldColor = text.HasTextColor ? text.TextColor : Color{};
+  const Color fieldColor = shown.HasTextColor ? shown.TextColor : Color{};
   const double scale = face->OutlineScale();
   for (const PlacedCharacter& c : placed) {
     if (const std::vector<ShapeEdge>* outline = face->Outline(c.Code)) {

@@ -16,6 +16,7 @@
 #include "components/swf/avm1/SoundHost.h"
 #include "components/swf/characters/Movie.h"
 #include "components/swf/display/Timeline.h"
+#include "components/swf/text/TextFields.h"
 
 namespace lumavant::swf::core {
 
@@ -117,6 +118,15 @@ class ScriptHost final : public avm1::DisplayHost, public TimelineListener {
   void SetText(avm1::ClipId textField, std::string_view text) override;
   avm1::ClipId CreateTextField(avm1::ClipId parent, std::string_view name, int depth,
                                const avm1::ClipRect& box) override;
+  bool GetFieldProperty(avm1::ClipId clip, std::string_view name, avm1::Value& out) override;
+  bool SetFieldProperty(avm1::ClipId clip, std::string_view name,
+                        const avm1::Value& value) override;
+  avm1::TextFormatFields GetTextFormat(avm1::ClipId clip, int begin, int end) override;
+  void SetTextFormat(avm1::ClipId clip, int begin, int end,
+                     const avm1::TextFormatFields& format) override;
+  avm1::TextFormatFields GetNewTextFormat(avm1::ClipId clip) override;
+  void SetNewTextFormat(avm1::ClipId clip, const avm1::TextFormatFields& format) override;
+  void ReplaceText(avm1::ClipId clip, int begin, int end, std::string_view text) override;
   bool GetMatrix(avm1::ClipId clip, avm1::ClipMatrix& matrix) override;
   void SetMatrix(avm1::ClipId clip, const avm1::ClipMatrix& matrix) override;
   bool GetScrollRect(avm1::ClipId clip, avm1::ClipRect& rect) override;
@@ -171,6 +181,16 @@ class ScriptHost final : public avm1::DisplayHost, public TimelineListener {
   double TabIndex(avm1::ClipId clip);
   // Tab moves the focus; false for other keys or when nothing takes it.
   bool MoveFocus(int code);
+  // A text field's state, made from its definition when first asked; null for other objects.
+  FieldState* FieldOf(avm1::ClipId clip);
+  const Font* FontFor(int id) const;
+  // A text field's laid-out text: its widest line and height in pixels, its lines, and how
+  // many of them the box shows at once.
+  struct TextMetrics {
+    double Width = 0, Height = 0;
+    int Lines = 1, Shown = 1;
+  };
+  TextMetrics Measure(avm1::ClipId clip);
   // _width and _height of a text field size its box, not its scale; false for other objects.
   bool ResizeField(DisplayObject& object, avm1::ClipProperty property, double pixels);
 
@@ -192,11 +212,12 @@ class ScriptHost final : public avm1::DisplayHost, public TimelineListener {
   double pointerX_ = 0, pointerY_ = 0;
   bool pointerDown_ = false;
   avm1::KeyboardState keyboard_;
-  avm1::ClipId overButton_ = 0;     // the button under the pointer
-  avm1::ClipId pressedButton_ = 0;  // the button the pointer went down on
-  Sprite emptySprite_;              // what createEmptyMovieClip places
-  avm1::ClipId focused_ = 0;        // the object the keyboard's focus is on
-  EditText emptyField_;             // what createTextField places, its box sized per field
+  avm1::ClipId overButton_ = 0;       // the button under the pointer
+  avm1::ClipId pressedButton_ = 0;    // the button the pointer went down on
+  Sprite emptySprite_;                // what createEmptyMovieClip places
+  avm1::ClipId focused_ = 0;          // the object the keyboard's focus is on
+  EditText emptyField_;               // what createTextField places, its box sized per field
+  DeviceGlyphCache glyphs_{nullptr};  // the plain font's metrics for device text's measures
 };
 
 }  // namespace lumavant::swf::core

@@ -40,8 +40,12 @@ struct PlacedCharacter {
 // the bounds less the margins (the field's alignment or its paragraph's, justified text as
 // left) and moved down by the font's height and
 // the field's leading.
+// lines, when given, hears the width of each line laid out (twips), empty ones too.
+struct LaidLine {
+  double Width = 0;
+};
 std::vector<PlacedCharacter> LayOutField(const EditText& field, const FieldText& text,
-                                         FieldFont& font);
+                                         FieldFont& font, std::vector<LaidLine>* lines = nullptr);
 
 // The glyphs of a font the movie embeds.
 class EmbeddedFieldFont : public FieldFont {
