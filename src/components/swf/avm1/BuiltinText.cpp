@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "components/swf/avm1/Builtins.h"
+#include "components/swf/avm1/Utf8.h"
 
 namespace lumavant::avm1 {
 
@@ -316,6 +317,8 @@ Value GetProperty(Machine& machine, Arguments& args) {
   }
   if (name == "filters")
     return Value(machine.NewArray());
+  if (name == "text")
+    return Value(machine.Host().Text(clip));
   Value out;
   return machine.Host().GetFieldProperty(clip, name, out) ? out : Value();
 }
@@ -356,7 +359,10 @@ Value SetProperty(Machine& machine, Arguments& args) {
       }
       const std::string text = machine.ToString(value);
       machine.CheckString(text);
-      machine.Host().SetFieldProperty(clip, name, Value(text));
+      if (name == "text")
+        machine.Host().SetText(clip, text);
+      else
+        machine.Host().SetFieldProperty(clip, name, Value(text));
       return Value();
     }
   }
@@ -434,6 +440,21 @@ Value ReplaceText(Machine& machine, Arguments& args) {
   return Value();
 }
 
+// replaceSel(text): the selection becomes the text, the caret after it.
+Value ReplaceSel(Machine& machine, Arguments& args) {
+  const ClipId clip = FieldOf(machine, args);
+  int begin = 0, end = 0;
+  if (clip == kNoClip || args.size() == 0 || !machine.Host().GetSelection(clip, begin, end))
+    return Value();
+  const std::string text = machine.ToString(args[0]);
+  if (begin > end)
+    std::swap(begin, end);
+  machine.Host().ReplaceText(clip, begin, end, text);
+  const int caret = begin + int(Utf8Length(text));
+  machine.Host().SetSelection(clip, caret, caret);
+  return Value();
+}
+
 Value RemoveTextField(Machine& machine, Arguments& args) {
   const ClipId clip = FieldOf(machine, args);
   if (clip != kNoClip && machine.Host().Depth(clip) >= 0)
@@ -457,13 +478,10 @@ void InstallText(Machine& machine) {
   Object* field = machine.Protos().textField;
   DefineProperties(machine, field, std::make_index_sequence<kProperties.size()>());
   const std::pair<const char*, NativeFunction> methods[] = {
-      {"getTextFormat", GetTextFormat},
-      {"setTextFormat", SetTextFormat},
-      {"getNewTextFormat", GetNewTextFormat},
-      {"setNewTextFormat", SetNewTextFormat},
-      {"replaceText", ReplaceText},
-      {"removeTextField", RemoveTextField},
-      {"getDepth", GetDepth},
+      {"getTextFormat", GetTextFormat},       {"setTextFormat", SetTextFormat},
+      {"getNewTextFormat", GetNewTextFormat}, {"setNewTextFormat", SetNewTextFormat},
+      {"replaceText", ReplaceText},           {"replaceSel", ReplaceSel},
+      {"removeTextField", RemoveTextField},   {"getDepth", GetDepth},
   };
   for (const auto& [name, native] : methods)
     machine.DefineMethod(field, name, native);

@@ -47,6 +47,11 @@ bool ConstructRegisteredClip(Machine& machine, ClipId clip, std::string_view exp
 void BroadcastMessage(Machine& machine, Object* source, std::string_view message,
                       const std::vector<Value>& args);
 
+// Moves the keyboard's focus to clip (kNoClip: nowhere) and tells of it: the object that had it
+// hears onKillFocus(new), the one that takes it onSetFocus(old), then Selection's listeners
+// onSetFocus(old, new). Nothing happens when the focus is there already.
+void ChangeFocus(Machine& machine, ClipId clip);
+
 // The i-th argument as a number, or fallback when it is missing.
 double NumberArg(Machine& machine, const Arguments& args, std::size_t i, double fallback = 0);
 // The clip a Sound or Color is made for: a clip object, or a path from the root; else none.

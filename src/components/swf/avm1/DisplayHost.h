@@ -115,6 +115,7 @@ class DisplayHost {
   // A child (clip or text field) by instance name; names compare without case when asked.
   virtual ClipId Child(ClipId clip, std::string_view name, bool caseSensitive) = 0;
   virtual bool IsTextField(ClipId clip) = 0;
+  virtual bool IsButton(ClipId) { return false; }
   // The named children (clips and text fields), topmost first, as for..in lists them.
   virtual std::vector<ClipId> NamedChildren(ClipId) { return {}; }
   virtual std::string Name(ClipId clip) = 0;
@@ -179,6 +180,14 @@ class DisplayHost {
   virtual void SetNewTextFormat(ClipId, const TextFormatFields&) {}
   // Replaces characters [begin, end) with text in the new text format.
   virtual void ReplaceText(ClipId, int /*begin*/, int /*end*/, std::string_view /*text*/) {}
+
+  // The object the keyboard's focus is on (kNoClip: none), and moving it there; a text field
+  // taking the focus has all its text selected.
+  virtual ClipId Focus() { return kNoClip; }
+  virtual void SetFocus(ClipId) {}
+  // A text field's selection [begin, end), the caret at end; false for other objects.
+  virtual bool GetSelection(ClipId, int& /*begin*/, int& /*end*/) { return false; }
+  virtual void SetSelection(ClipId, int /*begin*/, int /*end*/) {}
 
   // Milliseconds since the movie started (getTimer, intervals) and the wall clock (Date).
   virtual double TimerMs() = 0;

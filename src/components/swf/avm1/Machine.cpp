@@ -229,6 +229,10 @@ bool Machine::ConstructClip(ClipId clip, std::string_view exportName) {
   return constructed;
 }
 
+RunResult Machine::SetFocus(ClipId clip) {
+  return Guarded([&] { ChangeFocus(*this, clip); }, true);
+}
+
 RunResult Machine::Broadcast(std::string_view source, std::string_view message) {
   return Guarded(
       [&] {

@@ -90,6 +90,11 @@ class ScriptHost final : public avm1::DisplayHost, public TimelineListener {
   avm1::ClipId Parent(avm1::ClipId clip) override;
   avm1::ClipId Child(avm1::ClipId clip, std::string_view name, bool caseSensitive) override;
   bool IsTextField(avm1::ClipId clip) override;
+  bool IsButton(avm1::ClipId clip) override;
+  avm1::ClipId Focus() override;
+  void SetFocus(avm1::ClipId clip) override;
+  bool GetSelection(avm1::ClipId clip, int& begin, int& end) override;
+  void SetSelection(avm1::ClipId clip, int begin, int end) override;
   bool FieldBox(avm1::ClipId textField, std::string_view name, double& value) override;
   bool SetFieldBox(avm1::ClipId textField, std::string_view name, double value) override;
   std::vector<avm1::ClipId> NamedChildren(avm1::ClipId clip) override;

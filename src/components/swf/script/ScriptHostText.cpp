@@ -254,6 +254,42 @@ bool ScriptHost::SetFieldProperty(ClipId clip, std::string_view name, const Valu
   return true;
 }
 
+bool ScriptHost::IsButton(ClipId clip) {
+  const DisplayObject* object = ObjectOf(clip);
+  return object && object->Is(CharacterKind::Button);
+}
+
+ClipId ScriptHost::Focus() {
+  return ObjectOf(focused_) ? focused_ : avm1::kNoClip;
+}
+
+void ScriptHost::SetFocus(ClipId clip) {
+  focused_ = ObjectOf(clip) ? clip : avm1::kNoClip;
+  if (FieldState* field = FieldOf(focused_)) {
+    field->SelectionBegin = 0;
+    field->SelectionEnd = field->Length();
+  }
+}
+
+bool ScriptHost::GetSelection(ClipId clip, int& begin, int& end) {
+  const FieldState* field = FieldOf(clip);
+  if (!field) {
+    return false;
+  }
+  begin = int(field->SelectionBegin);
+  end = int(field->SelectionEnd);
+  return true;
+}
+
+void ScriptHost::SetSelection(ClipId clip, int begin, int end) {
+  if (FieldState* field = FieldOf(clip)) {
+    const auto clamp = [&](int i) { return std::size_t(std::clamp(i, 0, int(field->Length()))); };
+    field->SelectionBegin = clamp(begin);
+    field->SelectionEnd = clamp(end);
+    field->Touch();
+  }
+}
+
 avm1::TextFormatFields ScriptHost::GetTextFormat(ClipId clip, int begin, int end) {
   FieldState* field = FieldOf(clip);
   if (!field) {

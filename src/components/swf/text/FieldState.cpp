@@ -430,26 +430,11 @@ FieldState::FieldState(const EditText& definition, const Font* font) : Settings(
   if (!definition.VariableName.empty()) {
     Variable = definition.VariableName;
   }
-  const FieldText initial = ReadFieldText(definition);
-  std::u32string chars;
-  std::vector<std::shared_ptr<const CharFormat>> formats;
-  auto shared = std::make_shared<const CharFormat>(NewFormat);
-  for (std::size_t i = 0; i < initial.Chars.size() && i < kMaxCharacters; ++i) {
-    CharFormat format = NewFormat;
-    if (i < initial.Colors.size() && initial.Colors[i]) {
-      const Color& c = *initial.Colors[i];
-      format.Color = std::uint32_t(c.R) << 16 | std::uint32_t(c.G) << 8 | c.B;
-    }
-    if (i < initial.Aligns.size() && initial.Aligns[i] >= 0) {
-      format.Align = initial.Aligns[i];
-    }
-    if (format != *shared) {
-      shared = std::make_shared<const CharFormat>(format);
-    }
-    chars += initial.Chars[i] == U'\n' ? U'\r' : initial.Chars[i];
-    formats.push_back(shared);
+  if (definition.Html) {
+    SetHtmlText(definition.InitialText);
+  } else {
+    SetText(definition.InitialText);
   }
-  SetChars(std::move(chars), std::move(formats));
 }
 
 const CharFormat& FieldState::FormatAt(std::size_t index) const {
@@ -464,6 +449,8 @@ void FieldState::SetChars(std::u32string chars,
   }
   chars_ = std::move(chars);
   formats_ = std::move(formats);
+  SelectionBegin = std::min(SelectionBegin, chars_.size());
+  SelectionEnd = std::min(SelectionEnd, chars_.size());
   Touch();
 }
 

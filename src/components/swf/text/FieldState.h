@@ -68,6 +68,8 @@ class FieldState {
   double Sharpness = 0, Thickness = 0;
   int Scroll = 1, HScroll = 0;
   std::optional<double> TabIndex;
+  // The selection [SelectionBegin, SelectionEnd), the caret at its end; kept within the text.
+  std::size_t SelectionBegin = 0, SelectionEnd = 0;
 
   std::size_t Length() const { return chars_.size(); }
   const std::u32string& Chars() const { return chars_; }
