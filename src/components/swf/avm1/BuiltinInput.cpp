@@ -238,7 +238,9 @@ Value SetSelection(Machine& machine, Arguments& args) {
     const double n = NumberArg(machine, args, i);
     return std::isfinite(n) ? int(std::clamp(n, -1e9, 1e9)) : 0;
   };
-  machine.Host().SetSelection(focus, index(0), args.size() >= 2 ? index(1) : index(0));
+  // Without an end the selection keeps its own.
+  if (args.size() > 0)
+    machine.Host().SetSelection(focus, index(0), args.size() >= 2 ? index(1) : end);
   return Value();
 }
 
@@ -258,9 +260,9 @@ void InstallSelection(Machine& machine) {
 void ChangeFocus(Machine& machine, ClipId clip) {
   DisplayHost& host = machine.Host();
   const ClipId old = host.Focus();
+  host.SetFocus(clip);  // a text field focused again has its text selected again
   if (old == clip)
     return;
-  host.SetFocus(clip);
   const Value from = FocusValue(machine, old), to = FocusValue(machine, clip);
   CallFocusHandler(machine, from, "onKillFocus", to);
   CallFocusHandler(machine, to, "onSetFocus", from);

@@ -49,7 +49,7 @@ void BroadcastMessage(Machine& machine, Object* source, std::string_view message
 
 // Moves the keyboard's focus to clip (kNoClip: nowhere) and tells of it: the object that had it
 // hears onKillFocus(new), the one that takes it onSetFocus(old), then Selection's listeners
-// onSetFocus(old, new). Nothing happens when the focus is there already.
+// onSetFocus(old, new). No one hears of it when the focus is there already.
 void ChangeFocus(Machine& machine, ClipId clip);
 
 // The i-th argument as a number, or fallback when it is missing.

@@ -129,7 +129,6 @@ const std::map<std::string, std::string> kTraceKnownDifferences = {
     {"avm1__edittext_password_copy", "Selection and focus are missing"},
     {"avm1__edittext_paste_empty", "Selection and focus are missing"},
     {"avm1__edittext_place_caret", "mouse or key events differ"},
-    {"avm1__edittext_programmatic_focus", "Selection and focus are missing"},
     {"avm1__edittext_scroll", "differs: line 41: ours '5', expected '1'"},
     {"avm1__edittext_stylesheet",
      "the TextField API is missing (createTextField, metrics, TextFormat)"},
