@@ -751,12 +751,12 @@ void Renderer::DrawEditText(const EditText& text, const DisplayObject* object,
   }
   const std::optional<std::string> noText;
   const std::optional<std::string>& scripted = object ? object->Text : noText;
-  auto found = movie_.Characters.find(text.FontId);
+  const FieldState* state = object ? object->Field.get() : nullptr;
+  EditText shown = state ? state->ShownSettings() : text;
+  auto found = movie_.Characters.find(shown.FontId);
   const Font* font = found != movie_.Characters.end() && found->second->Kind == CharacterKind::Font
                          ? static_cast<const Font*>(found->second.get())
                          : nullptr;
-  const FieldState* state = object ? object->Field.get() : nullptr;
-  EditText shown = state ? state->ShownSettings() : text;
   shown.Bounds = bounds;
   shown.UseOutlines = look.EmbedFonts;
   if (scripted && !state) {

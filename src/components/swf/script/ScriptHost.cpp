@@ -205,6 +205,7 @@ void ScriptHost::SyncBoundTexts() {
     if (object.Field) {
       if (object.Field->Text() != text) {
         object.Field->SetHtmlText(text);
+        ResolveFont(id);
       }
     } else {
       object.Text = text;

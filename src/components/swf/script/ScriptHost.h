@@ -189,6 +189,7 @@ class ScriptHost final : public avm1::DisplayHost, public TimelineListener {
   // A text field's state, made from its definition when first asked; null for other objects.
   FieldState* FieldOf(avm1::ClipId clip);
   const Font* FontFor(int id) const;
+  void ResolveFont(avm1::ClipId clip);
   // A text field's laid-out text: its widest line and height in pixels, its lines, and how
   // many of them the box shows at once.
   struct TextMetrics {

@@ -34,6 +34,46 @@ const Font* ScriptHost::FontFor(int id) const {
              : nullptr;
 }
 
+// The font the first character's format names: a font of the movie by that name (one with
+// glyphs and the same style first; the definition's own when it has the name), else the
+// definition's.
+void ScriptHost::ResolveFont(ClipId clip) {
+  DisplayObject* object = ObjectOf(clip);
+  if (!object || !object->Field) {
+    return;
+  }
+  FieldState& field = *object->Field;
+  const CharFormat& format = field.FormatAt(0);
+  const std::string wanted = LowerAscii(format.Font);
+  const int own = static_cast<const EditText&>(*object->Definition).FontId;
+  const Font* ownFont = FontFor(own);
+  int best = 0, bestScore = -1;
+  if (ownFont && LowerAscii(ownFont->Name) == wanted) {
+    best = own;
+    bestScore = 8;  // the definition's own font, when it is the one named
+  }
+  for (const auto& [id, character] : movie_.Characters) {
+    if (character->Kind != CharacterKind::Font) {
+      continue;
+    }
+    const auto& font = static_cast<const Font&>(*character);
+    if (LowerAscii(font.Name) != wanted) {
+      continue;
+    }
+    const int score = (font.Glyphs.empty() ? 0 : 4) + (font.Bold == format.Bold ? 2 : 0) +
+                      (font.Italic == format.Italic ? 1 : 0);
+    if (score > bestScore) {
+      best = id;
+      bestScore = score;
+    }
+  }
+  const int fontId = best != 0 ? best : static_cast<const EditText&>(*object->Definition).FontId;
+  if (field.Settings.FontId != fontId) {
+    field.Settings.FontId = fontId;
+    field.Touch();
+  }
+}
+
 FieldState* ScriptHost::FieldOf(ClipId clip) {
   DisplayObject* object = ObjectOf(clip);
   if (!object || !object->Is(CharacterKind::EditText)) {
@@ -59,6 +99,7 @@ std::string ScriptHost::Text(ClipId textField) {
 void ScriptHost::SetText(ClipId textField, std::string_view text) {
   if (FieldState* field = FieldOf(textField)) {
     field->SetText(text);
+    ResolveFont(textField);
   }
 }
 
@@ -74,7 +115,7 @@ ScriptHost::TextMetrics ScriptHost::Measure(ClipId clip) {
   settings.Bounds = FieldBounds(definition, object);
   const double boxHeight = double(settings.Bounds.YMax) - settings.Bounds.YMin;
   settings.Bounds.YMax = std::numeric_limits<std::int32_t>::max() / 2;
-  const Font* font = FontFor(definition.FontId);
+  const Font* font = FontFor(settings.FontId);
   bool embedded = definition.UseOutlines;
   if (object->FieldBox) {
     embedded = object->FieldBox->EmbedFonts;
@@ -251,6 +292,7 @@ bool ScriptHost::SetFieldProperty(ClipId clip, std::string_view name, const Valu
     return false;
   }
   field->Touch();
+  ResolveFont(clip);
   return true;
 }
 
@@ -302,6 +344,7 @@ void ScriptHost::SetTextFormat(ClipId clip, int begin, int end,
                                const avm1::TextFormatFields& format) {
   if (FieldState* field = FieldOf(clip)) {
     field->ApplyFormat(std::size_t(std::max(0, begin)), std::size_t(std::max(0, end)), format);
+    ResolveFont(clip);
   }
 }
 
