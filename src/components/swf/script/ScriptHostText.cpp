@@ -136,7 +136,8 @@ ScriptHost::TextMetrics ScriptHost::Measure(ClipId clip) {
   const int count = std::max<int>(1, int(lines.size()));
   metrics.Lines = count;
   if (!field->Chars().empty()) {
-    metrics.Height = (count * lineHeight + (count - 1) * settings.Leading) / kTwips;
+    // The leading below each line but the last counts, and a single line's too.
+    metrics.Height = (count * lineHeight + std::max(1, count - 1) * settings.Leading) / kTwips;
   }
   // Lines that fit in the box below the top gutter, at least one.
   const double step = lineHeight + settings.Leading;

@@ -423,10 +423,11 @@ FieldState::FieldState(const EditText& definition, const Font* font) : Settings(
     NewFormat.Color = std::uint32_t(c.R) << 16 | std::uint32_t(c.G) << 8 | c.B;
   }
   NewFormat.Align = definition.Align;
-  NewFormat.LeftMargin = definition.LeftMargin / kTwipsPerPoint;
-  NewFormat.RightMargin = definition.RightMargin / kTwipsPerPoint;
-  NewFormat.Indent = definition.Indent / kTwipsPerPoint;
-  NewFormat.Leading = definition.Leading / kTwipsPerPoint;
+  // The paragraph's measures are whole pixels.
+  NewFormat.LeftMargin = std::nearbyint(definition.LeftMargin / kTwipsPerPoint);
+  NewFormat.RightMargin = std::nearbyint(definition.RightMargin / kTwipsPerPoint);
+  NewFormat.Indent = std::nearbyint(definition.Indent / kTwipsPerPoint);
+  NewFormat.Leading = std::nearbyint(definition.Leading / kTwipsPerPoint);
   if (!definition.VariableName.empty()) {
     Variable = definition.VariableName;
   }

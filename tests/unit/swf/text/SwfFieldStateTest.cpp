@@ -139,5 +139,26 @@ TEST(SwfFieldState, TheLayoutGetsTheFirstFormatAndHiddenPasswords) {
   EXPECT_GT(field.Revision(), before);
 }
 
+TEST(SwfFieldState, ADefinitionsMeasuresStartTheFormatInWholePixels) {
+  EditText definition;
+  definition.Height = 130;
+  definition.Indent = -32767;
+  definition.LeftMargin = 31;
+  definition.Leading = 50;
+  definition.Align = 2;
+  definition.HasTextColor = true;
+  definition.TextColor = Color{0x12, 0x34, 0x56, 255};
+  definition.InitialText = "x";
+  const FieldState field(definition, nullptr);
+  const CharFormat& f = field.FormatAt(0);
+  EXPECT_EQ(f.Font, "Times New Roman") << "no font defined: the default face";
+  EXPECT_EQ(f.Size, 6.5);
+  EXPECT_EQ(f.Indent, -1638);
+  EXPECT_EQ(f.LeftMargin, 2);
+  EXPECT_EQ(f.Leading, 2) << "2.5 pixels round to even";
+  EXPECT_EQ(f.Align, 2);
+  EXPECT_EQ(f.Color, 0x123456u);
+}
+
 }  // namespace
 }  // namespace lumavant::swf::core
