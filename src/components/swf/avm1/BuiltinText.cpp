@@ -467,6 +467,115 @@ Value GetDepth(Machine& machine, Arguments& args) {
   return clip != kNoClip ? Value(machine.Host().Depth(clip)) : Value();
 }
 
+// ---- TextSnapshot ----
+
+constexpr std::string_view kSnapshotClip = "$snapshotClip";    // the clip's id, hidden
+constexpr std::string_view kSnapshotMarks = "$snapshotMarks";  // '1' for each selected one
+
+ClipId SnapshotClip(Machine& machine, const Arguments& args) {
+  const Property* p = args.self ? args.self->Find(machine.Key(kSnapshotClip)) : nullptr;
+  return p && p->value.IsNumber() ? ClipId(p->value.AsNumber()) : kNoClip;
+}
+
+std::u16string SnapshotText(Machine& machine, const Arguments& args) {
+  const ClipId clip = SnapshotClip(machine, args);
+  return clip != kNoClip ? ToUnits(machine.Host().StaticText(clip), true) : std::u16string();
+}
+
+std::string SnapshotMarks(Machine& machine, const Arguments& args, std::size_t count) {
+  const Property* p = args.self ? args.self->Find(machine.Key(kSnapshotMarks)) : nullptr;
+  std::string marks = p && p->value.IsString() ? p->value.AsString() : std::string();
+  marks.resize(count, '0');
+  return marks;
+}
+
+// new TextSnapshot(clip): the static text of the clip.
+Value ConstructSnapshot(Machine& machine, Arguments& args) {
+  if (!args.self)
+    return Value();
+  const ClipId clip = TargetArg(machine, args[0]);
+  if (clip != kNoClip)
+    args.self->Set(machine.Key(kSnapshotClip), kSnapshotClip, Value(double(clip)), kDontEnum);
+  return Value();
+}
+
+// clip.getTextSnapshot(): new TextSnapshot(clip) through whatever _global holds now.
+Value GetTextSnapshot(Machine& machine, Arguments& args) {
+  if (!args.self || args.self->Class() != ObjectClass::Clip || args.self->Clip() == kNoClip)
+    return Value();
+  const Value constructor = machine.Get(Value(machine.Global()), "TextSnapshot");
+  return machine.Construct(constructor, {Value(args.self)});
+}
+
+Value SnapshotCount(Machine& machine, Arguments& args) {
+  return Value(double(SnapshotText(machine, args).size()));
+}
+
+// The range [from, to) clamped to the text; to at least from + 1 as the player reads it.
+std::pair<std::size_t, std::size_t> SnapshotRange(Machine& machine, const Arguments& args,
+                                                  std::size_t size) {
+  const double from = std::clamp(NumberArg(machine, args, 0), 0.0, double(size));
+  const double to = std::clamp(NumberArg(machine, args, 1, double(size)), from, double(size));
+  return {std::size_t(from), std::size_t(to)};
+}
+
+Value SnapshotGetText(Machine& machine, Arguments& args) {
+  const std::u16string text = SnapshotText(machine, args);
+  const auto [from, to] = SnapshotRange(machine, args, text.size());
+  return Value(FromUnits(std::u16string_view(text).substr(from, to - from), true));
+}
+
+// findText(start, text, caseSensitive): where the text next occurs, or -1.
+Value SnapshotFindText(Machine& machine, Arguments& args) {
+  std::u16string text = SnapshotText(machine, args);
+  std::u16string wanted = ToUnits(machine.ToString(args[1]), true);
+  const double start = NumberArg(machine, args, 0);
+  if (!std::isfinite(start) || start < 0 || start > double(text.size()) || wanted.empty())
+    return Value(-1);
+  if (!ToBoolean(args[2], machine.Version())) {
+    const auto lower = [](std::u16string& s) {
+      for (char16_t& c : s)
+        if (c < 128)
+          c = char16_t(std::tolower(int(c)));
+    };
+    lower(text);
+    lower(wanted);
+  }
+  machine.ChargeWork(text.size());
+  const std::size_t at = text.find(wanted, std::size_t(start));
+  return Value(at == std::u16string::npos ? -1.0 : double(at));
+}
+
+// setSelected(from, to, selected)
+Value SnapshotSetSelected(Machine& machine, Arguments& args) {
+  const std::size_t size = SnapshotText(machine, args).size();
+  std::string marks = SnapshotMarks(machine, args, size);
+  const auto [from, to] = SnapshotRange(machine, args, size);
+  const char mark = ToBoolean(args[2], machine.Version()) ? '1' : '0';
+  std::fill(marks.begin() + std::ptrdiff_t(from), marks.begin() + std::ptrdiff_t(to), mark);
+  if (args.self)
+    args.self->Set(machine.Key(kSnapshotMarks), kSnapshotMarks, Value(marks), kDontEnum);
+  return Value();
+}
+
+// getSelected(from, to): whether any character of the range is selected.
+Value SnapshotGetSelected(Machine& machine, Arguments& args) {
+  const std::size_t size = SnapshotText(machine, args).size();
+  const std::string marks = SnapshotMarks(machine, args, size);
+  const auto [from, to] = SnapshotRange(machine, args, size);
+  return Value(marks.find('1', from) < to);
+}
+
+Value SnapshotSelectedText(Machine& machine, Arguments& args) {
+  const std::u16string text = SnapshotText(machine, args);
+  const std::string marks = SnapshotMarks(machine, args, text.size());
+  std::u16string selected;
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (marks[i] == '1')
+      selected += text[i];
+  return Value(FromUnits(selected, true));
+}
+
 }  // namespace
 
 void InstallText(Machine& machine) {
@@ -485,6 +594,20 @@ void InstallText(Machine& machine) {
   };
   for (const auto& [name, native] : methods)
     machine.DefineMethod(field, name, native);
+  Object* snapshot = machine.NewOf(ObjectClass::Plain, machine.Protos().object);
+  machine.NewClass("TextSnapshot", ConstructSnapshot, nullptr, snapshot);
+  // Enumerable, as the player has them; the newest first.
+  const std::pair<const char*, NativeFunction> snapshotMethods[] = {
+      {"getCount", SnapshotCount},
+      {"setSelected", SnapshotSetSelected},
+      {"getSelected", SnapshotGetSelected},
+      {"getText", SnapshotGetText},
+      {"getSelectedText", SnapshotSelectedText},
+      {"findText", SnapshotFindText},
+  };
+  for (const auto& [name, native] : snapshotMethods)
+    snapshot->Set(machine.Key(name), name, Value(machine.NewFunction(native)));
+  machine.DefineMethod(machine.Protos().clip, "getTextSnapshot", GetTextSnapshot);
 }
 
 }  // namespace lumavant::avm1

@@ -181,6 +181,9 @@ class DisplayHost {
   // Replaces characters [begin, end) with text in the new text format.
   virtual void ReplaceText(ClipId, int /*begin*/, int /*end*/, std::string_view /*text*/) {}
 
+  // The characters of a clip's static texts (DefineText), in depth order, as UTF-8.
+  virtual std::string StaticText(ClipId) { return {}; }
+
   // The object the keyboard's focus is on (kNoClip: none), and moving it there; a text field
   // taking the focus has all its text selected.
   virtual ClipId Focus() { return kNoClip; }

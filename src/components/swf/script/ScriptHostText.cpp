@@ -297,6 +297,28 @@ bool ScriptHost::SetFieldProperty(ClipId clip, std::string_view name, const Valu
   return true;
 }
 
+std::string ScriptHost::StaticText(ClipId clip) {
+  std::u32string chars;
+  const Timeline* timeline = TimelineOf(clip);
+  if (!timeline) {
+    return {};
+  }
+  for (const auto& [depth, object] : timeline->Objects()) {
+    if (!object.Is(CharacterKind::Text)) {
+      continue;
+    }
+    for (const TextGlyph& glyph :
+         static_cast<const ::lumavant::swf::core::Text&>(*object.Definition).Glyphs) {
+      const Font* font = FontFor(glyph.FontId);
+      if (font && glyph.GlyphIndex >= 0 && std::size_t(glyph.GlyphIndex) < font->Codes.size() &&
+          chars.size() < FieldState::kMaxCharacters) {
+        chars += char32_t(font->Codes[std::size_t(glyph.GlyphIndex)]);
+      }
+    }
+  }
+  return EncodeUtf8(chars);
+}
+
 bool ScriptHost::IsButton(ClipId clip) {
   const DisplayObject* object = ObjectOf(clip);
   return object && object->Is(CharacterKind::Button);
