@@ -4,6 +4,7 @@
 // movie's own size, as the plugin's default "showAll" scale mode reports it.
 
 #include <algorithm>
+#include <cmath>
 
 #include "components/swf/avm1/Builtins.h"
 
@@ -157,6 +158,118 @@ void BroadcastMessage(Machine& machine, Object* source, std::string_view message
   }
 }
 
+namespace {
+
+// ---- Selection ----
+
+Value FocusValue(Machine& machine, ClipId clip) {
+  return clip != kNoClip ? machine.ClipValue(clip) : Value::Null();
+}
+
+void CallFocusHandler(Machine& machine, const Value& on, std::string_view name, const Value& arg) {
+  Object* object = on.AsObject();
+  if (!object)
+    return;
+  const Value handler = machine.Get(on, name);
+  if (handler.AsObject() && handler.AsObject()->Function())
+    machine.Call(handler, object, {arg});
+}
+
+// Objects that take the focus: text fields, buttons, and clips that ask for it (focusEnabled)
+// or act as buttons.
+bool Focusable(Machine& machine, ClipId clip) {
+  DisplayHost& host = machine.Host();
+  if (host.IsTextField(clip) || host.IsButton(clip))
+    return true;
+  const Value object = machine.ClipValue(clip);
+  if (ToBoolean(machine.Get(object, "focusEnabled"), machine.Version()))
+    return true;
+  for (const char* handler : {"onPress", "onRelease", "onReleaseOutside", "onRollOver", "onRollOut",
+                              "onDragOver", "onDragOut"}) {
+    const Object* function = machine.Get(object, handler).AsObject();
+    if (function && function->Function())
+      return true;
+  }
+  return false;
+}
+
+Value GetFocus(Machine& machine, Arguments&) {
+  const ClipId focus = machine.Host().Focus();
+  return focus != kNoClip ? Value(machine.ClipTargetPath(focus, false)) : Value::Null();
+}
+
+Value SetFocus(Machine& machine, Arguments& args) {
+  if (args[0].IsNullish()) {
+    ChangeFocus(machine, kNoClip);
+    return Value(true);
+  }
+  const ClipId clip = TargetArg(machine, args[0]);
+  if (clip == kNoClip || !Focusable(machine, clip))
+    return Value(false);
+  ChangeFocus(machine, clip);
+  return Value(true);
+}
+
+// The focused text field's selection; -1 without one.
+Value SelectionIndex(Machine& machine, int which) {
+  int begin = 0, end = 0;
+  const ClipId focus = machine.Host().Focus();
+  if (focus == kNoClip || !machine.Host().GetSelection(focus, begin, end))
+    return Value(-1);
+  return Value(which == 0 ? std::min(begin, end) : which == 1 ? std::max(begin, end) : end);
+}
+
+Value GetBeginIndex(Machine& machine, Arguments&) {
+  return SelectionIndex(machine, 0);
+}
+Value GetEndIndex(Machine& machine, Arguments&) {
+  return SelectionIndex(machine, 1);
+}
+Value GetCaretIndex(Machine& machine, Arguments&) {
+  return SelectionIndex(machine, 2);
+}
+
+Value SetSelection(Machine& machine, Arguments& args) {
+  const ClipId focus = machine.Host().Focus();
+  int begin = 0, end = 0;
+  if (focus == kNoClip || !machine.Host().GetSelection(focus, begin, end))
+    return Value();
+  const auto index = [&](std::size_t i) {
+    const double n = NumberArg(machine, args, i);
+    return std::isfinite(n) ? int(std::clamp(n, -1e9, 1e9)) : 0;
+  };
+  // Without an end the selection keeps its own.
+  if (args.size() > 0)
+    machine.Host().SetSelection(focus, index(0), args.size() >= 2 ? index(1) : end);
+  return Value();
+}
+
+void InstallSelection(Machine& machine) {
+  Object* selection = GlobalBroadcaster(machine, "Selection");
+  const std::pair<const char*, NativeFunction> methods[] = {
+      {"getFocus", GetFocus},           {"setFocus", SetFocus},
+      {"getBeginIndex", GetBeginIndex}, {"getEndIndex", GetEndIndex},
+      {"getCaretIndex", GetCaretIndex}, {"setSelection", SetSelection},
+  };
+  for (const auto& [name, native] : methods)
+    machine.DefineMethod(selection, name, native);
+}
+
+}  // namespace
+
+void ChangeFocus(Machine& machine, ClipId clip) {
+  DisplayHost& host = machine.Host();
+  const ClipId old = host.Focus();
+  host.SetFocus(clip);  // a text field focused again has its text selected again
+  if (old == clip)
+    return;
+  const Value from = FocusValue(machine, old), to = FocusValue(machine, clip);
+  CallFocusHandler(machine, from, "onKillFocus", to);
+  CallFocusHandler(machine, to, "onSetFocus", from);
+  const Value selection = machine.Get(Value(machine.Global()), "Selection");
+  BroadcastMessage(machine, selection.AsObject(), "onSetFocus", {from, to});
+}
+
 void InstallInput(Machine& machine) {
   Object* broadcaster =
       machine.NewClass("AsBroadcaster", Nothing, nullptr,
@@ -168,6 +281,7 @@ void InstallInput(Machine& machine) {
   InstallKey(machine);
   InstallMouse(machine);
   InstallStage(machine);
+  InstallSelection(machine);
 }
 
 }  // namespace lumavant::avm1

@@ -24,6 +24,8 @@ void InstallGeom(Machine& machine);        // flash.geom
 // InstallGeom and InstallMovieClip.
 void InstallClipGeometry(Machine& machine);
 void InstallError(Machine& machine);
+// TextFormat and the members of TextField.prototype; after InstallMovieClip.
+void InstallText(Machine& machine);
 
 // The package object _global.<path> ("flash.geom"), made where it is missing.
 Object* PackageObject(Machine& machine, std::string_view path);
@@ -44,6 +46,11 @@ bool ConstructRegisteredClip(Machine& machine, ClipId clip, std::string_view exp
 // Calls message(args...) on each of the source's listeners (AsBroadcaster's `_listeners`).
 void BroadcastMessage(Machine& machine, Object* source, std::string_view message,
                       const std::vector<Value>& args);
+
+// Moves the keyboard's focus to clip (kNoClip: nowhere) and tells of it: the object that had it
+// hears onKillFocus(new), the one that takes it onSetFocus(old), then Selection's listeners
+// onSetFocus(old, new). No one hears of it when the focus is there already.
+void ChangeFocus(Machine& machine, ClipId clip);
 
 // The i-th argument as a number, or fallback when it is missing.
 double NumberArg(Machine& machine, const Arguments& args, std::size_t i, double fallback = 0);

@@ -5,10 +5,13 @@
 // implements it; tests use a fake of a few lines.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "components/swf/avm1/Value.h"
 
 namespace lumavant::avm1 {
 
@@ -83,6 +86,21 @@ struct KeyboardState {
   int lastAscii = 0;
 };
 
+// A text format as TextFormat objects carry it: each member set, or none (null to scripts:
+// not given, or not the same over the characters asked about). Sizes, margins, indents and
+// leading in pixels, colour as 0xRRGGBB, align one of "left", "right", "center", "justify".
+struct TextFormatFields {
+  std::optional<std::string> font;
+  std::optional<double> size;
+  std::optional<double> color;
+  std::optional<bool> bold, italic, underline;
+  std::optional<std::string> url, target, align;
+  std::optional<double> leftMargin, rightMargin, indent, leading, blockIndent;
+  std::optional<std::vector<double>> tabStops;
+  std::optional<bool> bullet, kerning;
+  std::optional<double> letterSpacing;
+};
+
 // A script may still hold the id of a clip that has gone (a function defined on it, a variable):
 // every call must answer such an id as it would a missing clip, and the host tells the machine
 // of each removal with Machine::ClipRemoved. The machine never calls back into itself from
@@ -97,6 +115,7 @@ class DisplayHost {
   // A child (clip or text field) by instance name; names compare without case when asked.
   virtual ClipId Child(ClipId clip, std::string_view name, bool caseSensitive) = 0;
   virtual bool IsTextField(ClipId clip) = 0;
+  virtual bool IsButton(ClipId) { return false; }
   // The named children (clips and text fields), topmost first, as for..in lists them.
   virtual std::vector<ClipId> NamedChildren(ClipId) { return {}; }
   virtual std::string Name(ClipId clip) = 0;
@@ -149,6 +168,29 @@ class DisplayHost {
   // "backgroundColor" (0xRRGGBB). False for other names.
   virtual bool FieldBox(ClipId, std::string_view, double&) { return false; }
   virtual bool SetFieldBox(ClipId, std::string_view, double) { return false; }
+  // A text field's other properties by name (multiline, maxChars, textWidth ...), already
+  // converted by the machine to the kind each takes; false for names a field lacks.
+  virtual bool GetFieldProperty(ClipId, std::string_view, Value&) { return false; }
+  virtual bool SetFieldProperty(ClipId, std::string_view, const Value&) { return false; }
+  // The format of a text field's characters [begin, end) (members that differ left unset),
+  // and setting one over them; the format new text takes. Indices are clamped to the text.
+  virtual TextFormatFields GetTextFormat(ClipId, int /*begin*/, int /*end*/) { return {}; }
+  virtual void SetTextFormat(ClipId, int /*begin*/, int /*end*/, const TextFormatFields&) {}
+  virtual TextFormatFields GetNewTextFormat(ClipId) { return {}; }
+  virtual void SetNewTextFormat(ClipId, const TextFormatFields&) {}
+  // Replaces characters [begin, end) with text in the new text format.
+  virtual void ReplaceText(ClipId, int /*begin*/, int /*end*/, std::string_view /*text*/) {}
+
+  // The characters of a clip's static texts (DefineText), in depth order, as UTF-8.
+  virtual std::string StaticText(ClipId) { return {}; }
+
+  // The object the keyboard's focus is on (kNoClip: none), and moving it there; a text field
+  // taking the focus has all its text selected.
+  virtual ClipId Focus() { return kNoClip; }
+  virtual void SetFocus(ClipId) {}
+  // A text field's selection [begin, end), the caret at end; false for other objects.
+  virtual bool GetSelection(ClipId, int& /*begin*/, int& /*end*/) { return false; }
+  virtual void SetSelection(ClipId, int /*begin*/, int /*end*/) {}
 
   // Milliseconds since the movie started (getTimer, intervals) and the wall clock (Date).
   virtual double TimerMs() = 0;

@@ -78,7 +78,7 @@ void Machine::InstallBuiltins() {
   protos_.function = heap_.New(ObjectClass::Plain, protos_.object);
   global_ = heap_.New(ObjectClass::Plain, nullptr);  // _global inherits nothing
   for (Object** proto : {&protos_.array, &protos_.string, &protos_.number, &protos_.boolean,
-                         &protos_.date, &protos_.clip, &protos_.textField})
+                         &protos_.date, &protos_.clip, &protos_.textField, &protos_.textFormat})
     *proto = heap_.New(ObjectClass::Plain, protos_.object);
   InstallObjectAndFunction(*this);
   InstallGlobals(*this);
@@ -94,6 +94,7 @@ void Machine::InstallBuiltins() {
   InstallError(*this);
   InstallInput(*this);
   InstallClipGeometry(*this);
+  InstallText(*this);
 }
 
 void Machine::BeginFrame() {
@@ -228,6 +229,10 @@ bool Machine::ConstructClip(ClipId clip, std::string_view exportName) {
   return constructed;
 }
 
+RunResult Machine::SetFocus(ClipId clip) {
+  return Guarded([&] { ChangeFocus(*this, clip); }, true);
+}
+
 RunResult Machine::Broadcast(std::string_view source, std::string_view message) {
   return Guarded(
       [&] {
@@ -290,9 +295,9 @@ void Machine::ClipRemoved(ClipId clip) {
 void Machine::CollectGarbage() {
   if (depth_ > 0 || stack_.size() > 0)
     return;
-  std::vector<Object*> roots = {global_,        protos_.object,   protos_.function, protos_.array,
-                                protos_.string, protos_.number,   protos_.boolean,  protos_.date,
-                                protos_.clip,   protos_.textField};
+  std::vector<Object*> roots = {global_,        protos_.object,    protos_.function,  protos_.array,
+                                protos_.string, protos_.number,    protos_.boolean,   protos_.date,
+                                protos_.clip,   protos_.textField, protos_.textFormat};
   for (const auto& [id, object] : clips_)
     roots.push_back(object);
   for (const auto& [id, interval] : intervals_) {

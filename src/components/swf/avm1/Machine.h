@@ -72,6 +72,8 @@ class Machine {
   bool ConstructClip(ClipId clip, std::string_view exportName);
   // Calls message() on the listeners of a global broadcaster ("Mouse", "onMouseMove").
   RunResult Broadcast(std::string_view source, std::string_view message);
+  // Moves the keyboard's focus as Selection.setFocus does, its handlers run as a script.
+  RunResult SetFocus(ClipId clip);
   // Fires the intervals that are due at the host's clock.
   void RunIntervals();
   // The clip left the display list: its object forgets it.
@@ -154,6 +156,7 @@ class Machine {
     Object* date = nullptr;
     Object* clip = nullptr;
     Object* textField = nullptr;
+    Object* textFormat = nullptr;
   };
   const Prototypes& Protos() const { return protos_; }
 

@@ -113,15 +113,6 @@ bool Machine::GetClipMember(Object* object, const std::string& key, std::string_
     *out = ClipValue(host_.Root());
     return true;
   }
-  if (host_.IsTextField(clip) && (key == Key("text") || key == Key("htmlText"))) {
-    *out = Value(host_.Text(clip));
-    return true;
-  }
-  if (double box = 0; host_.IsTextField(clip) && host_.FieldBox(clip, name, box)) {
-    const bool isFlag = name == "border" || name == "background" || name == "embedFonts";
-    *out = isFlag ? Value(box != 0) : Value(box);
-    return true;
-  }
   if (GetClipGeometry(*this, clip, name, out))
     return true;
   if (Property* p = object->Find(key)) {
@@ -141,17 +132,6 @@ bool Machine::SetClipMember(Object* object, const std::string& key, std::string_
   const int index = PropertyIndex(name);
   if (index >= 0) {
     SetClipProperty(clip, index, value);
-    return true;
-  }
-  if (host_.IsTextField(clip) && (key == Key("text") || key == Key("htmlText"))) {
-    const std::string text = ToString(value);
-    CheckString(text);
-    host_.SetText(clip, text);
-    return true;
-  }
-  if (double box = 0; host_.IsTextField(clip) && host_.FieldBox(clip, name, box)) {
-    const bool isFlag = name == "border" || name == "background" || name == "embedFonts";
-    host_.SetFieldBox(clip, name, isFlag ? (ToBoolean(value, version_) ? 1 : 0) : ToNumber(value));
     return true;
   }
   return SetClipGeometry(*this, clip, name, value);

@@ -192,7 +192,7 @@ Defined ParseEditTextTag(const Tag& tag) {
     text->Align = r.U8();
     text->LeftMargin = r.U16();
     text->RightMargin = r.U16();
-    text->Indent = r.U16();
+    text->Indent = r.S16();  // a hanging indent is negative
     text->Leading = r.S16();
   }
   text->VariableName = r.String();

@@ -26,22 +26,26 @@ FieldLayout LayOutFieldObject(const Movie& movie, const EditText& field,
                               bool belowBounds) {
   FieldLayout layout;
   const FieldBoxLook look = LookOfField(field, object);
-  auto found = movie.Characters.find(field.FontId);
+  // A field a script has touched keeps its own settings and formatted characters.
+  const FieldState* state = object ? object->Field.get() : nullptr;
+  layout.Shown = state ? state->ShownSettings() : field;
+  auto found = movie.Characters.find(layout.Shown.FontId);
   const Font* font = found != movie.Characters.end() && found->second->Kind == CharacterKind::Font
                          ? static_cast<const Font*>(found->second.get())
                          : nullptr;
-  layout.Shown = field;
   layout.Shown.Bounds = FieldBounds(field, object);
   layout.Shown.UseOutlines = look.EmbedFonts;
-  if (object && object->Text) {
+  if (object && object->Text && !state) {
     layout.Shown.InitialText = *object->Text;
   }
+  const double height = layout.Shown.Height;
   if (UsesDeviceFont(layout.Shown, font)) {
-    layout.Face = std::make_unique<DeviceFieldFont>(glyphs, DeviceFaceFor(font), field.Height);
+    layout.Face = std::make_unique<DeviceFieldFont>(glyphs, DeviceFaceFor(font), height);
   } else {
-    layout.Face = std::make_unique<EmbeddedFieldFont>(*font, field.Height);
+    layout.Face = std::make_unique<EmbeddedFieldFont>(*font, height);
   }
-  layout.Placed = LayOutField(layout.Shown, ReadFieldText(layout.Shown), *layout.Face, belowBounds);
+  layout.Placed = LayOutField(layout.Shown, state ? state->Shown() : ReadFieldText(layout.Shown),
+                              *layout.Face, belowBounds);
   return layout;
 }
 

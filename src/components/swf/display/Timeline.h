@@ -11,6 +11,7 @@
 
 #include "components/swf/characters/Characters.h"
 #include "components/swf/sound/Mixer.h"
+#include "components/swf/text/FieldState.h"
 
 namespace lumavant::swf::core {
 
@@ -63,6 +64,8 @@ struct DisplayObject {
   std::shared_ptr<DynamicShape> Drawing;
   std::optional<std::string> Text;
   std::shared_ptr<FieldBoxLook> FieldBox;  // a text field's box as a script set it
+  // A text field's text, formats and settings once a script reached them (Text then unused).
+  std::shared_ptr<FieldState> Field;
   ClipEventList Events;
   ButtonState Button = ButtonState::Up;
   // scrollRect: the part of the object's own space it shows, drawn at its origin.

@@ -826,7 +826,7 @@ void Renderer::DrawEditText(const EditText& text, const DisplayObject* object,
     inner.YMin = inner.YMax = (bounds.YMin + bounds.YMax) / 2;
   }
   const Surface clipped = ClippedToBox(surface, inner, m);
-  const Color fieldColor = text.HasTextColor ? text.TextColor : Color{};
+  const Color fieldColor = layout.Shown.HasTextColor ? layout.Shown.TextColor : Color{};
   FieldFont& face = *layout.Face;
   const double scale = face.OutlineScale();
   const double below = double(bounds.YMax) + face.Ascent();

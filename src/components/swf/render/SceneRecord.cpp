@@ -105,6 +105,11 @@ PixelRect SceneRecord::WriteObject(const DisplayObject& object, int nesting, con
   if (object.Text) {
     PutText(*object.Text);
   }
+  Put(object.Field != nullptr);
+  if (object.Field) {
+    Put(reinterpret_cast<std::uintptr_t>(object.Field.get()));
+    Put(object.Field->Revision());
+  }
   Put(object.FieldBox != nullptr);
   if (object.FieldBox) {
     Put(object.FieldBox->Border);

@@ -193,12 +193,23 @@ void ScriptHost::SyncBoundTexts() {
       continue;
     }
     const auto& field = static_cast<const EditText&>(*object.Definition);
-    if (field.VariableName.empty()) {
+    const std::string variable =
+        object.Field ? object.Field->Variable.value_or("") : field.VariableName;
+    if (variable.empty()) {
       continue;
     }
-    const avm1::Value value = machine_->GetVariable(IdOf(*entry.Owner), field.VariableName);
-    if (!value.IsUndefined()) {
-      object.Text = machine_->ToString(value);
+    const avm1::Value value = machine_->GetVariable(IdOf(*entry.Owner), variable);
+    if (value.IsUndefined()) {
+      continue;
+    }
+    const std::string text = machine_->ToString(value);
+    if (object.Field) {
+      if (object.Field->Text() != text) {
+        object.Field->SetHtmlText(text);
+        ResolveFont(id);
+      }
+    } else {
+      object.Text = text;
     }
   }
 }
@@ -478,22 +489,6 @@ void ScriptHost::SwapDepth(ClipId clip, int depth) {
   const long long at = (long long)depth + kScriptDepthOffset;
   if (found != clips_.end() && at > -(1 << 24) && at < (1 << 24)) {
     found->second.Owner->SwapDepth(*found->second.Object, int(at));
-  }
-}
-
-std::string ScriptHost::Text(ClipId textField) {
-  const DisplayObject* object = ObjectOf(textField);
-  if (!object || !object->Is(CharacterKind::EditText)) {
-    return {};
-  }
-  return object->Text ? *object->Text
-                      : static_cast<const EditText&>(*object->Definition).InitialText;
-}
-
-void ScriptHost::SetText(ClipId textField, std::string_view text) {
-  DisplayObject* object = ObjectOf(textField);
-  if (object && object->Is(CharacterKind::EditText)) {
-    object->Text = std::string(text);
   }
 }
 

@@ -18,6 +18,7 @@
 #include "components/swf/characters/Movie.h"
 #include "components/swf/display/FieldLayout.h"
 #include "components/swf/display/Timeline.h"
+#include "components/swf/text/TextFields.h"
 
 namespace lumavant::swf::core {
 
@@ -98,6 +99,12 @@ class ScriptHost final : public avm1::DisplayHost, public TimelineListener {
   avm1::ClipId Parent(avm1::ClipId clip) override;
   avm1::ClipId Child(avm1::ClipId clip, std::string_view name, bool caseSensitive) override;
   bool IsTextField(avm1::ClipId clip) override;
+  bool IsButton(avm1::ClipId clip) override;
+  std::string StaticText(avm1::ClipId clip) override;
+  avm1::ClipId Focus() override;
+  void SetFocus(avm1::ClipId clip) override;
+  bool GetSelection(avm1::ClipId clip, int& begin, int& end) override;
+  void SetSelection(avm1::ClipId clip, int begin, int end) override;
   bool FieldBox(avm1::ClipId textField, std::string_view name, double& value) override;
   bool SetFieldBox(avm1::ClipId textField, std::string_view name, double value) override;
   std::vector<avm1::ClipId> NamedChildren(avm1::ClipId clip) override;
@@ -126,6 +133,15 @@ class ScriptHost final : public avm1::DisplayHost, public TimelineListener {
   void SetText(avm1::ClipId textField, std::string_view text) override;
   avm1::ClipId CreateTextField(avm1::ClipId parent, std::string_view name, int depth,
                                const avm1::ClipRect& box) override;
+  bool GetFieldProperty(avm1::ClipId clip, std::string_view name, avm1::Value& out) override;
+  bool SetFieldProperty(avm1::ClipId clip, std::string_view name,
+                        const avm1::Value& value) override;
+  avm1::TextFormatFields GetTextFormat(avm1::ClipId clip, int begin, int end) override;
+  void SetTextFormat(avm1::ClipId clip, int begin, int end,
+                     const avm1::TextFormatFields& format) override;
+  avm1::TextFormatFields GetNewTextFormat(avm1::ClipId clip) override;
+  void SetNewTextFormat(avm1::ClipId clip, const avm1::TextFormatFields& format) override;
+  void ReplaceText(avm1::ClipId clip, int begin, int end, std::string_view text) override;
   bool GetMatrix(avm1::ClipId clip, avm1::ClipMatrix& matrix) override;
   void SetMatrix(avm1::ClipId clip, const avm1::ClipMatrix& matrix) override;
   bool GetScrollRect(avm1::ClipId clip, avm1::ClipRect& rect) override;
@@ -183,6 +199,17 @@ class ScriptHost final : public avm1::DisplayHost, public TimelineListener {
   double TabIndex(avm1::ClipId clip);
   // Tab moves the focus; false for other keys or when nothing takes it.
   bool MoveFocus(int code);
+  // A text field's state, made from its definition when first asked; null for other objects.
+  FieldState* FieldOf(avm1::ClipId clip);
+  const Font* FontFor(int id) const;
+  void ResolveFont(avm1::ClipId clip);
+  // A text field's laid-out text: its widest line and height in pixels, its lines, and how
+  // many of them the box shows at once.
+  struct TextMetrics {
+    double Width = 0, Height = 0;
+    int Lines = 1, Shown = 1;
+  };
+  TextMetrics Measure(avm1::ClipId clip);
   // _width and _height of a text field size its box, not its scale; false for other objects.
   bool ResizeField(DisplayObject& object, avm1::ClipProperty property, double pixels);
 
@@ -205,11 +232,12 @@ class ScriptHost final : public avm1::DisplayHost, public TimelineListener {
   double pointerX_ = 0, pointerY_ = 0;
   bool pointerDown_ = false;
   avm1::KeyboardState keyboard_;
-  avm1::ClipId overButton_ = 0;     // the button under the pointer
-  avm1::ClipId pressedButton_ = 0;  // the button the pointer went down on
-  Sprite emptySprite_;              // what createEmptyMovieClip places
-  avm1::ClipId focused_ = 0;        // the object the keyboard's focus is on
-  EditText emptyField_;             // what createTextField places, its box sized per field
+  avm1::ClipId overButton_ = 0;       // the button under the pointer
+  avm1::ClipId pressedButton_ = 0;    // the button the pointer went down on
+  Sprite emptySprite_;                // what createEmptyMovieClip places
+  avm1::ClipId focused_ = 0;          // the object the keyboard's focus is on
+  EditText emptyField_;               // what createTextField places, its box sized per field
+  DeviceGlyphCache glyphs_{nullptr};  // the plain font's metrics for device text's measures
 };
 
 }  // namespace lumavant::swf::core

@@ -46,8 +46,12 @@ bool ScriptHost::MoveFocus(int code) {
       nextIndex = index;
     }
   }
-  focused_ = next != avm1::kNoClip ? next : first;
-  return focused_ != avm1::kNoClip;
+  const ClipId to = next != avm1::kNoClip ? next : first;
+  if (to == avm1::kNoClip) {
+    return false;
+  }
+  machine_->SetFocus(to);
+  return true;
 }
 
 // A button's box is its hit area's; a clip's, what it shows.

@@ -8,7 +8,7 @@ namespace lumavant::swf::core {
 namespace {
 
 // The next code point of UTF-8 text; a byte that starts no valid sequence stands for itself.
-char32_t NextCodePoint(const std::string& s, std::size_t& i) {
+char32_t NextCodePoint(std::string_view s, std::size_t& i) {
   const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
   const unsigned char lead = byte(i);
   const int length = lead < 0x80           ? 1
@@ -175,6 +175,14 @@ FieldText DecodeHtml(const std::string& html) {
 }
 
 }  // namespace
+
+std::u32string DecodeUtf8(std::string_view text) {
+  std::u32string out;
+  for (std::size_t i = 0; i < text.size();) {
+    out += NextCodePoint(text, i);
+  }
+  return out;
+}
 
 FieldText ReadFieldText(const EditText& field) {
   if (field.Html) {

@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "components/swf/characters/Characters.h"
@@ -19,5 +20,8 @@ struct FieldText {
 };
 
 FieldText ReadFieldText(const EditText& field);
+
+// UTF-8 to code points; a byte that starts no valid sequence stands for itself.
+std::u32string DecodeUtf8(std::string_view text);
 
 }  // namespace lumavant::swf::core

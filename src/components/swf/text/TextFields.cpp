@@ -62,7 +62,8 @@ double LineStart(int align, double left, double right, double indent, double wid
 }  // namespace
 
 std::vector<PlacedCharacter> LayOutField(const EditText& field, const FieldText& all,
-                                         FieldFont& font, bool belowBounds) {
+                                         FieldFont& font, bool belowBounds,
+                                         std::vector<LaidLine>* lines) {
   const std::u32string text = all.Chars.substr(0, kMaxCharacters);
   const double left = field.Bounds.XMin + kGutter + field.LeftMargin;
   const double right = field.Bounds.XMax - kGutter - field.RightMargin;
@@ -87,6 +88,9 @@ std::vector<PlacedCharacter> LayOutField(const EditText& field, const FieldText&
       }
       const double x = LineStart(align, left, right, line.First ? field.Indent : 0,
                                  prefix[visibleEnd] - prefix[line.Start]);
+      if (lines) {
+        lines->push_back({prefix[visibleEnd] - prefix[line.Start]});
+      }
       for (std::size_t i = line.Start; i < visibleEnd; ++i) {
         const std::size_t at = start + i;
         placed.push_back({paragraph[i], x + prefix[i] - prefix[line.Start], baseline,

@@ -40,9 +40,14 @@ struct PlacedCharacter {
 // the bounds less the margins (the field's alignment or its paragraph's, justified text as
 // left) and moved down by the font's height and
 // the field's leading; lines that start below the bounds only when `belowBounds` (a field
-// scrolled down shows them).
+// scrolled down shows them). lines, when given, hears the width of each line laid out (twips),
+// empty ones too.
+struct LaidLine {
+  double Width = 0;
+};
 std::vector<PlacedCharacter> LayOutField(const EditText& field, const FieldText& text,
-                                         FieldFont& font, bool belowBounds = false);
+                                         FieldFont& font, bool belowBounds = false,
+                                         std::vector<LaidLine>* lines = nullptr);
 
 // The glyphs of a font the movie embeds.
 class EmbeddedFieldFont : public FieldFont {

@@ -1,0 +1,233 @@
+// Text fields and formats as scripts use them: TextFormat's members and the values they take,
+// createTextField with setTextFormat / getTextFormat over ranges and its htmlText, the
+// properties on TextField.prototype, and Selection moving the focus with its handlers.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "swf/script/SwfScriptSupport.h"
+
+namespace lumavant::swf::testing {
+namespace {
+
+using avm1::Op;
+using avm1::test::Asm;
+
+// A version 8 movie of 100 x 100 pixels that runs the script on its first frame.
+std::unique_ptr<Player> LoadScript(const Asm& script) {
+  MovieWriter movie(8, 100, 100, 10);
+  movie.Timeline().DoAction(Code(script)).ShowFrame();
+  return LoadBytes(movie.Bytes());
+}
+
+// object.method(args...) with the arguments pushed by `args` (last first) and counted by n;
+// the result is left on the stack.
+Asm& CallOn(Asm& a, const std::string& object, const std::string& method, int n,
+            const std::function<void(Asm&)>& args = nullptr) {
+  if (args) {
+    args(a);
+  }
+  return a.I(n).Get(object).S(method).A(Op::CallMethod);
+}
+
+// _root.createTextField("f", 1, 0, 0, 100, 20)
+Asm& MakeField(Asm& a) {
+  CallOn(a, "_root", "createTextField", 6, [](Asm& g) { g.I(20).I(100).I(0).I(0).I(1).S("f"); });
+  return a.A(Op::Pop);
+}
+
+// fmt = new TextFormat()
+Asm& NewFormat(Asm& a) {
+  return a.S("fmt").I(0).S("TextFormat").A(Op::NewObject).A(Op::SetVariable);
+}
+
+TEST(SwfScriptText, TextFormatMembersConvertWhatTheyAreGiven) {
+  struct Case {
+    const char* member;
+    std::function<void(Asm&)> value;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"size", [](Asm& a) { a.N(2.5); }, "2"},
+      {"size", [](Asm& a) { a.N(3.5); }, "4"},
+      {"size", [](Asm& a) { a.N(-2.5); }, "-2"},
+      {"size", [](Asm& a) { a.Undef(); }, "null"},
+      {"size", [](Asm& a) { a.N(4294967295.0); }, "-2147483648"},
+      {"indent", [](Asm& a) { a.N(std::nan("")); }, "-2147483648"},
+      {"leftMargin", [](Asm& a) { a.I(-3); }, "0"},
+      {"leftMargin", [](Asm& a) { a.N(std::nan("")); }, "0"},
+      {"color", [](Asm& a) { a.I(-3); }, "4294967293"},
+      {"color", [](Asm& a) { a.N(3.5); }, "3"},
+      {"bold", [](Asm& a) { a.S("text"); }, "true"},
+      {"bold", [](Asm& a) { a.I(0); }, "false"},
+      {"font", [](Asm& a) { a.I(12); }, "12"},
+      {"font", [](Asm& a) { a.Null(); }, "null"},
+      {"align", [](Asm& a) { a.S("center"); }, "center"},
+      {"letterSpacing", [](Asm& a) { a.N(-2.5); }, "-2.5"},
+  };
+  for (const Case& c : cases) {
+    Asm a;
+    NewFormat(a);
+    a.Get("fmt").S(c.member);
+    c.value(a);
+    a.A(Op::SetMember);
+    a.S("result").Get("fmt").Member(c.member).A(Op::SetVariable);
+    auto player = LoadScript(a);
+    EXPECT_EQ(player->Variable("result"), c.expected) << c.member;
+  }
+}
+
+TEST(SwfScriptText, AlignKeepsItsValueWhenGivenNoAlignment) {
+  Asm a;
+  NewFormat(a);
+  a.Get("fmt").S("align").S("right").A(Op::SetMember);
+  a.Get("fmt").S("align").S("sideways").A(Op::SetMember);
+  a.S("result").Get("fmt").Member("align").A(Op::SetVariable);
+  EXPECT_EQ(LoadScript(a)->Variable("result"), "right");
+}
+
+TEST(SwfScriptText, TextFormatConstructorTakesItsArgumentsInOrder) {
+  Asm a;
+  a.I(4).I(3).I(2).I(1).S("center").S("t").S("u").B(true).B(false).B(true).I(255).I(10);
+  a.S("Arial").I(13).S("TextFormat").A(Op::NewObject).Store(1);
+  const std::vector<std::string> members = {
+      "font",   "size",  "color",      "bold",        "italic", "underline", "url",
+      "target", "align", "leftMargin", "rightMargin", "indent", "leading",   "blockIndent"};
+  for (const std::string& m : members) {
+    a.S(m).R(1).Member(m).A(Op::SetVariable);
+  }
+  auto player = LoadScript(a);
+  const std::vector<std::string> expected = {"Arial", "10", "255", "true",   "false",
+                                             "true",  "u",  "t",   "center", "1",
+                                             "2",     "3",  "4",   "null"};
+  for (std::size_t i = 0; i < members.size(); ++i) {
+    EXPECT_EQ(player->Variable(members[i]), expected[i]) << members[i];
+  }
+}
+
+TEST(SwfScriptText, FormatsOfRangesAndTheHtmlTheyWrite) {
+  Asm a;
+  MakeField(a);
+  a.Get("f").S("text").S("abcd").A(Op::SetMember);
+  NewFormat(a);
+  a.Get("fmt").S("color").I(0xFF0000).A(Op::SetMember);
+  CallOn(a, "f", "setTextFormat", 3, [](Asm& g) { g.Get("fmt").I(3).I(1); }).A(Op::Pop);
+  a.S("inside");
+  CallOn(a, "f", "getTextFormat", 2, [](Asm& g) { g.I(3).I(1); }).Member("color");
+  a.A(Op::SetVariable);
+  a.S("whole");
+  CallOn(a, "f", "getTextFormat", 0).Member("color").A(Op::SetVariable);
+  a.S("first");
+  CallOn(a, "f", "getTextFormat", 1, [](Asm& g) { g.I(0); }).Member("color");
+  a.A(Op::SetVariable);
+  a.S("font");
+  CallOn(a, "f", "getTextFormat", 0).Member("font").A(Op::SetVariable);
+  a.S("plainHtml").Get("f").Member("htmlText").A(Op::SetVariable);
+  a.Get("f").S("html").B(true).A(Op::SetMember);
+  a.S("html").Get("f").Member("htmlText").A(Op::SetVariable);
+  // New text takes the new text format, not the one set on the old text.
+  a.Get("f").S("text").S("xy").A(Op::SetMember);
+  a.S("after");
+  CallOn(a, "f", "getTextFormat", 0).Member("color").A(Op::SetVariable);
+  auto player = LoadScript(a);
+  EXPECT_EQ(player->Variable("inside"), "16711680");
+  EXPECT_EQ(player->Variable("whole"), "null") << "the colours differ over the whole text";
+  EXPECT_EQ(player->Variable("first"), "0");
+  EXPECT_EQ(player->Variable("font"), "Times New Roman");
+  EXPECT_EQ(player->Variable("plainHtml"), "abcd");
+  EXPECT_EQ(player->Variable("html"),
+            "<P ALIGN=\"LEFT\"><FONT FACE=\"Times New Roman\" SIZE=\"12\" COLOR=\"#000000\" "
+            "LETTERSPACING=\"0\" KERNING=\"0\">a<FONT COLOR=\"#FF0000\">bc</FONT>d</FONT></P>");
+  EXPECT_EQ(player->Variable("after"), "0");
+}
+
+TEST(SwfScriptText, FieldPropertiesAreOnThePrototypeAndKeepTheirKinds) {
+  Asm a;
+  MakeField(a);
+  a.S("own");
+  CallOn(a, "f", "hasOwnProperty", 1, [](Asm& g) { g.S("text"); }).A(Op::SetVariable);
+  a.S("inherited");
+  a.S("text").I(1).Get("TextField").Member("prototype").S("hasOwnProperty");
+  a.A(Op::CallMethod).A(Op::SetVariable);
+  a.S("type").Get("f").Member("type").A(Op::SetVariable);
+  a.Get("f").S("type").S("bogus").A(Op::SetMember);
+  a.S("typeAfter").Get("f").Member("type").A(Op::SetVariable);
+  a.S("maxChars").Get("f").Member("maxChars").A(Op::SetVariable);
+  a.Get("f").S("multiline").S("yes").A(Op::SetMember);
+  a.S("multiline").Get("f").Member("multiline").A(Op::SetVariable);
+  a.Get("f").S("text").I(1234).A(Op::SetMember);
+  a.S("length").Get("f").Member("length").A(Op::SetVariable);
+  a.Get("f").S("length").I(99).A(Op::SetMember);
+  a.S("lengthAfter").Get("f").Member("length").A(Op::SetVariable);
+  a.S("onProto").Get("TextField").Member("prototype").Member("text").A(Op::TypeOf);
+  a.A(Op::SetVariable);
+  auto player = LoadScript(a);
+  EXPECT_EQ(player->Variable("own"), "false");
+  EXPECT_EQ(player->Variable("inherited"), "true");
+  EXPECT_EQ(player->Variable("type"), "dynamic");
+  EXPECT_EQ(player->Variable("typeAfter"), "dynamic");
+  EXPECT_EQ(player->Variable("maxChars"), "null");
+  EXPECT_EQ(player->Variable("multiline"), "true");
+  EXPECT_EQ(player->Variable("length"), "4");
+  EXPECT_EQ(player->Variable("lengthAfter"), "4") << "length is read-only";
+  EXPECT_EQ(player->Variable("onProto"), "undefined");
+}
+
+TEST(SwfScriptText, SelectionMovesTheFocusAndTellsTheHandlersInOrder) {
+  Asm a;
+  MakeField(a);
+  a.Get("f").S("text").S("abcd").A(Op::SetMember);
+  a.S("log").S("").A(Op::SetVariable);
+  // f.onSetFocus = function (old) { log += "set:" + old + ";" }, and likewise onKillFocus.
+  for (const char* handler : {"onSetFocus", "onKillFocus"}) {
+    Asm body;
+    body.S("_root.log").Get("_root.log").S(std::string(handler) + ":").A(Op::Add2);
+    body.Get("other").A(Op::Add2).S(";").A(Op::Add2).A(Op::SetVariable);
+    a.Get("f").S(handler).Function("", {"other"}, body).A(Op::SetMember);
+  }
+  // A listener of Selection hears onSetFocus(old, new) after the objects' own handlers.
+  Asm heard;
+  heard.S("_root.log").Get("_root.log").S("listener:").A(Op::Add2).Get("from").A(Op::Add2);
+  heard.S(">").A(Op::Add2).Get("to").A(Op::Add2).S(";").A(Op::Add2).A(Op::SetVariable);
+  a.S("listener").I(0).A(Op::InitObject).A(Op::SetVariable);
+  a.Get("listener").S("onSetFocus").Function("", {"from", "to"}, heard).A(Op::SetMember);
+  CallOn(a, "Selection", "addListener", 1, [](Asm& g) { g.Get("listener"); }).A(Op::Pop);
+
+  a.S("before");
+  CallOn(a, "Selection", "getFocus", 0).A(Op::SetVariable);
+  a.S("took");
+  CallOn(a, "Selection", "setFocus", 1, [](Asm& g) { g.Get("f"); }).A(Op::SetVariable);
+  a.S("focus");
+  CallOn(a, "Selection", "getFocus", 0).A(Op::SetVariable);
+  a.S("end");
+  CallOn(a, "Selection", "getEndIndex", 0).A(Op::SetVariable);
+  // Focused, the field has all its text selected: replaceSel replaces it, the caret after.
+  CallOn(a, "f", "replaceSel", 1, [](Asm& g) { g.S("|"); }).A(Op::Pop);
+  a.S("replaced").Get("f").Member("text").A(Op::SetVariable);
+  a.S("caret");
+  CallOn(a, "Selection", "getCaretIndex", 0).A(Op::SetVariable);
+  a.S("refused");
+  CallOn(a, "Selection", "setFocus", 1, [](Asm& g) { g.S("_level0.nothing"); });
+  a.A(Op::SetVariable);
+  CallOn(a, "Selection", "setFocus", 1, [](Asm& g) { g.Null(); }).A(Op::Pop);
+  a.S("noCaret");
+  CallOn(a, "Selection", "getCaretIndex", 0).A(Op::SetVariable);
+  auto player = LoadScript(a);
+  EXPECT_EQ(player->Variable("before"), "null");
+  EXPECT_EQ(player->Variable("took"), "true");
+  EXPECT_EQ(player->Variable("focus"), "_level0.f");
+  EXPECT_EQ(player->Variable("end"), "4");
+  EXPECT_EQ(player->Variable("replaced"), "|");
+  EXPECT_EQ(player->Variable("caret"), "1");
+  EXPECT_EQ(player->Variable("refused"), "false");
+  EXPECT_EQ(player->Variable("noCaret"), "-1");
+  EXPECT_EQ(player->Variable("log"),
+            "onSetFocus:null;listener:null>_level0.f;onKillFocus:null;listener:_level0.f>null;");
+}
+
+}  // namespace
+}  // namespace lumavant::swf::testing
