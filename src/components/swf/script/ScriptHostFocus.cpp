@@ -54,10 +54,11 @@ bool ScriptHost::MoveFocus(int code) {
   return true;
 }
 
-// A button's box is its hit area's; a clip's, what it shows.
+// A button's box is its hit area's; a clip's, what it shows. A focused text field shows its
+// caret and selection, never the frame.
 std::optional<TwipRect> ScriptHost::FocusBox() {
   const DisplayObject* object = ObjectOf(focused_);
-  if (!object || !object->Definition) {
+  if (!object || !object->Definition || object->Is(CharacterKind::EditText)) {
     return std::nullopt;
   }
   const Matrix m = StageMatrix(focused_);
