@@ -142,6 +142,8 @@ class Machine {
   // elements joined, the characters searched).
   void ChargeWork(std::uint64_t units);
   void CheckArrayLength(double length);
+  // How deep calls of one watchpoint nest (from SWF 7) before its writes are stored as given.
+  static constexpr int kMaxWatchNesting = 65;
   void SetArrayLength(Object* array, std::size_t length);
 
   struct Prototypes {
@@ -232,6 +234,11 @@ class Machine {
   // Writes through the setter of a virtual property on the object or its prototypes; false
   // when the name is no virtual property there.
   bool PutVirtual(Object* object, const std::string& key, const Value& value);
+  // A write through a watchpoint (Object.watch); false when the name has none that may run.
+  bool PutWatched(Object* object, const std::string& key, std::string_view name,
+                  const Value& value);
+  // Put past the watchpoints.
+  void Store(Object* object, const std::string& key, std::string_view name, const Value& value);
 
   void ChargeActions(std::uint64_t n);
   // Ends the running scripts when interrupted or past the frame's processor time.

@@ -46,6 +46,10 @@ bool ReadOnly(ClipProperty property) {
 
 }  // namespace
 
+bool IsClipProperty(std::string_view name) {
+  return PropertyIndex(name) >= 0;
+}
+
 Value Machine::GetClipProperty(ClipId clip, int index) {
   if (index < 0 || index >= kClipPropertyCount)
     return Value();
