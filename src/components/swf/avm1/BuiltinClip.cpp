@@ -20,7 +20,7 @@ ClipId SelfClip(const Arguments& args) {
 
 int DepthArg(Machine& machine, const Arguments& args, std::size_t i) {
   const double depth = NumberArg(machine, args, i);
-  return std::isfinite(depth) ? int(std::clamp(depth, -1e9, 1e9)) : 0;
+  return std::isfinite(depth) ? int(std::clamp(depth, -2147483648.0, 2147483647.0)) : 0;
 }
 
 void CopyProperties(Machine& machine, const Value& from, ClipId to) {
@@ -139,8 +139,9 @@ Value Duplicate(Machine& machine, Arguments& args) {
   const ClipId clip = SelfClip(args);
   if (!clip)
     return Value();
-  const ClipId copy =
-      machine.Host().Duplicate(clip, machine.ToString(args[0]), DepthArg(machine, args, 1));
+  // The name is converted before the depth (either may call a script).
+  const std::string name = machine.ToString(args[0]);
+  const ClipId copy = machine.Host().Duplicate(clip, name, DepthArg(machine, args, 1));
   CopyProperties(machine, args[2], copy);
   CopyClass(machine, clip, copy);
   return machine.ClipValue(copy);
@@ -160,8 +161,8 @@ Value Attach(Machine& machine, Arguments& args) {
   if (!clip)
     return Value();
   const std::string exportName = machine.ToString(args[0]);
-  const ClipId child = machine.Host().Attach(clip, exportName, machine.ToString(args[1]),
-                                             DepthArg(machine, args, 2));
+  const std::string name = machine.ToString(args[1]);
+  const ClipId child = machine.Host().Attach(clip, exportName, name, DepthArg(machine, args, 2));
   CopyProperties(machine, args[3], child);
   if (child != kNoClip)
     ConstructRegisteredClip(machine, child, exportName);
@@ -172,8 +173,8 @@ Value CreateEmpty(Machine& machine, Arguments& args) {
   const ClipId clip = SelfClip(args);
   if (!clip)
     return Value();
-  return machine.ClipValue(
-      machine.Host().CreateEmpty(clip, machine.ToString(args[0]), DepthArg(machine, args, 1)));
+  const std::string name = machine.ToString(args[0]);
+  return machine.ClipValue(machine.Host().CreateEmpty(clip, name, DepthArg(machine, args, 1)));
 }
 
 Value SwapDepths(Machine& machine, Arguments& args) {

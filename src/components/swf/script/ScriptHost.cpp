@@ -373,8 +373,9 @@ ClipId ScriptHost::Place(ClipId parent, int depth, int characterId, const Charac
   if (!timeline) {
     return kNoClip;
   }
+  // Scripts place from depth -16384 (0 here) up to 2130690044.
   const long long at = (long long)depth + kScriptDepthOffset;
-  if (at < -(1 << 24) || at > (1 << 24)) {
+  if (at < 0 || at > kMaxScriptDepth + kScriptDepthOffset) {
     return kNoClip;
   }
   DisplayObject* object = timeline->AddByScript(int(at), characterId, definition);
@@ -418,11 +419,15 @@ ClipId ScriptHost::Duplicate(ClipId clip, std::string_view name, int depth) {
   return copy;
 }
 
-// Only what a script placed (at depths 0 and up) can be removed by a script.
+// Only clips at depths 0 to 2130690031 can be removed by a script: the timeline's own (below 0)
+// and the deepest few stay.
 void ScriptHost::Remove(ClipId clip) {
   auto found = clips_.find(clip);
-  if (found == clips_.end() ||
-      found->second.Owner->DepthOf(*found->second.Object) < kScriptDepthOffset) {
+  if (found == clips_.end()) {
+    return;
+  }
+  const long long depth = found->second.Owner->DepthOf(*found->second.Object);
+  if (depth < kScriptDepthOffset || depth > kMaxRemovableDepth + kScriptDepthOffset) {
     return;
   }
   found->second.Owner->RemoveObject(*found->second.Object);

@@ -22,6 +22,10 @@ namespace lumavant::swf::core {
 // Timeline depths of the file and the depths scripts see differ by this much: getDepth() of an
 // object placed at depth 1 is -16383, and duplicates made at 0 and up lie above the timeline's.
 constexpr int kScriptDepthOffset = 16384;
+// The deepest depth a script may place a clip at.
+constexpr long long kMaxScriptDepth = 2130690044;
+// The deepest depth a script may remove a clip from.
+constexpr long long kMaxRemovableDepth = 2130690031;
 
 class ScriptHost final : public avm1::DisplayHost, public TimelineListener {
  public:

@@ -169,6 +169,63 @@ TEST(SwfScript, AttachMovieByExportNameAndRemoveIt) {
   EXPECT_EQ(frame.At(0, 0), kRedPixel);
 }
 
+TEST(SwfScript, ScriptDepthsHaveBoundsForPlacingAndRemoving) {
+  // createEmptyMovieClip(name, depth) then removeMovieClip(): log gets "p" when the clip was
+  // placed and "r" when it went.
+  struct Case {
+    double depth;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {-16384, "p"},       // the shallowest a script places; below 0 it cannot remove
+      {-16385, ""},        // shallower than scripts reach
+      {0, "pr"},           //
+      {2130690031, "pr"},  // the deepest removable
+      {2130690032, "p"},   // placed, kept
+      {2130690044, "p"},   // the deepest a script places
+      {2130690045, ""},    //
+      {5e9, ""},           // far past any depth
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.depth);
+    Asm a;
+    a.S("log").S("").A(Op::SetVariable);
+    a.N(c.depth).S("c").I(2).Get("_root").S("createEmptyMovieClip").A(Op::CallMethod).A(Op::Pop);
+    a.Get("c").A(Op::TypeOf).S("movieclip").A(Op::Equals2).A(Op::Not).If("gone");
+    Note(a, "p");
+    a.I(0).Get("c").S("removeMovieClip").A(Op::CallMethod).A(Op::Pop);
+    a.Get("c").A(Op::TypeOf).S("movieclip").A(Op::Equals2).If("gone");
+    Note(a, "r");
+    a.Label("gone").A(Op::Stop);
+    TagList tags;
+    tags.DoAction(Code(a)).ShowFrame();
+    auto player = Load(tags);
+    EXPECT_EQ(player->Variable("log"), c.expected);
+  }
+}
+
+TEST(SwfScript, DuplicateConvertsTheNameBeforeTheDepth) {
+  // name = { toString: note "n" }, depth = { valueOf: note "d" }:
+  // _root.createEmptyMovieClip("src", 1).duplicateMovieClip(name, depth) notes "nd".
+  Asm toString;
+  Note(toString, "n").S("copy").A(Op::Return);
+  Asm valueOf;
+  Note(valueOf, "d").I(2).A(Op::Return);
+  Asm a;
+  a.S("name").I(0).A(Op::InitObject).A(Op::SetVariable);
+  a.Get("name").S("toString").Function("", {}, toString).A(Op::SetMember);
+  a.S("depth").I(0).A(Op::InitObject).A(Op::SetVariable);
+  a.Get("depth").S("valueOf").Function("", {}, valueOf).A(Op::SetMember);
+  a.I(1).S("src").I(2).Get("_root").S("createEmptyMovieClip").A(Op::CallMethod).A(Op::Pop);
+  a.Get("depth").Get("name").I(2).Get("src").S("duplicateMovieClip").A(Op::CallMethod);
+  a.A(Op::Pop).A(Op::Stop);
+  TagList tags;
+  tags.DoAction(Code(a)).ShowFrame();
+  auto player = Load(tags);
+  EXPECT_EQ(player->Variable("log"), "nd");
+  EXPECT_EQ(player->Variable("copy._name"), "copy");
+}
+
 TEST(SwfScript, RegisteredClassesMakeTheirSymbolsClips) {
   // #initclip: function Ball() { this.made = "yes" + this._name; this.seen = this.extra;
   // log += "c" }  Ball.prototype = new MovieClip(); Ball.prototype.spin = function () {
