@@ -181,15 +181,19 @@ ClipId Machine::ResolveTarget(ClipId base, std::string_view path) {
     clip = host_.Root();
     path.remove_prefix(1);
   }
+  // Dots and colons separate names until the first slash; after it only slashes do.
+  bool slashed = false;
   while (!path.empty() && clip != kNoClip) {
     std::string_view segment;
     if (path.substr(0, 2) == "..") {
       segment = "..";
       path.remove_prefix(2);
     } else {
-      segment = path.substr(0, path.find_first_of("/."));
+      segment = path.substr(0, path.find_first_of(slashed ? "/:" : "/.:"));
       path.remove_prefix(segment.size());
     }
+    if (!path.empty() && path[0] == '/')
+      slashed = true;
     if (!path.empty())
       path.remove_prefix(1);  // the separator
     if (segment.empty() || segment == "this")

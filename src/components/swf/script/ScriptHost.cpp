@@ -300,8 +300,9 @@ ClipId ScriptHost::Child(ClipId clip, std::string_view name, bool caseSensitive)
     return kNoClip;
   }
   for (const auto& [key, object] : timeline->Objects()) {
-    if (object.Id != 0 && SameName(object.Name, name, caseSensitive)) {
-      return object.Id;
+    if (!object.Name.empty() && SameName(object.Name, name, caseSensitive)) {
+      // A named shape, which scripts cannot reach, stands for the clip it is on.
+      return object.Id != 0 ? object.Id : clip;
     }
   }
   return kNoClip;

@@ -226,6 +226,35 @@ TEST(SwfScript, DuplicateConvertsTheNameBeforeTheDepth) {
   EXPECT_EQ(player->Variable("copy._name"), "copy");
 }
 
+TEST(SwfScript, NamedShapeStandsForItsClip) {
+  // A shape named "s" on the root and another inside the sprite "box": scripts reaching them
+  // by name get the clip each is on; an unnamed shape is reached by no name.
+  TagList box;
+  Placement inner = Placement::New(1, 1);
+  inner.Name = "s";
+  box.Place(inner).ShowFrame();
+  TagList tags;
+  tags.DefineShape(1, Dot()).DefineSprite(2, box);
+  Placement named = Placement::New(1, 1);
+  named.Name = "s";
+  tags.Place(named).Place(Placement::New(2, 2)).Place(Placement::New(1, 3));
+  Placement boxed = Placement::New(2, 4);
+  boxed.Name = "box";
+  tags.Place(boxed);
+  Asm a;
+  a.S("root").Get("s").Get("_root").A(Op::StrictEquals).A(Op::SetVariable);
+  a.S("inBox").Get("box.s").Get("box").A(Op::StrictEquals).A(Op::SetVariable);
+  a.S("slashed").Get("box/s").Get("box").A(Op::StrictEquals).A(Op::SetVariable);
+  a.S("unnamed").Get("_root").S("").A(Op::GetMember).A(Op::TypeOf).A(Op::SetVariable);
+  a.A(Op::Stop);
+  tags.DoAction(Code(a)).ShowFrame();
+  auto player = Load(tags);
+  EXPECT_EQ(player->Variable("root"), "true");
+  EXPECT_EQ(player->Variable("inBox"), "true");
+  EXPECT_EQ(player->Variable("slashed"), "true");
+  EXPECT_EQ(player->Variable("unnamed"), "undefined");
+}
+
 TEST(SwfScript, RegisteredClassesMakeTheirSymbolsClips) {
   // #initclip: function Ball() { this.made = "yes" + this._name; this.seen = this.extra;
   // log += "c" }  Ball.prototype = new MovieClip(); Ball.prototype.spin = function () {

@@ -438,7 +438,6 @@ const std::map<std::string, std::string> kTraceKnownDifferences = {
     {"avm1__string_methods", "differs: line 254: ours '6', expected '0'"},
     {"avm1__string_paths_eval2",
      "uses MovieClipLoader loadClip: loading, the network or storage, never done here"},
-    {"avm1__string_paths_hidden", "clip target paths"},
     {"avm1__string_paths_keyevents", "mouse or key events differ"},
     {"avm1__string_paths_other", "clip target paths"},
     {"avm1__string_paths_variable_scopes",
