@@ -154,6 +154,10 @@ void Timeline::Tick() {
       object.Child->Tick();
     }
   }
+  Advance();
+}
+
+void Timeline::Advance() {
   if (!playing_ || FrameCount() <= 1) {
     return;
   }
@@ -166,15 +170,21 @@ void Timeline::GotoFrame(int frame) {
   if (frame == current_) {
     return;
   }
-  if (budget_.Listener) {
-    budget_.Listener->FrameEntered(*this, frame);
-  }
+  // The frames passed on the way build their lists first: the sprites they place queue their
+  // scripts ahead of the frame gone to, which queues its own ahead of the sprites it places.
   if (frame < current_) {
+    if (budget_.Listener) {
+      budget_.Listener->FrameEntered(*this, frame);
+    }
     RewindTo(frame);
   } else {
-    for (int f = current_ + 1; f <= frame; ++f) {
+    for (int f = current_ + 1; f < frame; ++f) {
       EnterFrame(f);
     }
+    if (budget_.Listener) {
+      budget_.Listener->FrameEntered(*this, frame);
+    }
+    EnterFrame(frame);
   }
   current_ = frame;
   PlaySounds(frame);

@@ -128,6 +128,8 @@ class Timeline {
   // One tick: sprites already on the list step, then this timeline moves to its next frame
   // when it plays (after the last comes frame 0 again).
   void Tick();
+  // This timeline's part of a tick alone: to its next frame when it plays.
+  void Advance();
   void GotoFrame(int frame);
 
   int CurrentFrame() const { return current_; }

@@ -87,6 +87,25 @@ void ScriptHost::EndFrame() {
   }
 }
 
+void ScriptHost::TickTimelines() {
+  std::vector<std::pair<ClipId, Timeline*>> order;
+  order.reserve(clips_.size());
+  for (const auto& [id, entry] : clips_) {
+    if (entry.Object->Child) {
+      order.emplace_back(id, entry.Object->Child.get());
+    }
+  }
+  std::sort(order.begin(), order.end(),
+            [](const auto& a, const auto& b) { return a.first > b.first; });
+  for (const auto& [id, timeline] : order) {
+    // A clip that an older timeline's tick removed or replaced does not step.
+    if (DisplayObject* object = ObjectOf(id); object && object->Child.get() == timeline) {
+      timeline->Advance();
+    }
+  }
+  root_.Advance();
+}
+
 void ScriptHost::RunPending() {
   // Items are read by index: a script's gotos append to the queue while it runs.
   for (std::size_t i = 0; i < pending_.size() && scriptsThisFrame_ < kMaxPendingPerFrame;

@@ -58,6 +58,9 @@ class ScriptHost final : public avm1::DisplayHost, public TimelineListener {
   // garbage is collected.
   void BeginFrame(bool enterFrame);
   void EndFrame();
+  // One tick of every timeline, the newest clip's first and the main movie's last, as the
+  // Flash Player steps its clips; clips placed meanwhile start stepping next frame.
+  void TickTimelines();
   // Runs what is queued until nothing is (scripts may queue more by their gotos).
   void RunPending();
   // Queues a clip event's handlers of the clips that have them, and the named handler of every

@@ -237,8 +237,8 @@ TEST(SwfScript, NamedShapeStandsForItsClip) {
   tags.DefineShape(1, Dot()).DefineSprite(2, box);
   Placement named = Placement::New(1, 1);
   named.Name = "s";
-  tags.Place(named).Place(Placement::New(2, 2)).Place(Placement::New(1, 3));
-  Placement boxed = Placement::New(2, 4);
+  tags.Place(named).Place(Placement::New(2, 2)).Place(Placement::New(3, 1));
+  Placement boxed = Placement::New(4, 2);
   boxed.Name = "box";
   tags.Place(boxed);
   Asm a;
@@ -253,6 +253,51 @@ TEST(SwfScript, NamedShapeStandsForItsClip) {
   EXPECT_EQ(player->Variable("inBox"), "true");
   EXPECT_EQ(player->Variable("slashed"), "true");
   EXPECT_EQ(player->Variable("unnamed"), "undefined");
+}
+
+// A two-frame sprite whose frames note "<mark>1" and "<mark>2" (and stop).
+TagList NotingSprite(const std::string& mark) {
+  TagList sprite;
+  sprite.DoAction(Noting(mark + "1")).ShowFrame();
+  Asm second;
+  Note(second, mark + "2").A(Op::Stop);
+  sprite.DoAction(Code(second)).ShowFrame();
+  return sprite;
+}
+
+TEST(SwfScript, ClipsStepNewestFirstAndTheMainMovieLast) {
+  // Frame 1 places a, then b, then c inside b; in frame 2 the newest steps first.
+  TagList inner = NotingSprite("c");
+  TagList outer;
+  outer.DoAction(Noting("b1")).Place(Placement::New(1, 3)).ShowFrame();
+  Asm second;
+  Note(second, "b2").A(Op::Stop);
+  outer.DoAction(Code(second)).ShowFrame();
+  TagList tags;
+  tags.DefineSprite(1, NotingSprite("a")).DefineSprite(3, inner).DefineSprite(2, outer);
+  tags.Place(Placement::New(1, 1)).Place(Placement::New(2, 2)).ShowFrame();
+  Asm root;
+  Note(root, "r2").A(Op::Stop);
+  tags.DoAction(Code(root)).ShowFrame();
+  auto player = Load(tags);
+  EXPECT_EQ(player->Variable("log"), "a1b1c1");
+  player->StepFrame();
+  EXPECT_EQ(player->Variable("log"), "a1b1c1c2b2a2r2");
+}
+
+TEST(SwfScript, GotoPastAFrameRunsWhatItPlacedFirst) {
+  // Frame 1 goes to frame 3; frame 2, passed on the way, places a sprite.
+  TagList tags;
+  tags.DefineSprite(1, NotingSprite("s"));
+  Asm first;
+  first.Record(Op::GotoFrame, {2, 0});
+  tags.DoAction(Code(first)).ShowFrame();
+  tags.Place(Placement::New(1, 1)).ShowFrame();
+  Asm third;
+  Note(third, "r3").A(Op::Stop);
+  tags.DoAction(Code(third)).ShowFrame();
+  auto player = Load(tags);
+  EXPECT_EQ(player->Variable("log"), "s1r3");
 }
 
 TEST(SwfScript, RegisteredClassesMakeTheirSymbolsClips) {
