@@ -144,7 +144,7 @@ void Timeline::Start() {
   if (budget_.Listener) {
     budget_.Listener->FrameEntered(*this, 0);
   }
-  EnterFrame(0);
+  EnterFrame(0, true);
   PlaySounds(0);
 }
 
@@ -175,16 +175,21 @@ void Timeline::GotoFrame(int frame) {
   if (frame < current_) {
     if (budget_.Listener) {
       budget_.Listener->FrameEntered(*this, frame);
+      for (const FrameCommand& command : def_.Frames[std::size_t(frame)]) {
+        if (command.Kind == CommandKind::Actions) {
+          budget_.Listener->FrameActions(*this, command.Code);
+        }
+      }
     }
     RewindTo(frame);
   } else {
     for (int f = current_ + 1; f < frame; ++f) {
-      EnterFrame(f);
+      EnterFrame(f, false);
     }
     if (budget_.Listener) {
       budget_.Listener->FrameEntered(*this, frame);
     }
-    EnterFrame(frame);
+    EnterFrame(frame, true);
   }
   current_ = frame;
   PlaySounds(frame);
@@ -244,9 +249,14 @@ void Timeline::RewindTo(int frame) {
   }
 }
 
-void Timeline::EnterFrame(int frame) {
+void Timeline::EnterFrame(int frame, bool withActions) {
   for (const FrameCommand& command : def_.Frames[std::size_t(frame)]) {
     switch (command.Kind) {
+      case CommandKind::Actions:
+        if (withActions && budget_.Listener) {
+          budget_.Listener->FrameActions(*this, command.Code);
+        }
+        break;
       case CommandKind::Place:
         Place(command.Place);
         break;

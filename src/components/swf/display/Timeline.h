@@ -93,9 +93,12 @@ class TimelineListener {
   virtual void Loaded(DisplayObject& object) = 0;
   // The object leaves the list (its children have been told already).
   virtual void Removing(DisplayObject& object) = 0;
-  // The timeline entered frame (0-based); called before the frame's list is built, so that a
-  // timeline's scripts queue ahead of those of the sprites it places.
+  // The timeline entered frame (0-based); called before the frame's list is built (its init
+  // actions queue ahead of everything the frame does).
   virtual void FrameEntered(Timeline& timeline, int frame) = 0;
+  // An action block of the frame entered, in the order of the frame's tags: a block before a
+  // placement queues ahead of the scripts of the sprite placed, one after it behind them.
+  virtual void FrameActions(Timeline& timeline, const ActionCode& code) = 0;
 };
 
 // The count of timelines alive in one movie, who hears of their changes (none: nothing
@@ -158,7 +161,8 @@ class Timeline {
 
  private:
   using Iterator = DisplayList::iterator;
-  void EnterFrame(int frame);
+  // Builds the frame's list; withActions: its action blocks are handed to the listener too.
+  void EnterFrame(int frame, bool withActions);
   void Place(const PlaceCommand& place);
   void Replace(DisplayObject& object, int characterId, const Character* definition);
   void Loaded(DisplayObject& object);

@@ -299,11 +299,10 @@ void ScriptHost::FrameEntered(Timeline& timeline, int frame) {
       pending_.push_back({clip, command.Code, nullptr, nullptr, true});
     }
   }
-  for (const FrameCommand& command : commands) {
-    if (command.Kind == CommandKind::Actions) {
-      Queue(clip, command.Code);
-    }
-  }
+}
+
+void ScriptHost::FrameActions(Timeline& timeline, const ActionCode& code) {
+  Queue(IdOf(timeline), code);
 }
 
 // --- the clip tree ---

@@ -144,6 +144,7 @@ class ScriptHost final : public avm1::DisplayHost, public TimelineListener {
   void Loaded(DisplayObject& object) override;
   void Removing(DisplayObject& object) override;
   void FrameEntered(Timeline& timeline, int frame) override;
+  void FrameActions(Timeline& timeline, const ActionCode& code) override;
 
  private:
   struct Entry {

@@ -54,8 +54,9 @@ TEST(SwfScript, GotoAndPlayLoopsOverPartOfTheTimeline) {
 
 TEST(SwfScript, FrameActionsRunInOrderAfterTheListIsBuilt) {
   // Frame 1: a sprite whose own first frame notes "s", then the root's actions note "r" and
-  // read the sprite's name (so the list is built when they run); the init actions of the
-  // sprite, written after the frame's other actions, still run first.
+  // read the sprite's name (so the list is built when they run). The sprite is placed ahead
+  // of the root's block, so its frame runs first; the init actions of the sprite, written
+  // after the frame's other actions, run before both.
   TagList sprite;
   sprite.DoAction(Noting("s")).ShowFrame();
   TagList tags;
@@ -71,13 +72,13 @@ TEST(SwfScript, FrameActionsRunInOrderAfterTheListIsBuilt) {
   tags.ShowFrame();
   tags.DoAction(Noting("2")).ShowFrame();
   auto player = Load(tags);
-  EXPECT_EQ(player->Variable("log"), "irkids");
+  EXPECT_EQ(player->Variable("log"), "isrkid");
   player->StepFrame();
-  EXPECT_EQ(player->Variable("log"), "irkids2");
+  EXPECT_EQ(player->Variable("log"), "isrkid2");
   // The movie loops: frame 1's actions run again; the init actions do not, nor does the
   // sprite's frame, as the sprite stays on the list.
   player->StepFrame();
-  EXPECT_EQ(player->Variable("log"), "irkids2rkid");
+  EXPECT_EQ(player->Variable("log"), "isrkid2rkid");
 }
 
 TEST(SwfScript, DuplicatedClipsMoveByTheirOnEnterFrame) {
@@ -283,6 +284,16 @@ TEST(SwfScript, ClipsStepNewestFirstAndTheMainMovieLast) {
   EXPECT_EQ(player->Variable("log"), "a1b1c1");
   player->StepFrame();
   EXPECT_EQ(player->Variable("log"), "a1b1c1c2b2a2r2");
+}
+
+TEST(SwfScript, FrameScriptsAndPlacementsQueueInTagOrder) {
+  // Frame 1: an action block, a sprite placed, another action block.
+  TagList tags;
+  tags.DefineSprite(1, NotingSprite("s"));
+  tags.DoAction(Noting("before")).Place(Placement::New(1, 1)).DoAction(Noting("after"));
+  tags.DoAction(Code(Asm().A(Op::Stop))).ShowFrame();
+  auto player = Load(tags);
+  EXPECT_EQ(player->Variable("log"), "befores1after");
 }
 
 TEST(SwfScript, GotoPastAFrameRunsWhatItPlacedFirst) {
