@@ -65,13 +65,8 @@ Value RegisterClass(Machine& machine, Arguments& args) {
 
 // Makes the clip an instance of constructor: its prototype, then the constructor called on it.
 void MakeInstance(Machine& machine, ClipId clip, const Value& constructor) {
-  Object* object = machine.ClipObject(clip);
-  if (!object)
-    return;
-  Object* prototype = machine.Get(constructor, "prototype").AsObject();
-  object->SetProto(prototype);
-  machine.DefineConstant(object, "__constructor__", constructor);
-  machine.Call(constructor, object, {}, prototype);
+  if (Object* prototype = SetClipClass(machine, clip, constructor))
+    machine.Call(constructor, machine.ClipObject(clip), {}, prototype);
 }
 
 // A copy of a clip of a registered class is of that class too.
@@ -335,6 +330,21 @@ Value NoClass(Machine&, Arguments&) {
 }
 
 }  // namespace
+
+Object* SetClipClass(Machine& machine, ClipId clip, const Value& constructor) {
+  Object* object = machine.ClipObject(clip);
+  if (!object)
+    return nullptr;
+  Object* prototype = machine.Get(constructor, "prototype").AsObject();
+  object->SetProto(prototype);
+  machine.DefineConstant(object, "__constructor__", constructor);
+  return prototype;
+}
+
+Value RegisteredClass(Machine& machine, std::string_view exportName) {
+  const Property* constructor = Classes(machine)->Find(ClassKey(exportName));
+  return constructor && constructor->value.AsObject() ? constructor->value : Value();
+}
 
 bool ConstructRegisteredClip(Machine& machine, ClipId clip, std::string_view exportName) {
   const Property* constructor = Classes(machine)->Find(ClassKey(exportName));

@@ -70,6 +70,12 @@ class Machine {
   // Gives a clip the timeline placed the class that Object.registerClass gave its symbol's
   // export name, calling the constructor on it; false when the name has no class.
   bool ConstructClip(ClipId clip, std::string_view exportName);
+  // Constructs a clip the timeline placed: its construct handlers run once it has its class (of
+  // the first of exportNames that has one registered), then the class's constructor, then its
+  // initialize handlers.
+  void ConstructClip(ClipId clip, const std::vector<std::string>& exportNames,
+                     const std::vector<Code>& constructHandlers,
+                     const std::vector<Code>& initializeHandlers);
   // Calls message() on the listeners of a global broadcaster ("Mouse", "onMouseMove").
   RunResult Broadcast(std::string_view source, std::string_view message);
   // Fires the intervals that are due at the host's clock.

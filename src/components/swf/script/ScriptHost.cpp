@@ -133,18 +133,33 @@ void ScriptHost::RunPending() {
 }
 
 // Clips placed by the timeline become instances of their symbol's registered class after the
-// init actions that register it and before any other script sees them.
+// init actions that register it and before any other script sees them; their construct and
+// initialize handlers run with the construction, ahead of the frame scripts still queued.
 void ScriptHost::RunConstructs() {
   for (std::size_t i = 0; i < constructs_.size() && machine_; ++i) {
     const Construct item = constructs_[i];
-    if (!clips_.count(item.Clip)) {
+    const DisplayObject* object = ObjectOf(item.Clip);
+    if (!object) {
       continue;
     }
+    std::vector<std::string> names;
     for (const auto& [name, id] : movie_.Exports) {
-      if (id == item.CharacterId && machine_->ConstructClip(item.Clip, name)) {
-        break;
+      if (id == item.CharacterId) {
+        names.push_back(name);
       }
     }
+    std::vector<avm1::Code> construct, initialize;
+    if (object->Events) {
+      for (const ClipEventHandler& handler : *object->Events) {
+        if (handler.Events & clip_events::Construct) {
+          construct.push_back(handler.Code);
+        }
+        if (handler.Events & clip_events::Initialize) {
+          initialize.push_back(handler.Code);
+        }
+      }
+    }
+    machine_->ConstructClip(item.Clip, names, construct, initialize);
   }
   constructs_.clear();
 }
@@ -258,7 +273,13 @@ void ScriptHost::Placed(Timeline& owner, DisplayObject& object) {
   }
   object.Id = nextId_++;
   clips_[object.Id] = {&owner, &object};
-  if (!object.ByScript && exported_.count(object.CharacterId) &&
+  bool handlers = false;
+  if (object.Events) {
+    for (const ClipEventHandler& handler : *object.Events) {
+      handlers |= (handler.Events & (clip_events::Construct | clip_events::Initialize)) != 0;
+    }
+  }
+  if (!object.ByScript && (handlers || exported_.count(object.CharacterId)) &&
       constructs_.size() < kMaxPendingPerFrame) {
     constructs_.push_back({object.Id, object.CharacterId});
   }

@@ -311,6 +311,36 @@ TEST(SwfScript, GotoPastAFrameRunsWhatItPlacedFirst) {
   EXPECT_EQ(player->Variable("log"), "s1r3");
 }
 
+TEST(SwfScript, ConstructAndInitializeHandlersRunWithTheConstruction) {
+  // #initclip: function K() { log += "k" + this.fromProto }  K.prototype.fromProto = "P"
+  // Object.registerClass("S", K). The frame writes its script ahead of the placement of S,
+  // whose construct handler sees the class's prototype before K runs, and whose initialize
+  // handler runs after K: all three ahead of the frame's script and S's own frame.
+  Asm ctor;
+  Note(ctor, "k");
+  ctor.S("_root.log").Get("_root.log").Get("this").Member("fromProto").A(Op::Add2);
+  ctor.A(Op::SetVariable);
+  Asm init;
+  init.Function("K", {}, std::move(ctor));
+  init.Get("K").Member("prototype").S("fromProto").S("P").A(Op::SetMember);
+  init.Get("K").S("S").I(2).Get("Object").S("registerClass").A(Op::CallMethod).A(Op::Pop);
+  Asm construct;
+  Note(construct, "c");
+  construct.S("_root.log").Get("_root.log").Get("this").Member("fromProto").A(Op::Add2);
+  construct.A(Op::SetVariable);
+  TagList sprite;
+  sprite.DoAction(Noting("s")).ShowFrame();
+  TagList tags;
+  tags.DefineSprite(1, sprite).Export(1, "S").DoInitAction(1, Code(init));
+  tags.DoAction(Noting("r"));
+  Placement place = Placement::New(1, 1);
+  place.Events = {{0x40000, Code(construct)}, {0x200, Noting("i")}, {0x01, Noting("L")}};
+  tags.Place(place);
+  tags.DoAction(Code(Asm().A(Op::Stop))).ShowFrame();
+  auto player = Load(tags);
+  EXPECT_EQ(player->Variable("log"), "cPkPirsL");
+}
+
 TEST(SwfScript, RegisteredClassesMakeTheirSymbolsClips) {
   // #initclip: function Ball() { this.made = "yes" + this._name; this.seen = this.extra;
   // log += "c" }  Ball.prototype = new MovieClip(); Ball.prototype.spin = function () {

@@ -372,9 +372,6 @@ const std::map<std::string, std::string> kTraceKnownDifferences = {
     {"avm1__object_string_coerce_swf5", "differs: line 12: ours 'toString called', expected ''"},
     {"avm1__object_string_coerce_swf6",
      "differs: line 12: ours 'toString called', expected 'undefined'"},
-    {"avm1__on_construct",
-     "differs: line 1: ours '/// CustomClass() constructor start', expected '/// on(construct) "
-     "start'"},
     {"avm1__path_string", "differs: line 12: ours 'undefined', expected 'clip2 var'"},
     {"avm1__place_and_lookup",
      "differs: line 7: ours 'prop: placedSprite', expected 'prop: instanceXX'"},
@@ -582,7 +579,6 @@ const std::map<std::string, std::string> kTraceKnownDifferences = {
      "differs: line 22: ours '1', expected '12'"},
     {"shumway__movieinfo1",
      "differs: line 1: ours 'getSWFVersion: undefined', expected 'getSWFVersion: 9'"},
-    {"shumway__timeline__timeline_as2_3", "differs: line 2: ours 'frame2', expected 'sym1 init'"},
 };
 
 }  // namespace lumavant::swf
