@@ -191,6 +191,14 @@ Value GetDepth(Machine& machine, Arguments& args) {
   return clip ? Value(machine.Host().Depth(clip)) : Value();
 }
 
+Value InstanceAtDepth(Machine& machine, Arguments& args) {
+  const ClipId clip = SelfClip(args);
+  if (!clip || args.size() == 0)
+    return Value();
+  const ClipId found = machine.Host().AtDepth(clip, DepthArg(machine, args, 0));
+  return found != kNoClip ? machine.ClipValue(found) : Value();
+}
+
 Value NextHighestDepth(Machine& machine, Arguments& args) {
   const ClipId clip = SelfClip(args);
   return clip ? Value(machine.Host().NextHighestDepth(clip)) : Value();
@@ -372,6 +380,7 @@ void InstallMovieClip(Machine& machine) {
       {"swapDepths", SwapDepths},
       {"getDepth", GetDepth},
       {"getNextHighestDepth", NextHighestDepth},
+      {"getInstanceAtDepth", InstanceAtDepth},
       {"getBounds", GetBounds},
       {"hitTest", HitTest},
       {"localToGlobal", LocalToGlobal},

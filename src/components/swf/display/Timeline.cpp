@@ -237,6 +237,9 @@ void Timeline::RewindTo(int frame) {
     }
     DisplayObject& object = objects_[at];
     object.Events = place.Events;
+    if (place.HasName) {
+      object.Name = place.Name;
+    }
     Replace(object, place.CharacterId, nullptr);
     UpdateObject(object, place);
     fresh.push_back(&object);
@@ -376,6 +379,9 @@ void Timeline::Place(const PlaceCommand& place) {
     }
     object = &objects_[NewKey(objects_, place.Depth)];
     object->Events = place.Events;
+    if (place.HasName) {
+      object->Name = place.Name;  // known to the listener as the object is placed
+    }
     Replace(*object, place.CharacterId, nullptr);
     fresh = true;
   }

@@ -1,6 +1,7 @@
 #include "components/swf/script/ScriptHost.h"
 
 #include <algorithm>
+#include <climits>
 #include <chrono>
 #include <cmath>
 #include <ctime>
@@ -62,6 +63,7 @@ void ScriptHost::Reset() {
   constructs_.clear();
   initialized_.clear();
   quitRequested_ = false;
+  unnamed_ = 0;
 }
 
 void ScriptHost::BeginFrame(bool enterFrame) {
@@ -273,6 +275,10 @@ void ScriptHost::Placed(Timeline& owner, DisplayObject& object) {
   }
   object.Id = nextId_++;
   clips_[object.Id] = {&owner, &object};
+  // What the timeline places without a name is named by the count of such objects so far.
+  if (object.Name.empty() && !object.ByScript) {
+    object.Name = "instance" + std::to_string(++unnamed_);
+  }
   bool handlers = false;
   if (object.Events) {
     for (const ClipEventHandler& handler : *object.Events) {
@@ -504,9 +510,23 @@ ClipId ScriptHost::CreateEmpty(ClipId parent, std::string_view name, int depth) 
 
 int ScriptHost::Depth(ClipId clip) {
   auto found = clips_.find(clip);
-  return found == clips_.end()
-             ? 0
-             : found->second.Owner->DepthOf(*found->second.Object) - kScriptDepthOffset;
+  if (found == clips_.end()) {
+    return clip == kRoot ? -kScriptDepthOffset : 0;
+  }
+  return found->second.Owner->DepthOf(*found->second.Object) - kScriptDepthOffset;
+}
+
+ClipId ScriptHost::AtDepth(ClipId clip, int depth) {
+  Timeline* timeline = TimelineOf(clip);
+  const long long at = (long long)depth + kScriptDepthOffset;
+  if (!timeline || at < INT_MIN || at > INT_MAX) {
+    return kNoClip;
+  }
+  const DisplayObject* object = timeline->At(int(at));
+  if (!object) {
+    return kNoClip;
+  }
+  return object->Id != 0 ? object->Id : clip;
 }
 
 int ScriptHost::NextHighestDepth(ClipId parent) {

@@ -112,6 +112,7 @@ class ScriptHost final : public avm1::DisplayHost, public TimelineListener {
                       int depth) override;
   avm1::ClipId CreateEmpty(avm1::ClipId parent, std::string_view name, int depth) override;
   int Depth(avm1::ClipId clip) override;
+  avm1::ClipId AtDepth(avm1::ClipId clip, int depth) override;
   int NextHighestDepth(avm1::ClipId parent) override;
   void SwapDepth(avm1::ClipId clip, int depth) override;
   avm1::ClipBounds Bounds(avm1::ClipId clip, avm1::ClipId space) override;
@@ -188,6 +189,7 @@ class ScriptHost final : public avm1::DisplayHost, public TimelineListener {
   avm1::SoundHost* sounds_ = nullptr;
   std::unordered_map<avm1::ClipId, Entry> clips_;
   avm1::ClipId nextId_ = kRoot + 1;
+  int unnamed_ = 0;  // objects placed without a name so far
   std::vector<Pending> pending_;
   std::vector<Construct> constructs_;  // run before the next script that is no init action
   std::set<int> exported_;             // the characters with export names

@@ -341,6 +341,36 @@ TEST(SwfScript, ConstructAndInitializeHandlersRunWithTheConstruction) {
   EXPECT_EQ(player->Variable("log"), "cPkPirsL");
 }
 
+TEST(SwfScript, InstanceAtDepthAndNamesOfUnnamedClips) {
+  // Depth 1: a shape; 2: an unnamed sprite; 3: a sprite named "n"; 4: another unnamed sprite.
+  TagList tags;
+  tags.DefineShape(1, Dot()).DefineSprite(2, TagList().ShowFrame());
+  tags.Place(Placement::New(1, 1)).Place(Placement::New(2, 2));
+  Placement named = Placement::New(3, 2);
+  named.Name = "n";
+  tags.Place(named).Place(Placement::New(4, 2));
+  Asm a;
+  const auto at = [&a](const char* into, int depth) {
+    a.S(into).I(depth).I(1).Get("_root").S("getInstanceAtDepth").A(Op::CallMethod);
+    a.A(Op::SetVariable);
+  };
+  at("shape", -16383);
+  at("first", -16382);
+  at("second", -16380);
+  at("empty", -16379);
+  a.S("isRoot").Get("shape").Get("_root").A(Op::StrictEquals).A(Op::SetVariable);
+  a.S("rootDepth").I(0).Get("_root").S("getDepth").A(Op::CallMethod).A(Op::SetVariable);
+  a.A(Op::Stop);
+  tags.DoAction(Code(a)).ShowFrame();
+  auto player = Load(tags);
+  EXPECT_EQ(player->Variable("isRoot"), "true");  // a shape stands for its clip
+  EXPECT_EQ(player->Variable("first._name"), "instance1");
+  EXPECT_EQ(player->Variable("second._name"), "instance2");
+  EXPECT_EQ(player->Variable("n._name"), "n");
+  EXPECT_EQ(player->Variable("empty"), "");
+  EXPECT_EQ(player->Variable("rootDepth"), "-16384");
+}
+
 TEST(SwfScript, RegisteredClassesMakeTheirSymbolsClips) {
   // #initclip: function Ball() { this.made = "yes" + this._name; this.seen = this.extra;
   // log += "c" }  Ball.prototype = new MovieClip(); Ball.prototype.spin = function () {
