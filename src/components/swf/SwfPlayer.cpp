@@ -122,7 +122,7 @@ class MoviePlayer final : public Player {
     // The scripts' clock is the movie's: the clock the host drives, or the frames stepped.
     scripts_->SetClock(std::max(double(clockMs_), double(framesStepped_) * 1000.0 / FrameRate()));
     scripts_->BeginFrame(true);
-    root_.Tick();
+    scripts_->TickTimelines();
     scripts_->EndFrame();
   }
   int CurrentFrame() const override { return root_.CurrentFrame(); }

@@ -20,7 +20,7 @@ ClipId SelfClip(const Arguments& args) {
 
 int DepthArg(Machine& machine, const Arguments& args, std::size_t i) {
   const double depth = NumberArg(machine, args, i);
-  return std::isfinite(depth) ? int(std::clamp(depth, -1e9, 1e9)) : 0;
+  return std::isfinite(depth) ? int(std::clamp(depth, -2147483648.0, 2147483647.0)) : 0;
 }
 
 void CopyProperties(Machine& machine, const Value& from, ClipId to) {
@@ -65,13 +65,8 @@ Value RegisterClass(Machine& machine, Arguments& args) {
 
 // Makes the clip an instance of constructor: its prototype, then the constructor called on it.
 void MakeInstance(Machine& machine, ClipId clip, const Value& constructor) {
-  Object* object = machine.ClipObject(clip);
-  if (!object)
-    return;
-  Object* prototype = machine.Get(constructor, "prototype").AsObject();
-  object->SetProto(prototype);
-  machine.DefineConstant(object, "__constructor__", constructor);
-  machine.Call(constructor, object, {}, prototype);
+  if (Object* prototype = SetClipClass(machine, clip, constructor))
+    machine.Call(constructor, machine.ClipObject(clip), {}, prototype);
 }
 
 // A copy of a clip of a registered class is of that class too.
@@ -139,8 +134,9 @@ Value Duplicate(Machine& machine, Arguments& args) {
   const ClipId clip = SelfClip(args);
   if (!clip)
     return Value();
-  const ClipId copy =
-      machine.Host().Duplicate(clip, machine.ToString(args[0]), DepthArg(machine, args, 1));
+  // The name is converted before the depth (either may call a script).
+  const std::string name = machine.ToString(args[0]);
+  const ClipId copy = machine.Host().Duplicate(clip, name, DepthArg(machine, args, 1));
   CopyProperties(machine, args[2], copy);
   CopyClass(machine, clip, copy);
   return machine.ClipValue(copy);
@@ -160,8 +156,8 @@ Value Attach(Machine& machine, Arguments& args) {
   if (!clip)
     return Value();
   const std::string exportName = machine.ToString(args[0]);
-  const ClipId child = machine.Host().Attach(clip, exportName, machine.ToString(args[1]),
-                                             DepthArg(machine, args, 2));
+  const std::string name = machine.ToString(args[1]);
+  const ClipId child = machine.Host().Attach(clip, exportName, name, DepthArg(machine, args, 2));
   CopyProperties(machine, args[3], child);
   if (child != kNoClip)
     ConstructRegisteredClip(machine, child, exportName);
@@ -172,8 +168,8 @@ Value CreateEmpty(Machine& machine, Arguments& args) {
   const ClipId clip = SelfClip(args);
   if (!clip)
     return Value();
-  return machine.ClipValue(
-      machine.Host().CreateEmpty(clip, machine.ToString(args[0]), DepthArg(machine, args, 1)));
+  const std::string name = machine.ToString(args[0]);
+  return machine.ClipValue(machine.Host().CreateEmpty(clip, name, DepthArg(machine, args, 1)));
 }
 
 Value SwapDepths(Machine& machine, Arguments& args) {
@@ -193,6 +189,14 @@ Value SwapDepths(Machine& machine, Arguments& args) {
 Value GetDepth(Machine& machine, Arguments& args) {
   const ClipId clip = SelfClip(args);
   return clip ? Value(machine.Host().Depth(clip)) : Value();
+}
+
+Value InstanceAtDepth(Machine& machine, Arguments& args) {
+  const ClipId clip = SelfClip(args);
+  if (!clip || args.size() == 0)
+    return Value();
+  const ClipId found = machine.Host().AtDepth(clip, DepthArg(machine, args, 0));
+  return found != kNoClip ? machine.ClipValue(found) : Value();
 }
 
 Value NextHighestDepth(Machine& machine, Arguments& args) {
@@ -335,6 +339,21 @@ Value NoClass(Machine&, Arguments&) {
 
 }  // namespace
 
+Object* SetClipClass(Machine& machine, ClipId clip, const Value& constructor) {
+  Object* object = machine.ClipObject(clip);
+  if (!object)
+    return nullptr;
+  Object* prototype = machine.Get(constructor, "prototype").AsObject();
+  object->SetProto(prototype);
+  machine.DefineConstant(object, "__constructor__", constructor);
+  return prototype;
+}
+
+Value RegisteredClass(Machine& machine, std::string_view exportName) {
+  const Property* constructor = Classes(machine)->Find(ClassKey(exportName));
+  return constructor && constructor->value.AsObject() ? constructor->value : Value();
+}
+
 bool ConstructRegisteredClip(Machine& machine, ClipId clip, std::string_view exportName) {
   const Property* constructor = Classes(machine)->Find(ClassKey(exportName));
   if (!constructor || !constructor->value.AsObject())
@@ -361,6 +380,7 @@ void InstallMovieClip(Machine& machine) {
       {"swapDepths", SwapDepths},
       {"getDepth", GetDepth},
       {"getNextHighestDepth", NextHighestDepth},
+      {"getInstanceAtDepth", InstanceAtDepth},
       {"getBounds", GetBounds},
       {"hitTest", HitTest},
       {"localToGlobal", LocalToGlobal},

@@ -216,8 +216,30 @@ Value ClearInterval(Machine& machine, Arguments& args) {
   return Value();
 }
 
-Value ConstantFalse(Machine&, Arguments&) {
-  return Value(false);
+// watch(name, callback, userData): false without a name or a callback function. A name keeps
+// its watchpoint when deleted and written again; a second watch of it replaces the first.
+Value WatchName(Machine& machine, Arguments& args) {
+  Object* callback = args[1].AsObject();
+  if (!args.self || args.size() < 2 || !callback || !callback->Function())
+    return Value(false);
+  const std::string name = machine.ToString(args[0]);
+  if (name.empty())
+    return Value(false);
+  auto& watches = args.self->AddWatches();
+  const std::string key = machine.Key(name);
+  if (watches.find(key) == watches.end())
+    machine.ChargeBytes(sizeof(avm1::Watch) + 2 * key.size());
+  avm1::Watch& watch = watches[key];
+  watch.name = name;
+  watch.callback = callback;
+  watch.userData = args[2];
+  return Value(true);
+}
+
+Value UnwatchName(Machine& machine, Arguments& args) {
+  if (!args.self || args.size() < 1 || !args.self->Watches())
+    return Value(false);
+  return Value(args.self->Watches()->erase(machine.Key(machine.ToString(args[0]))) > 0);
 }
 
 }  // namespace
@@ -264,8 +286,8 @@ void InstallObjectAndFunction(Machine& machine) {
   machine.DefineMethod(protos.object, "valueOf", ObjectValueOf);
   machine.DefineMethod(protos.object, "hasOwnProperty", HasOwnProperty);
   machine.DefineMethod(protos.object, "isPropertyEnumerable", IsPropertyEnumerable);
-  machine.DefineMethod(protos.object, "watch", ConstantFalse);
-  machine.DefineMethod(protos.object, "unwatch", ConstantFalse);
+  machine.DefineMethod(protos.object, "watch", WatchName);
+  machine.DefineMethod(protos.object, "unwatch", UnwatchName);
   machine.DefineMethod(protos.object, "addProperty", AddProperty);
 
   machine.NewClass("Function", Nothing, Nothing, protos.function);

@@ -42,6 +42,10 @@ bool SetClipGeometry(Machine& machine, ClipId clip, std::string_view name, const
 // Makes a clip of an exported symbol an instance of the class Object.registerClass gave the
 // export name, calling its constructor; false when the name has none.
 bool ConstructRegisteredClip(Machine& machine, ClipId clip, std::string_view exportName);
+// The class Object.registerClass gave an export name (undefined: none).
+Value RegisteredClass(Machine& machine, std::string_view exportName);
+// Makes the clip an instance of the constructor's class without calling it; the prototype.
+Object* SetClipClass(Machine& machine, ClipId clip, const Value& constructor);
 
 // Calls message(args...) on each of the source's listeners (AsBroadcaster's `_listeners`).
 void BroadcastMessage(Machine& machine, Object* source, std::string_view message,

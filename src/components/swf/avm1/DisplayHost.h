@@ -139,6 +139,9 @@ class DisplayHost {
   // box.height; kNoClip when the host makes none.
   virtual ClipId CreateTextField(ClipId, std::string_view, int, const ClipRect&) { return kNoClip; }
   virtual int Depth(ClipId clip) = 0;
+  // What a script reaches at a depth of the clip: a clip, or for an object scripts cannot reach
+  // (a shape) the clip itself; kNoClip for an empty depth.
+  virtual ClipId AtDepth(ClipId, int) { return kNoClip; }
   virtual int NextHighestDepth(ClipId parent) = 0;
   virtual void SwapDepth(ClipId clip, int depth) = 0;
   virtual ClipBounds Bounds(ClipId clip, ClipId space) = 0;

@@ -108,7 +108,7 @@ bool Machine::StepObjects(Context& ctx, std::uint8_t code) {
         members.emplace_back(ToString(Pop(ctx)), std::move(value));
       }
       Object* object = NewObject();
-      for (auto it = members.rbegin(); it != members.rend(); ++it)
+      for (auto it = members.begin(); it != members.end(); ++it)
         Put(object, it->first, it->second);
       PushValue(Value(object));
       return true;
@@ -118,7 +118,7 @@ bool Machine::StepObjects(Context& ctx, std::uint8_t code) {
       const Value source = Pop(ctx);
       const Value object =
           Op(code) == Op::Enumerate ? GetVariableIn(ctx, ToString(source)) : source;
-      PushValue(Value::Null());
+      PushValue(Value());  // the end mark: undefined, as the Flash Player pushes it
       if (Object* o = object.AsObject()) {
         const std::vector<std::string> names = EnumerableNames(o);
         for (auto it = names.rbegin(); it != names.rend(); ++it)

@@ -166,7 +166,7 @@ bool Machine::StepClips(Context& ctx, std::uint8_t code) {
       const ClipId source = TargetOf(ctx, Pop(ctx));
       // The authoring tool adds 16384 to the depth a script gives duplicateMovieClip.
       if (source != kNoClip && std::isfinite(depth))
-        host_.Duplicate(source, name, int(std::clamp(depth, -1e9, 1e9)) - 16384);
+        host_.Duplicate(source, name, int(std::clamp(depth, -2147467264.0, 2147483647.0) - 16384));
       return true;
     }
     case Op::RemoveSprite: {

@@ -233,6 +233,30 @@ RunResult Machine::SetFocus(ClipId clip) {
   return Guarded([&] { ChangeFocus(*this, clip); }, true);
 }
 
+void Machine::ConstructClip(ClipId clip, const std::vector<std::string>& exportNames,
+                            const std::vector<Code>& constructHandlers,
+                            const std::vector<Code>& initializeHandlers) {
+  Value constructor;
+  Object* prototype = nullptr;
+  Guarded(
+      [&] {
+        for (const std::string& name : exportNames) {
+          constructor = RegisteredClass(*this, name);
+          if (!constructor.IsUndefined()) {
+            prototype = SetClipClass(*this, clip, constructor);
+            break;
+          }
+        }
+      },
+      true);
+  for (const Code& code : constructHandlers)
+    Run(clip, code);
+  if (!constructor.IsUndefined())
+    Guarded([&] { Call(constructor, ClipObject(clip), {}, prototype); }, true);
+  for (const Code& code : initializeHandlers)
+    Run(clip, code);
+}
+
 RunResult Machine::Broadcast(std::string_view source, std::string_view message) {
   return Guarded(
       [&] {

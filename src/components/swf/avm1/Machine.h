@@ -70,6 +70,12 @@ class Machine {
   // Gives a clip the timeline placed the class that Object.registerClass gave its symbol's
   // export name, calling the constructor on it; false when the name has no class.
   bool ConstructClip(ClipId clip, std::string_view exportName);
+  // Constructs a clip the timeline placed: its construct handlers run once it has its class (of
+  // the first of exportNames that has one registered), then the class's constructor, then its
+  // initialize handlers.
+  void ConstructClip(ClipId clip, const std::vector<std::string>& exportNames,
+                     const std::vector<Code>& constructHandlers,
+                     const std::vector<Code>& initializeHandlers);
   // Calls message() on the listeners of a global broadcaster ("Mouse", "onMouseMove").
   RunResult Broadcast(std::string_view source, std::string_view message);
   // Moves the keyboard's focus as Selection.setFocus does, its handlers run as a script.
@@ -144,6 +150,8 @@ class Machine {
   // elements joined, the characters searched).
   void ChargeWork(std::uint64_t units);
   void CheckArrayLength(double length);
+  // How deep calls of one watchpoint nest (from SWF 7) before its writes are stored as given.
+  static constexpr int kMaxWatchNesting = 65;
   void SetArrayLength(Object* array, std::size_t length);
 
   struct Prototypes {
@@ -235,6 +243,11 @@ class Machine {
   // Writes through the setter of a virtual property on the object or its prototypes; false
   // when the name is no virtual property there.
   bool PutVirtual(Object* object, const std::string& key, const Value& value);
+  // A write through a watchpoint (Object.watch); false when the name has none that may run.
+  bool PutWatched(Object* object, const std::string& key, std::string_view name,
+                  const Value& value);
+  // Put past the watchpoints.
+  void Store(Object* object, const std::string& key, std::string_view name, const Value& value);
 
   void ChargeActions(std::uint64_t n);
   // Ends the running scripts when interrupted or past the frame's processor time.

@@ -46,6 +46,10 @@ bool ReadOnly(ClipProperty property) {
 
 }  // namespace
 
+bool IsClipProperty(std::string_view name) {
+  return PropertyIndex(name) >= 0;
+}
+
 Value Machine::GetClipProperty(ClipId clip, int index) {
   if (index < 0 || index >= kClipPropertyCount)
     return Value();
@@ -157,15 +161,19 @@ ClipId Machine::ResolveTarget(ClipId base, std::string_view path) {
     clip = host_.Root();
     path.remove_prefix(1);
   }
+  // Dots and colons separate names until the first slash; after it only slashes do.
+  bool slashed = false;
   while (!path.empty() && clip != kNoClip) {
     std::string_view segment;
     if (path.substr(0, 2) == "..") {
       segment = "..";
       path.remove_prefix(2);
     } else {
-      segment = path.substr(0, path.find_first_of("/."));
+      segment = path.substr(0, path.find_first_of(slashed ? "/:" : "/.:"));
       path.remove_prefix(segment.size());
     }
+    if (!path.empty() && path[0] == '/')
+      slashed = true;
     if (!path.empty())
       path.remove_prefix(1);  // the separator
     if (segment.empty() || segment == "this")

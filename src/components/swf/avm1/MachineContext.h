@@ -44,4 +44,7 @@ struct ScriptThrow {
   Value value;
 };
 
+// A clip's built-in property by name (_x, _alpha, ...), which is no variable of the clip.
+bool IsClipProperty(std::string_view name);
+
 }  // namespace lumavant::avm1

@@ -176,7 +176,10 @@ Value Machine::GetOwnOrInherited(Object* object, const std::string& key, std::st
                                  bool* found) {
   *found = true;
   int hops = 0;
-  for (Object* o = object; o && hops < kMaxChain; o = o->Proto(), ++hops) {
+  for (Object* o = object; o; o = o->Proto(), ++hops) {
+    // A chain this long is a cycle: the lookup never ends, and the script is ended.
+    if (hops == kMaxChain)
+      Fault();
     if (o != object && o->Class() == ObjectClass::Clip && o->Clip() != kNoClip) {
       Value member;
       if (GetClipMember(o, key, name, &member))
@@ -265,6 +268,59 @@ void Machine::Put(Object* object, std::string_view name, const Value& value) {
       object->SetProto(value.AsObject());
     return;
   }
+  if (object->Watches() && PutWatched(object, key, name, value))
+    return;
+  Store(object, key, name, value);
+}
+
+// A watched name stores what its callback returns. A callback that throws leaves the name
+// undefined. Calls of one watchpoint nest only so deep; past that the write is stored as given.
+bool Machine::PutWatched(Object* object, const std::string& key, std::string_view name,
+                         const Value& value) {
+  auto found = object->Watches()->find(key);
+  // Movies before SWF 7 write through their own watchpoint unwatched.
+  const int nesting = version_ >= 7 ? kMaxWatchNesting : 1;
+  if (found == object->Watches()->end() || found->second.active >= nesting)
+    return false;
+  if (object->Class() == ObjectClass::Clip && object->Clip() != kNoClip && IsClipProperty(name))
+    return false;
+  Value old;
+  int hops = 0;
+  for (Object* o = object; o && hops < kMaxChain; o = o->Proto(), ++hops) {
+    if (const Property* p = o->Find(key); p && !(p->flags & kVersionHidden)) {
+      if (!(p->flags & kVirtual))
+        old = p->value;
+      break;
+    }
+  }
+  const Value callback(found->second.callback);
+  const Value userData = found->second.userData;
+  const std::string watchedName = found->second.name;
+  ++found->second.active;
+  // The callback may unwatch the name or watch it anew: the count goes back by key.
+  const auto release = [&] {
+    if (auto* watches = object->Watches())
+      if (auto it = watches->find(key); it != watches->end() && it->second.active > 0)
+        --it->second.active;
+  };
+  Value stored;
+  try {
+    stored = Call(callback, object, {Value(watchedName), old, value, userData});
+  } catch (const ScriptThrow&) {
+    release();
+    Store(object, key, name, Value());
+    throw;
+  } catch (...) {
+    release();
+    throw;
+  }
+  release();
+  Store(object, key, name, stored);
+  return true;
+}
+
+void Machine::Store(Object* object, const std::string& key, std::string_view name,
+                    const Value& value) {
   std::size_t index = 0;
   if (object->Class() == ObjectClass::Array) {
     std::vector<Value>& elements = object->Elements();

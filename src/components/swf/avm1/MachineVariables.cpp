@@ -6,16 +6,20 @@
 
 namespace lumavant::avm1 {
 
+// A path with a colon or a slash names a variable after its last colon or dot, else after its
+// last slash; a path of dots alone is left to the scope chain.
 bool Machine::SplitPath(std::string_view path, std::string_view* target, std::string_view* name) {
+  const std::size_t slash = path.rfind('/');
   const std::size_t colon = path.rfind(':');
-  if (colon != std::string_view::npos) {
-    *target = path.substr(0, colon);
-    *name = path.substr(colon + 1);
+  if (slash == std::string_view::npos && colon == std::string_view::npos)
+    return false;
+  const std::size_t last = path.find_last_of(":.");
+  if (last != std::string_view::npos && last > 0 && path[last - 1] != '.' &&
+      (last + 1 == path.size() || path[last + 1] != '.')) {
+    *target = path.substr(0, last);
+    *name = path.substr(last + 1);
     return true;
   }
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string_view::npos)
-    return false;
   *target = path.substr(0, slash == 0 ? 1 : slash);
   *name = path.substr(slash + 1);
   return true;
@@ -54,7 +58,7 @@ Value Machine::GetVariableIn(Context& ctx, std::string_view name) {
     if (variable.empty())
       return ClipValue(clip);
     // "/a/b" names clip b when there is one, else variable b of clip a.
-    if (name.find(':') == std::string_view::npos) {
+    if (name.find_first_of(":.") == std::string_view::npos) {
       if (const ClipId whole = ResolveTarget(ctx.target, name))
         return ClipValue(whole);
     }

@@ -77,6 +77,12 @@ void Object::DefineVirtual(const std::string& key, std::string_view name, Object
   p->setter = setter;
 }
 
+std::unordered_map<std::string, Watch>& Object::AddWatches() {
+  if (!watches_)
+    watches_ = std::make_unique<std::unordered_map<std::string, Watch>>();
+  return *watches_;
+}
+
 bool Object::Remove(const std::string& key) {
   auto it = std::find_if(properties_.begin(), properties_.end(),
                          [&](const Property& p) { return p.key == key; });

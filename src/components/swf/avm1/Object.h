@@ -61,6 +61,15 @@ struct XmlNodeData {
   Object* childNodes = nullptr;
 };
 
+// A watchpoint (Object.watch): writes of the name go through the callback, which gives the value
+// stored. `active` counts its calls under way, which bounds a callback that writes its own name.
+struct Watch {
+  std::string name;
+  Object* callback = nullptr;
+  Value userData;
+  int active = 0;
+};
+
 // One link of a scope chain: the object whose properties are variables at that level.
 struct ScopeNode {
   Object* object = nullptr;
@@ -141,6 +150,9 @@ class Object {
   ClipId Clip() const { return clip_; }
   void SetClip(ClipId clip) { clip_ = clip; }
   XmlNodeData* Xml() const { return xml_.get(); }
+  // Watchpoints by folded name; null while the object has none.
+  std::unordered_map<std::string, Watch>* Watches() const { return watches_.get(); }
+  std::unordered_map<std::string, Watch>& AddWatches();
   void SetXml(std::unique_ptr<XmlNodeData> xml) { xml_ = std::move(xml); }
 
   // Objects this one keeps alive, for the collector.
@@ -163,6 +175,7 @@ class Object {
   std::unique_ptr<FunctionData> function_;
   ClipId clip_ = kNoClip;
   std::unique_ptr<XmlNodeData> xml_;
+  std::unique_ptr<std::unordered_map<std::string, Watch>> watches_;
 };
 
 template <typename Visit>
@@ -184,6 +197,13 @@ void Object::VisitReferences(Visit&& visit) const {
     for (const ScopeNode* node = function_->scope.get(); node; node = node->parent.get())
       if (node->object)
         visit(node->object);
+  }
+  if (watches_) {
+    for (const auto& [key, watch] : *watches_) {
+      visit(watch.callback);
+      if (Object* o = watch.userData.AsObject())
+        visit(o);
+    }
   }
   if (xml_) {
     for (Object* o : {xml_->parent, xml_->attributes, xml_->childNodes})

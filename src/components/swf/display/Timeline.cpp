@@ -144,7 +144,7 @@ void Timeline::Start() {
   if (budget_.Listener) {
     budget_.Listener->FrameEntered(*this, 0);
   }
-  EnterFrame(0);
+  EnterFrame(0, true);
   PlaySounds(0);
 }
 
@@ -154,6 +154,10 @@ void Timeline::Tick() {
       object.Child->Tick();
     }
   }
+  Advance();
+}
+
+void Timeline::Advance() {
   if (!playing_ || FrameCount() <= 1) {
     return;
   }
@@ -166,15 +170,26 @@ void Timeline::GotoFrame(int frame) {
   if (frame == current_) {
     return;
   }
-  if (budget_.Listener) {
-    budget_.Listener->FrameEntered(*this, frame);
-  }
+  // The frames passed on the way build their lists first: the sprites they place queue their
+  // scripts ahead of the frame gone to, which queues its own ahead of the sprites it places.
   if (frame < current_) {
+    if (budget_.Listener) {
+      budget_.Listener->FrameEntered(*this, frame);
+      for (const FrameCommand& command : def_.Frames[std::size_t(frame)]) {
+        if (command.Kind == CommandKind::Actions) {
+          budget_.Listener->FrameActions(*this, command.Code);
+        }
+      }
+    }
     RewindTo(frame);
   } else {
-    for (int f = current_ + 1; f <= frame; ++f) {
-      EnterFrame(f);
+    for (int f = current_ + 1; f < frame; ++f) {
+      EnterFrame(f, false);
     }
+    if (budget_.Listener) {
+      budget_.Listener->FrameEntered(*this, frame);
+    }
+    EnterFrame(frame, true);
   }
   current_ = frame;
   PlaySounds(frame);
@@ -222,6 +237,9 @@ void Timeline::RewindTo(int frame) {
     }
     DisplayObject& object = objects_[at];
     object.Events = place.Events;
+    if (place.HasName) {
+      object.Name = place.Name;
+    }
     Replace(object, place.CharacterId, nullptr);
     UpdateObject(object, place);
     fresh.push_back(&object);
@@ -234,9 +252,14 @@ void Timeline::RewindTo(int frame) {
   }
 }
 
-void Timeline::EnterFrame(int frame) {
+void Timeline::EnterFrame(int frame, bool withActions) {
   for (const FrameCommand& command : def_.Frames[std::size_t(frame)]) {
     switch (command.Kind) {
+      case CommandKind::Actions:
+        if (withActions && budget_.Listener) {
+          budget_.Listener->FrameActions(*this, command.Code);
+        }
+        break;
       case CommandKind::Place:
         Place(command.Place);
         break;
@@ -356,6 +379,9 @@ void Timeline::Place(const PlaceCommand& place) {
     }
     object = &objects_[NewKey(objects_, place.Depth)];
     object->Events = place.Events;
+    if (place.HasName) {
+      object->Name = place.Name;  // known to the listener as the object is placed
+    }
     Replace(*object, place.CharacterId, nullptr);
     fresh = true;
   }

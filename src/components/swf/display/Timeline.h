@@ -98,9 +98,12 @@ class TimelineListener {
   virtual void Loaded(DisplayObject& object) = 0;
   // The object leaves the list (its children have been told already).
   virtual void Removing(DisplayObject& object) = 0;
-  // The timeline entered frame (0-based); called before the frame's list is built, so that a
-  // timeline's scripts queue ahead of those of the sprites it places.
+  // The timeline entered frame (0-based); called before the frame's list is built (its init
+  // actions queue ahead of everything the frame does).
   virtual void FrameEntered(Timeline& timeline, int frame) = 0;
+  // An action block of the frame entered, in the order of the frame's tags: a block before a
+  // placement queues ahead of the scripts of the sprite placed, one after it behind them.
+  virtual void FrameActions(Timeline& timeline, const ActionCode& code) = 0;
 };
 
 // The count of timelines alive in one movie, who hears of their changes (none: nothing
@@ -133,6 +136,8 @@ class Timeline {
   // One tick: sprites already on the list step, then this timeline moves to its next frame
   // when it plays (after the last comes frame 0 again).
   void Tick();
+  // This timeline's part of a tick alone: to its next frame when it plays.
+  void Advance();
   void GotoFrame(int frame);
 
   int CurrentFrame() const { return current_; }
@@ -161,7 +166,8 @@ class Timeline {
 
  private:
   using Iterator = DisplayList::iterator;
-  void EnterFrame(int frame);
+  // Builds the frame's list; withActions: its action blocks are handed to the listener too.
+  void EnterFrame(int frame, bool withActions);
   void Place(const PlaceCommand& place);
   void Replace(DisplayObject& object, int characterId, const Character* definition);
   void Loaded(DisplayObject& object);

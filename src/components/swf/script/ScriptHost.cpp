@@ -1,6 +1,7 @@
 #include "components/swf/script/ScriptHost.h"
 
 #include <algorithm>
+#include <climits>
 #include <chrono>
 #include <cmath>
 #include <ctime>
@@ -63,6 +64,7 @@ void ScriptHost::Reset() {
   constructs_.clear();
   initialized_.clear();
   quitRequested_ = false;
+  unnamed_ = 0;
 }
 
 void ScriptHost::BeginFrame(bool enterFrame) {
@@ -86,6 +88,25 @@ void ScriptHost::EndFrame() {
     SyncBoundTexts();
     machine_->CollectGarbage();
   }
+}
+
+void ScriptHost::TickTimelines() {
+  std::vector<std::pair<ClipId, Timeline*>> order;
+  order.reserve(clips_.size());
+  for (const auto& [id, entry] : clips_) {
+    if (entry.Object->Child) {
+      order.emplace_back(id, entry.Object->Child.get());
+    }
+  }
+  std::sort(order.begin(), order.end(),
+            [](const auto& a, const auto& b) { return a.first > b.first; });
+  for (const auto& [id, timeline] : order) {
+    // A clip that an older timeline's tick removed or replaced does not step.
+    if (DisplayObject* object = ObjectOf(id); object && object->Child.get() == timeline) {
+      timeline->Advance();
+    }
+  }
+  root_.Advance();
 }
 
 void ScriptHost::RunPending() {
@@ -115,18 +136,33 @@ void ScriptHost::RunPending() {
 }
 
 // Clips placed by the timeline become instances of their symbol's registered class after the
-// init actions that register it and before any other script sees them.
+// init actions that register it and before any other script sees them; their construct and
+// initialize handlers run with the construction, ahead of the frame scripts still queued.
 void ScriptHost::RunConstructs() {
   for (std::size_t i = 0; i < constructs_.size() && machine_; ++i) {
     const Construct item = constructs_[i];
-    if (!clips_.count(item.Clip)) {
+    const DisplayObject* object = ObjectOf(item.Clip);
+    if (!object) {
       continue;
     }
+    std::vector<std::string> names;
     for (const auto& [name, id] : movie_.Exports) {
-      if (id == item.CharacterId && machine_->ConstructClip(item.Clip, name)) {
-        break;
+      if (id == item.CharacterId) {
+        names.push_back(name);
       }
     }
+    std::vector<avm1::Code> construct, initialize;
+    if (object->Events) {
+      for (const ClipEventHandler& handler : *object->Events) {
+        if (handler.Events & clip_events::Construct) {
+          construct.push_back(handler.Code);
+        }
+        if (handler.Events & clip_events::Initialize) {
+          initialize.push_back(handler.Code);
+        }
+      }
+    }
+    machine_->ConstructClip(item.Clip, names, construct, initialize);
   }
   constructs_.clear();
 }
@@ -251,7 +287,17 @@ void ScriptHost::Placed(Timeline& owner, DisplayObject& object) {
   }
   object.Id = nextId_++;
   clips_[object.Id] = {&owner, &object};
-  if (!object.ByScript && exported_.count(object.CharacterId) &&
+  // What the timeline places without a name is named by the count of such objects so far.
+  if (object.Name.empty() && !object.ByScript) {
+    object.Name = "instance" + std::to_string(++unnamed_);
+  }
+  bool handlers = false;
+  if (object.Events) {
+    for (const ClipEventHandler& handler : *object.Events) {
+      handlers |= (handler.Events & (clip_events::Construct | clip_events::Initialize)) != 0;
+    }
+  }
+  if (!object.ByScript && (handlers || exported_.count(object.CharacterId)) &&
       constructs_.size() < kMaxPendingPerFrame) {
     constructs_.push_back({object.Id, object.CharacterId});
   }
@@ -292,11 +338,10 @@ void ScriptHost::FrameEntered(Timeline& timeline, int frame) {
       pending_.push_back({clip, command.Code, nullptr, nullptr, true});
     }
   }
-  for (const FrameCommand& command : commands) {
-    if (command.Kind == CommandKind::Actions) {
-      Queue(clip, command.Code);
-    }
-  }
+}
+
+void ScriptHost::FrameActions(Timeline& timeline, const ActionCode& code) {
+  Queue(IdOf(timeline), code);
 }
 
 // --- the clip tree ---
@@ -312,8 +357,9 @@ ClipId ScriptHost::Child(ClipId clip, std::string_view name, bool caseSensitive)
     return kNoClip;
   }
   for (const auto& [key, object] : timeline->Objects()) {
-    if (object.Id != 0 && SameName(object.Name, name, caseSensitive)) {
-      return object.Id;
+    if (!object.Name.empty() && SameName(object.Name, name, caseSensitive)) {
+      // A named shape, which scripts cannot reach, stands for the clip it is on.
+      return object.Id != 0 ? object.Id : clip;
     }
   }
   return kNoClip;
@@ -385,8 +431,9 @@ ClipId ScriptHost::Place(ClipId parent, int depth, int characterId, const Charac
   if (!timeline) {
     return kNoClip;
   }
+  // Scripts place from depth -16384 (0 here) up to 2130690044.
   const long long at = (long long)depth + kScriptDepthOffset;
-  if (at < -(1 << 24) || at > (1 << 24)) {
+  if (at < 0 || at > kMaxScriptDepth + kScriptDepthOffset) {
     return kNoClip;
   }
   DisplayObject* object = timeline->AddByScript(int(at), characterId, definition);
@@ -430,11 +477,15 @@ ClipId ScriptHost::Duplicate(ClipId clip, std::string_view name, int depth) {
   return copy;
 }
 
-// Only what a script placed (at depths 0 and up) can be removed by a script.
+// Only clips at depths 0 to 2130690031 can be removed by a script: the timeline's own (below 0)
+// and the deepest few stay.
 void ScriptHost::Remove(ClipId clip) {
   auto found = clips_.find(clip);
-  if (found == clips_.end() ||
-      found->second.Owner->DepthOf(*found->second.Object) < kScriptDepthOffset) {
+  if (found == clips_.end()) {
+    return;
+  }
+  const long long depth = found->second.Owner->DepthOf(*found->second.Object);
+  if (depth < kScriptDepthOffset || depth > kMaxRemovableDepth + kScriptDepthOffset) {
     return;
   }
   found->second.Owner->RemoveObject(*found->second.Object);
@@ -471,9 +522,23 @@ ClipId ScriptHost::CreateEmpty(ClipId parent, std::string_view name, int depth) 
 
 int ScriptHost::Depth(ClipId clip) {
   auto found = clips_.find(clip);
-  return found == clips_.end()
-             ? 0
-             : found->second.Owner->DepthOf(*found->second.Object) - kScriptDepthOffset;
+  if (found == clips_.end()) {
+    return clip == kRoot ? -kScriptDepthOffset : 0;
+  }
+  return found->second.Owner->DepthOf(*found->second.Object) - kScriptDepthOffset;
+}
+
+ClipId ScriptHost::AtDepth(ClipId clip, int depth) {
+  Timeline* timeline = TimelineOf(clip);
+  const long long at = (long long)depth + kScriptDepthOffset;
+  if (!timeline || at < INT_MIN || at > INT_MAX) {
+    return kNoClip;
+  }
+  const DisplayObject* object = timeline->At(int(at));
+  if (!object) {
+    return kNoClip;
+  }
+  return object->Id != 0 ? object->Id : clip;
 }
 
 int ScriptHost::NextHighestDepth(ClipId parent) {

@@ -25,6 +25,10 @@ namespace lumavant::swf::core {
 // Timeline depths of the file and the depths scripts see differ by this much: getDepth() of an
 // object placed at depth 1 is -16383, and duplicates made at 0 and up lie above the timeline's.
 constexpr int kScriptDepthOffset = 16384;
+// The deepest depth a script may place a clip at.
+constexpr long long kMaxScriptDepth = 2130690044;
+// The deepest depth a script may remove a clip from.
+constexpr long long kMaxRemovableDepth = 2130690031;
 
 class ScriptHost final : public avm1::DisplayHost, public TimelineListener {
  public:
@@ -64,6 +68,9 @@ class ScriptHost final : public avm1::DisplayHost, public TimelineListener {
   // garbage is collected.
   void BeginFrame(bool enterFrame);
   void EndFrame();
+  // One tick of every timeline, the newest clip's first and the main movie's last, as the
+  // Flash Player steps its clips; clips placed meanwhile start stepping next frame.
+  void TickTimelines();
   // Runs what is queued until nothing is (scripts may queue more by their gotos).
   void RunPending();
   // Queues a clip event's handlers of the clips that have them, and the named handler of every
@@ -121,6 +128,7 @@ class ScriptHost final : public avm1::DisplayHost, public TimelineListener {
                       int depth) override;
   avm1::ClipId CreateEmpty(avm1::ClipId parent, std::string_view name, int depth) override;
   int Depth(avm1::ClipId clip) override;
+  avm1::ClipId AtDepth(avm1::ClipId clip, int depth) override;
   int NextHighestDepth(avm1::ClipId parent) override;
   void SwapDepth(avm1::ClipId clip, int depth) override;
   avm1::ClipBounds Bounds(avm1::ClipId clip, avm1::ClipId space) override;
@@ -162,6 +170,7 @@ class ScriptHost final : public avm1::DisplayHost, public TimelineListener {
   void Loaded(DisplayObject& object) override;
   void Removing(DisplayObject& object) override;
   void FrameEntered(Timeline& timeline, int frame) override;
+  void FrameActions(Timeline& timeline, const ActionCode& code) override;
 
  private:
   // How far a text field's text scrolls, laid out as it is drawn.
@@ -220,6 +229,7 @@ class ScriptHost final : public avm1::DisplayHost, public TimelineListener {
   avm1::SoundHost* sounds_ = nullptr;
   std::unordered_map<avm1::ClipId, Entry> clips_;
   avm1::ClipId nextId_ = kRoot + 1;
+  int unnamed_ = 0;  // objects placed without a name so far
   std::vector<Pending> pending_;
   std::vector<Construct> constructs_;  // run before the next script that is no init action
   std::set<int> exported_;             // the characters with export names

@@ -89,6 +89,36 @@ TEST_F(ClipHost, VariablesBySlashAndDotPaths) {
   EXPECT_EQ(Describe(machine, machine.GetVariable(kRoot, "inner/deep:level")), "number:3");
 }
 
+TEST_F(ClipHost, MixedPathsSplitAtTheLastColonOrDot) {
+  // inner.deep holds v = "d"; inner holds v = "i".
+  const ClipId deep = host.Add(inner, "deep");
+  Asm a;
+  a.S("/inner/deep:v").S("d").A(Op::SetVariable);
+  a.S("/inner:v").S("i").A(Op::SetVariable);
+  ASSERT_EQ(Run(a), RunResult::Completed);
+  struct Case {
+    const char* path;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"inner/deep.v", "string:d"},  // after the last dot, on inner/deep
+      {"inner:deep.v", "string:d"},  // colons separate as dots do
+      {"inner.deep:v", "string:d"},  //
+      {"inner/deep:v", "string:d"},  //
+      {"inner/deep", "object:movieclip"},
+      {"inner/deep.deep", "undefined"},  // no clip deep inside deep
+      {"inner.deep/v", "undefined"},     // after a dot, "deep/v" is one name of inner
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(Describe(machine, machine.GetVariable(kRoot, c.path)), c.expected);
+  }
+  // Once a slash is passed, a dot no longer separates clip names.
+  EXPECT_EQ(machine.ResolveTarget(kRoot, "inner/deep"), deep);
+  EXPECT_EQ(machine.ResolveTarget(kRoot, "inner.deep"), deep);
+  EXPECT_EQ(machine.ResolveTarget(kRoot, "_root/inner.deep"), kNoClip);
+}
+
 TEST_F(ClipHost, ThisParentAndTargetPaths) {
   const ClipId deep = host.Add(inner, "deep");
   Asm a;

@@ -54,8 +54,9 @@ TEST(SwfScript, GotoAndPlayLoopsOverPartOfTheTimeline) {
 
 TEST(SwfScript, FrameActionsRunInOrderAfterTheListIsBuilt) {
   // Frame 1: a sprite whose own first frame notes "s", then the root's actions note "r" and
-  // read the sprite's name (so the list is built when they run); the init actions of the
-  // sprite, written after the frame's other actions, still run first.
+  // read the sprite's name (so the list is built when they run). The sprite is placed ahead
+  // of the root's block, so its frame runs first; the init actions of the sprite, written
+  // after the frame's other actions, run before both.
   TagList sprite;
   sprite.DoAction(Noting("s")).ShowFrame();
   TagList tags;
@@ -71,13 +72,13 @@ TEST(SwfScript, FrameActionsRunInOrderAfterTheListIsBuilt) {
   tags.ShowFrame();
   tags.DoAction(Noting("2")).ShowFrame();
   auto player = Load(tags);
-  EXPECT_EQ(player->Variable("log"), "irkids");
+  EXPECT_EQ(player->Variable("log"), "isrkid");
   player->StepFrame();
-  EXPECT_EQ(player->Variable("log"), "irkids2");
+  EXPECT_EQ(player->Variable("log"), "isrkid2");
   // The movie loops: frame 1's actions run again; the init actions do not, nor does the
   // sprite's frame, as the sprite stays on the list.
   player->StepFrame();
-  EXPECT_EQ(player->Variable("log"), "irkids2rkid");
+  EXPECT_EQ(player->Variable("log"), "isrkid2rkid");
 }
 
 TEST(SwfScript, DuplicatedClipsMoveByTheirOnEnterFrame) {
@@ -167,6 +168,207 @@ TEST(SwfScript, AttachMovieByExportNameAndRemoveIt) {
   player->Render(frame, Quality::Low);
   EXPECT_EQ(frame.At(30, 0), kRedPixel);
   EXPECT_EQ(frame.At(0, 0), kRedPixel);
+}
+
+TEST(SwfScript, ScriptDepthsHaveBoundsForPlacingAndRemoving) {
+  // createEmptyMovieClip(name, depth) then removeMovieClip(): log gets "p" when the clip was
+  // placed and "r" when it went.
+  struct Case {
+    double depth;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {-16384, "p"},       // the shallowest a script places; below 0 it cannot remove
+      {-16385, ""},        // shallower than scripts reach
+      {0, "pr"},           //
+      {2130690031, "pr"},  // the deepest removable
+      {2130690032, "p"},   // placed, kept
+      {2130690044, "p"},   // the deepest a script places
+      {2130690045, ""},    //
+      {5e9, ""},           // far past any depth
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.depth);
+    Asm a;
+    a.S("log").S("").A(Op::SetVariable);
+    a.N(c.depth).S("c").I(2).Get("_root").S("createEmptyMovieClip").A(Op::CallMethod).A(Op::Pop);
+    a.Get("c").A(Op::TypeOf).S("movieclip").A(Op::Equals2).A(Op::Not).If("gone");
+    Note(a, "p");
+    a.I(0).Get("c").S("removeMovieClip").A(Op::CallMethod).A(Op::Pop);
+    a.Get("c").A(Op::TypeOf).S("movieclip").A(Op::Equals2).If("gone");
+    Note(a, "r");
+    a.Label("gone").A(Op::Stop);
+    TagList tags;
+    tags.DoAction(Code(a)).ShowFrame();
+    auto player = Load(tags);
+    EXPECT_EQ(player->Variable("log"), c.expected);
+  }
+}
+
+TEST(SwfScript, DuplicateConvertsTheNameBeforeTheDepth) {
+  // name = { toString: note "n" }, depth = { valueOf: note "d" }:
+  // _root.createEmptyMovieClip("src", 1).duplicateMovieClip(name, depth) notes "nd".
+  Asm toString;
+  Note(toString, "n").S("copy").A(Op::Return);
+  Asm valueOf;
+  Note(valueOf, "d").I(2).A(Op::Return);
+  Asm a;
+  a.S("name").I(0).A(Op::InitObject).A(Op::SetVariable);
+  a.Get("name").S("toString").Function("", {}, toString).A(Op::SetMember);
+  a.S("depth").I(0).A(Op::InitObject).A(Op::SetVariable);
+  a.Get("depth").S("valueOf").Function("", {}, valueOf).A(Op::SetMember);
+  a.I(1).S("src").I(2).Get("_root").S("createEmptyMovieClip").A(Op::CallMethod).A(Op::Pop);
+  a.Get("depth").Get("name").I(2).Get("src").S("duplicateMovieClip").A(Op::CallMethod);
+  a.A(Op::Pop).A(Op::Stop);
+  TagList tags;
+  tags.DoAction(Code(a)).ShowFrame();
+  auto player = Load(tags);
+  EXPECT_EQ(player->Variable("log"), "nd");
+  EXPECT_EQ(player->Variable("copy._name"), "copy");
+}
+
+TEST(SwfScript, NamedShapeStandsForItsClip) {
+  // A shape named "s" on the root and another inside the sprite "box": scripts reaching them
+  // by name get the clip each is on; an unnamed shape is reached by no name.
+  TagList box;
+  Placement inner = Placement::New(1, 1);
+  inner.Name = "s";
+  box.Place(inner).ShowFrame();
+  TagList tags;
+  tags.DefineShape(1, Dot()).DefineSprite(2, box);
+  Placement named = Placement::New(1, 1);
+  named.Name = "s";
+  tags.Place(named).Place(Placement::New(2, 2)).Place(Placement::New(3, 1));
+  Placement boxed = Placement::New(4, 2);
+  boxed.Name = "box";
+  tags.Place(boxed);
+  Asm a;
+  a.S("root").Get("s").Get("_root").A(Op::StrictEquals).A(Op::SetVariable);
+  a.S("inBox").Get("box.s").Get("box").A(Op::StrictEquals).A(Op::SetVariable);
+  a.S("slashed").Get("box/s").Get("box").A(Op::StrictEquals).A(Op::SetVariable);
+  a.S("unnamed").Get("_root").S("").A(Op::GetMember).A(Op::TypeOf).A(Op::SetVariable);
+  a.A(Op::Stop);
+  tags.DoAction(Code(a)).ShowFrame();
+  auto player = Load(tags);
+  EXPECT_EQ(player->Variable("root"), "true");
+  EXPECT_EQ(player->Variable("inBox"), "true");
+  EXPECT_EQ(player->Variable("slashed"), "true");
+  EXPECT_EQ(player->Variable("unnamed"), "undefined");
+}
+
+// A two-frame sprite whose frames note "<mark>1" and "<mark>2" (and stop).
+TagList NotingSprite(const std::string& mark) {
+  TagList sprite;
+  sprite.DoAction(Noting(mark + "1")).ShowFrame();
+  Asm second;
+  Note(second, mark + "2").A(Op::Stop);
+  sprite.DoAction(Code(second)).ShowFrame();
+  return sprite;
+}
+
+TEST(SwfScript, ClipsStepNewestFirstAndTheMainMovieLast) {
+  // Frame 1 places a, then b, then c inside b; in frame 2 the newest steps first.
+  TagList inner = NotingSprite("c");
+  TagList outer;
+  outer.DoAction(Noting("b1")).Place(Placement::New(1, 3)).ShowFrame();
+  Asm second;
+  Note(second, "b2").A(Op::Stop);
+  outer.DoAction(Code(second)).ShowFrame();
+  TagList tags;
+  tags.DefineSprite(1, NotingSprite("a")).DefineSprite(3, inner).DefineSprite(2, outer);
+  tags.Place(Placement::New(1, 1)).Place(Placement::New(2, 2)).ShowFrame();
+  Asm root;
+  Note(root, "r2").A(Op::Stop);
+  tags.DoAction(Code(root)).ShowFrame();
+  auto player = Load(tags);
+  EXPECT_EQ(player->Variable("log"), "a1b1c1");
+  player->StepFrame();
+  EXPECT_EQ(player->Variable("log"), "a1b1c1c2b2a2r2");
+}
+
+TEST(SwfScript, FrameScriptsAndPlacementsQueueInTagOrder) {
+  // Frame 1: an action block, a sprite placed, another action block.
+  TagList tags;
+  tags.DefineSprite(1, NotingSprite("s"));
+  tags.DoAction(Noting("before")).Place(Placement::New(1, 1)).DoAction(Noting("after"));
+  tags.DoAction(Code(Asm().A(Op::Stop))).ShowFrame();
+  auto player = Load(tags);
+  EXPECT_EQ(player->Variable("log"), "befores1after");
+}
+
+TEST(SwfScript, GotoPastAFrameRunsWhatItPlacedFirst) {
+  // Frame 1 goes to frame 3; frame 2, passed on the way, places a sprite.
+  TagList tags;
+  tags.DefineSprite(1, NotingSprite("s"));
+  Asm first;
+  first.Record(Op::GotoFrame, {2, 0});
+  tags.DoAction(Code(first)).ShowFrame();
+  tags.Place(Placement::New(1, 1)).ShowFrame();
+  Asm third;
+  Note(third, "r3").A(Op::Stop);
+  tags.DoAction(Code(third)).ShowFrame();
+  auto player = Load(tags);
+  EXPECT_EQ(player->Variable("log"), "s1r3");
+}
+
+TEST(SwfScript, ConstructAndInitializeHandlersRunWithTheConstruction) {
+  // #initclip: function K() { log += "k" + this.fromProto }  K.prototype.fromProto = "P"
+  // Object.registerClass("S", K). The frame writes its script ahead of the placement of S,
+  // whose construct handler sees the class's prototype before K runs, and whose initialize
+  // handler runs after K: all three ahead of the frame's script and S's own frame.
+  Asm ctor;
+  Note(ctor, "k");
+  ctor.S("_root.log").Get("_root.log").Get("this").Member("fromProto").A(Op::Add2);
+  ctor.A(Op::SetVariable);
+  Asm init;
+  init.Function("K", {}, std::move(ctor));
+  init.Get("K").Member("prototype").S("fromProto").S("P").A(Op::SetMember);
+  init.Get("K").S("S").I(2).Get("Object").S("registerClass").A(Op::CallMethod).A(Op::Pop);
+  Asm construct;
+  Note(construct, "c");
+  construct.S("_root.log").Get("_root.log").Get("this").Member("fromProto").A(Op::Add2);
+  construct.A(Op::SetVariable);
+  TagList sprite;
+  sprite.DoAction(Noting("s")).ShowFrame();
+  TagList tags;
+  tags.DefineSprite(1, sprite).Export(1, "S").DoInitAction(1, Code(init));
+  tags.DoAction(Noting("r"));
+  Placement place = Placement::New(1, 1);
+  place.Events = {{0x40000, Code(construct)}, {0x200, Noting("i")}, {0x01, Noting("L")}};
+  tags.Place(place);
+  tags.DoAction(Code(Asm().A(Op::Stop))).ShowFrame();
+  auto player = Load(tags);
+  EXPECT_EQ(player->Variable("log"), "cPkPirsL");
+}
+
+TEST(SwfScript, InstanceAtDepthAndNamesOfUnnamedClips) {
+  // Depth 1: a shape; 2: an unnamed sprite; 3: a sprite named "n"; 4: another unnamed sprite.
+  TagList tags;
+  tags.DefineShape(1, Dot()).DefineSprite(2, TagList().ShowFrame());
+  tags.Place(Placement::New(1, 1)).Place(Placement::New(2, 2));
+  Placement named = Placement::New(3, 2);
+  named.Name = "n";
+  tags.Place(named).Place(Placement::New(4, 2));
+  Asm a;
+  const auto at = [&a](const char* into, int depth) {
+    a.S(into).I(depth).I(1).Get("_root").S("getInstanceAtDepth").A(Op::CallMethod);
+    a.A(Op::SetVariable);
+  };
+  at("shape", -16383);
+  at("first", -16382);
+  at("second", -16380);
+  at("empty", -16379);
+  a.S("isRoot").Get("shape").Get("_root").A(Op::StrictEquals).A(Op::SetVariable);
+  a.S("rootDepth").I(0).Get("_root").S("getDepth").A(Op::CallMethod).A(Op::SetVariable);
+  a.A(Op::Stop);
+  tags.DoAction(Code(a)).ShowFrame();
+  auto player = Load(tags);
+  EXPECT_EQ(player->Variable("isRoot"), "true");  // a shape stands for its clip
+  EXPECT_EQ(player->Variable("first._name"), "instance1");
+  EXPECT_EQ(player->Variable("second._name"), "instance2");
+  EXPECT_EQ(player->Variable("n._name"), "n");
+  EXPECT_EQ(player->Variable("empty"), "");
+  EXPECT_EQ(player->Variable("rootDepth"), "-16384");
 }
 
 TEST(SwfScript, RegisteredClassesMakeTheirSymbolsClips) {
