@@ -24,6 +24,17 @@ void InstallGeom(Machine& machine);        // flash.geom
 // InstallGeom and InstallMovieClip.
 void InstallClipGeometry(Machine& machine);
 void InstallError(Machine& machine);
+void InstallBitmapData(Machine& machine);  // flash.display.BitmapData; after InstallGeom
+void InstallFilters(Machine& machine);     // flash.filters
+
+// The pixels of a BitmapData object; null for any other value.
+std::shared_ptr<BitmapPixels> BitmapOf(const Value& value);
+// Makes object a BitmapData of those pixels (shared with whoever else holds them).
+void SetBitmapOf(Object* object, std::shared_ptr<BitmapPixels> pixels);
+// A flash.filters object's settings for the display; false for any other value.
+bool FilterSettings(Machine& machine, const Value& value, ClipFilter* out);
+// A copy of a filter object (undefined for anything else), as a clip's `filters` hands out.
+Value CopyFilter(Machine& machine, const Value& value);
 
 // The package object _global.<path> ("flash.geom"), made where it is missing.
 Object* PackageObject(Machine& machine, std::string_view path);

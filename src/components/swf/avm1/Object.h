@@ -70,6 +70,12 @@ using ScopeChain = std::shared_ptr<const ScopeNode>;
 
 using Code = std::shared_ptr<const std::vector<std::uint8_t>>;
 
+// What a built-in class keeps of an object outside its properties (a BitmapData's pixels, a
+// filter's settings). It holds no objects of the heap.
+struct NativeData {
+  virtual ~NativeData() = default;
+};
+
 struct Arguments {
   Object* self = nullptr;  // `this`
   std::vector<Value> values;
@@ -142,6 +148,8 @@ class Object {
   void SetClip(ClipId clip) { clip_ = clip; }
   XmlNodeData* Xml() const { return xml_.get(); }
   void SetXml(std::unique_ptr<XmlNodeData> xml) { xml_ = std::move(xml); }
+  NativeData* Native() const { return native_.get(); }
+  void SetNative(std::unique_ptr<NativeData> native) { native_ = std::move(native); }
 
   // Objects this one keeps alive, for the collector.
   template <typename Visit>
@@ -163,6 +171,7 @@ class Object {
   std::unique_ptr<FunctionData> function_;
   ClipId clip_ = kNoClip;
   std::unique_ptr<XmlNodeData> xml_;
+  std::unique_ptr<NativeData> native_;
 };
 
 template <typename Visit>
