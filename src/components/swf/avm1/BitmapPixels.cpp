@@ -110,13 +110,13 @@ void BitmapPixels::FillRect(PixelBox box, std::uint32_t argb) {
   Touch();
 }
 
-void BitmapPixels::FloodFill(int x, int y, std::uint32_t argb) {
+bool BitmapPixels::FloodFill(int x, int y, std::uint32_t argb) {
   if (!Contains(x, y))
-    return;
+    return false;
   const std::uint32_t from = RawAt(x, y);
   const std::uint32_t to = Store(argb);
   if (from == to)
-    return;
+    return false;
   std::vector<std::pair<int, int>> pending{{x, y}};
   while (!pending.empty()) {
     auto [px, py] = pending.back();
@@ -137,15 +137,19 @@ void BitmapPixels::FloodFill(int x, int y, std::uint32_t argb) {
     }
   }
   Touch();
+  return true;
 }
 
 PixelBox BitmapPixels::ColorBounds(std::uint32_t mask, std::uint32_t color, bool find) const {
   if (disposed_)
     return {};
+  // The colour as a pixel is kept, unmasked; an opaque bitmap's alpha takes no part.
+  const std::uint32_t keep = transparent_ ? 0xFFFFFFFFu : 0xFFFFFFu;
+  const std::uint32_t wanted = transparent_ ? Premultiply(color) : color & keep;
   int x0 = width_, y0 = height_, x1 = -1, y1 = -1;
   for (int y = 0; y < height_; ++y)
     for (int x = 0; x < width_; ++x) {
-      if (((Get32(x, y) & mask) == color) != find)
+      if (((RawAt(x, y) & mask & keep) == wanted) != find)
         continue;
       x0 = std::min(x0, x);
       x1 = std::max(x1, x);

@@ -69,9 +69,10 @@ class BitmapPixels {
   // Clips box to the bitmap.
   PixelBox Clip(PixelBox box) const;
   void FillRect(PixelBox box, std::uint32_t argb);
-  // Fills the 4-connected area of pixels equal to the one at (x, y).
-  void FloodFill(int x, int y, std::uint32_t argb);
-  // The smallest box of the pixels where (pixel & mask) == color (find) or != color.
+  // Fills the 4-connected area of pixels equal to the one at (x, y); false when nothing changed.
+  bool FloodFill(int x, int y, std::uint32_t argb);
+  // The smallest box of the pixels where (pixel & mask) is color (find) or is not, the pixels
+  // and the colour premultiplied as kept.
   PixelBox ColorBounds(std::uint32_t mask, std::uint32_t color, bool find) const;
 
   // The premultiplied form of a script's colour for this bitmap.

@@ -187,8 +187,9 @@ Value FloodFill(Machine& machine, Arguments& args) {
   if (!pixels || args.size() < 3)
     return Value(kMissing);
   Charge(machine, std::uint64_t(pixels->Width()) * std::uint64_t(pixels->Height()));
-  pixels->FloodFill(IntArg(machine, args, 0), IntArg(machine, args, 1), ColorArg(machine, args, 2));
-  return Value(0.0);
+  const bool filled = pixels->FloodFill(IntArg(machine, args, 0), IntArg(machine, args, 1),
+                                        ColorArg(machine, args, 2));
+  return Value(filled ? 1.0 : 0.0);
 }
 
 Value Dispose(Machine&, Arguments& args) {
@@ -286,7 +287,8 @@ Value CopyPixels(Machine& machine, Arguments& args) {
     return Value(-4.0);
   int destX, destY;
   PointArg(machine, args[2], &destX, &destY);
-  std::shared_ptr<BitmapPixels> alpha = BitmapOf(args[3]);
+  // An alpha bitmap counts only with its point.
+  std::shared_ptr<BitmapPixels> alpha = args.size() > 4 ? BitmapOf(args[3]) : nullptr;
   if (alpha && alpha->Disposed())
     alpha = nullptr;
   int alphaX = 0, alphaY = 0;
@@ -339,6 +341,7 @@ int ChannelShift(std::uint32_t channel) {
   }
 }
 
+// Answers -1 when done as well, as the Flash Player's does.
 Value CopyChannel(Machine& machine, Arguments& args) {
   BitmapPixels* dest = Live(args);
   if (!dest || args.size() < 5)
@@ -354,10 +357,10 @@ Value CopyChannel(Machine& machine, Arguments& args) {
   PointArg(machine, args[2], &destX, &destY);
   const int from = ChannelShift(ColorArg(machine, args, 3));
   const int to = ChannelShift(ColorArg(machine, args, 4));
-  if (from < 0 || to < 0)
-    return Value(0.0);
+  if (to < 0)
+    return Value(kMissing);
   if (to == 24 && !dest->Transparent())
-    return Value(0.0);
+    return Value(kMissing);
   const CopyArea area = Place(*source, box, *dest, destX, destY);
   Charge(machine, std::uint64_t(std::max(0, area.source.width)) *
                       std::uint64_t(std::max(0, area.source.height)));
@@ -369,14 +372,16 @@ Value CopyChannel(Machine& machine, Arguments& args) {
           source->Get32(area.source.x + x, area.source.y + y);
   for (int y = 0; y < area.source.height; ++y)
     for (int x = 0; x < area.source.width; ++x) {
-      const std::uint32_t value = read[std::size_t(y) * area.source.width + x] >> from & 0xFF;
+      // A channel the source does not name copies as 0.
+      const std::uint32_t value =
+          from < 0 ? 0 : read[std::size_t(y) * area.source.width + x] >> from & 0xFF;
       const int dx = area.destX + x, dy = area.destY + y;
       std::uint32_t pixel = dest->Get32(dx, dy);
       pixel = (pixel & ~(0xFFu << to)) | value << to;
       dest->SetRawAt(dx, dy, dest->Store(pixel));
     }
   dest->Touch();
-  return Value(0.0);
+  return Value(kMissing);
 }
 
 // Whether a pixel's alpha reaches the threshold.
@@ -571,10 +576,9 @@ Value ColorTransformPixels(Machine& machine, Arguments& args) {
 // A Park-Miller generator seeded as noise's randomSeed.
 class NoiseRandom {
  public:
+  // Seeds of 0 and below count from 1 upwards (0 is 1, -1 is 2).
   explicit NoiseRandom(std::int32_t seed) {
-    std::int64_t s = seed;
-    if (s < 0)
-      s = -s;
+    std::int64_t s = seed <= 0 ? 1 - std::int64_t(seed) : seed;
     s %= 2147483647;
     state_ = s == 0 ? 1 : s;
   }
@@ -592,8 +596,8 @@ Value Noise(Machine& machine, Arguments& args) {
   if (!pixels || args.size() < 1)
     return Value(kMissing);
   NoiseRandom random(IntArg(machine, args, 0));
-  const int low = args.size() > 1 ? IntArg(machine, args, 1) & 0xFF : 0;
-  const int high = args.size() > 2 ? IntArg(machine, args, 2) & 0xFF : 255;
+  const int low = args.size() > 1 ? std::clamp(IntArg(machine, args, 1), 0, 255) : 0;
+  const int high = args.size() > 2 ? std::clamp(IntArg(machine, args, 2), 0, 255) : 255;
   const std::uint32_t channels = args.size() > 3 ? ColorArg(machine, args, 3) : 7;
   const bool gray = args.size() > 4 && ToBoolean(args[4], machine.Version());
   Charge(machine, pixels->Raw().size());
