@@ -508,4 +508,14 @@ Value CopyFilter(Machine& machine, const Value& value) {
   return Value(NewFilter(machine, *filter));
 }
 
+std::shared_ptr<const NativeData> FilterData(const Value& value) {
+  FilterObject* filter = FilterOf(value.AsObject());
+  return filter ? std::make_shared<FilterObject>(*filter) : nullptr;
+}
+
+Value FilterFromData(Machine& machine, const NativeData& data) {
+  const auto* filter = dynamic_cast<const FilterObject*>(&data);
+  return filter ? Value(NewFilter(machine, *filter)) : Value();
+}
+
 }  // namespace lumavant::avm1

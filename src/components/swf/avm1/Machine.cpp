@@ -95,6 +95,7 @@ void Machine::InstallBuiltins() {
   InstallGeom(*this);
   InstallBitmapData(*this);
   InstallFilters(*this);
+  InstallClipEffects(*this);
   InstallError(*this);
   InstallInput(*this);
   InstallClipGeometry(*this);
