@@ -712,6 +712,12 @@ void InstallBitmapData(Machine& machine) {
   machine.DefineConstant(proto, "constructor", Value(bitmapData));
   machine.Put(package, "BitmapData", Value(bitmapData));
   machine.DefineMethod(bitmapData, "loadBitmap", LoadBitmap);
+  // The channel bits of copyChannel, plain properties (enumerable, writable, deletable).
+  for (const auto& [name, bit] : {std::pair<const char*, double>{"RED_CHANNEL", 1},
+                                  {"GREEN_CHANNEL", 2},
+                                  {"BLUE_CHANNEL", 4},
+                                  {"ALPHA_CHANNEL", 8}})
+    machine.Put(bitmapData, name, Value(bit));
   for (const auto& [name, get] : {std::pair<const char*, NativeFunction>{"width", Width},
                                   {"height", Height},
                                   {"rectangle", Rectangle},

@@ -52,7 +52,6 @@ const std::map<std::string, std::string> kTraceKnownDifferences = {
     {"avm1__bitmap_data_thorough__pixelDissolve", "BitmapData is missing"},
     {"avm1__bitmap_data_thorough__threshold", "BitmapData is missing"},
     {"avm1__bitmap_filters", "BitmapData is missing"},
-    {"avm1__bitmapdata_channels", "BitmapData is missing"},
     {"avm1__button_children", "differs: line 2: ours '0', expected '200'"},
     {"avm1__button_key_events", "Selection and focus are missing"},
     {"avm1__button_key_events_special", "Selection and focus are missing"},
