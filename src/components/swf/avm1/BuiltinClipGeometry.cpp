@@ -105,6 +105,8 @@ Value CreateTextField(Machine& machine, Arguments& args) {
 bool GetClipGeometry(Machine& machine, ClipId clip, std::string_view name, Value* out) {
   if (machine.Version() < 8)
     return false;
+  if (GetClipEffects(machine, clip, name, out))
+    return true;
   if (name == "transform") {
     *out = NewGeom(machine, "Transform", {machine.ClipValue(clip)});
     return true;
@@ -123,6 +125,8 @@ bool GetClipGeometry(Machine& machine, ClipId clip, std::string_view name, Value
 bool SetClipGeometry(Machine& machine, ClipId clip, std::string_view name, const Value& value) {
   if (machine.Version() < 8)
     return false;
+  if (SetClipEffects(machine, clip, name, value))
+    return true;
   if (name == "transform") {
     if (Object* from = value.AsObject())
       ApplyMatrix(machine, clip, machine.Get(Value(from), "matrix").AsObject());

@@ -26,6 +26,25 @@ void InstallClipGeometry(Machine& machine);
 void InstallError(Machine& machine);
 // TextFormat and the members of TextField.prototype; after InstallMovieClip.
 void InstallText(Machine& machine);
+void InstallBitmapData(Machine& machine);   // flash.display.BitmapData; after InstallGeom
+void InstallFilters(Machine& machine);      // flash.filters
+void InstallClipEffects(Machine& machine);  // MovieClip.attachBitmap
+
+// The pixels of a BitmapData object; null for any other value.
+std::shared_ptr<BitmapPixels> BitmapOf(const Value& value);
+// Makes object a BitmapData of those pixels (shared with whoever else holds them).
+void SetBitmapOf(Object* object, std::shared_ptr<BitmapPixels> pixels);
+// A flash.filters object's settings for the display; false for any other value.
+bool FilterSettings(Machine& machine, const Value& value, ClipFilter* out);
+// A copy of a filter object (undefined for anything else), as a clip's `filters` hands out.
+Value CopyFilter(Machine& machine, const Value& value);
+// A filter's settings kept apart from its object (null for anything else), and a new filter
+// object made of them.
+std::shared_ptr<const NativeData> FilterData(const Value& value);
+Value FilterFromData(Machine& machine, const NativeData& data);
+// A clip's filters, blendMode and cacheAsBitmap (SWF 8 and later); false for other names.
+bool GetClipEffects(Machine& machine, ClipId clip, std::string_view name, Value* out);
+bool SetClipEffects(Machine& machine, ClipId clip, std::string_view name, const Value& value);
 
 // The package object _global.<path> ("flash.geom"), made where it is missing.
 Object* PackageObject(Machine& machine, std::string_view path);

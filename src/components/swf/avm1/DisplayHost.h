@@ -5,6 +5,7 @@
 // implements it; tests use a fake of a few lines.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,6 +17,8 @@
 namespace lumavant::avm1 {
 
 class SoundHost;
+class BitmapPixels;
+struct PixelBox;
 
 using ClipId = std::uint32_t;
 constexpr ClipId kNoClip = 0;
@@ -76,6 +79,36 @@ struct DrawCommand {
 // percentage (ra, ga, ba, aa) and then has its offset (rb, gb, bb, ab, in 0..255 units) added.
 struct ClipColor {
   double ra = 100, rb = 0, ga = 100, gb = 0, ba = 100, bb = 0, aa = 100, ab = 0;
+};
+
+// A filter of flash.filters as a clip's `filters` give it to the display.
+struct ClipFilter {
+  enum class Kind : std::uint8_t {
+    DropShadow,
+    Blur,
+    Glow,
+    Bevel,
+    GradientGlow,
+    Convolution,
+    ColorMatrix,
+    GradientBevel,
+    DisplacementMap,
+  };
+  Kind kind = Kind::Blur;
+  double blurX = 4, blurY = 4;  // pixels
+  int quality = 1;              // passes of the box blur
+  std::uint32_t color = 0;      // shadow, glow or bevel shadow colour, 0xRRGGBB
+  double alpha = 1;
+  std::uint32_t highlightColor = 0xFFFFFF;
+  double highlightAlpha = 1;
+  double angle = 45;  // degrees
+  double distance = 4;
+  double strength = 1;
+  bool inner = false, knockout = false, hideObject = false;
+  bool onTop = false;                  // bevel type "full" or "outer" drawn over
+  std::vector<std::uint32_t> colors;   // gradient filters
+  std::vector<double> alphas, ratios;  // 0..1 and 0..255
+  std::vector<double> matrix;          // colour matrix (20) or convolution kernel
 };
 
 // The keyboard as Key reports it: the key held down now and the last key pressed, by their
@@ -164,6 +197,25 @@ class DisplayHost {
   // setMask: mask's shape limits what clip shows, and mask is drawn only as that; kNoClip
   // ends it.
   virtual void SetMask(ClipId /*clip*/, ClipId /*mask*/) {}
+
+  // BitmapData.draw of a clip: the clip's own drawing and children (not its place on its
+  // parent) through matrix and color, over the bitmap's pixels within clipRect.
+  virtual void DrawClipInto(ClipId /*clip*/, const std::shared_ptr<BitmapPixels>& /*into*/,
+                            const ClipMatrix& /*matrix*/, const ClipColor& /*color*/,
+                            const PixelBox& /*clipRect*/, bool /*smooth*/) {}
+  // attachBitmap: a new object at depth of parent that shows the bitmap (as it is whenever it
+  // is drawn); false when the host shows none.
+  virtual bool AttachBitmap(ClipId /*parent*/, const std::shared_ptr<BitmapPixels>& /*bitmap*/,
+                            int /*depth*/, bool /*smooth*/) {
+    return false;
+  }
+  // A clip's effects as scripts read and write them: blendMode (its name's code, 1 normal as in
+  // a placement), cacheAsBitmap, and its filters (false: the host keeps none).
+  virtual int BlendMode(ClipId) { return 1; }
+  virtual void SetBlendMode(ClipId, int) {}
+  virtual bool CacheAsBitmap(ClipId) { return false; }
+  virtual void SetCacheAsBitmap(ClipId, bool) {}
+  virtual void SetFilters(ClipId, const std::vector<ClipFilter>&) {}
 
   virtual std::string Text(ClipId textField) = 0;
   virtual void SetText(ClipId textField, std::string_view text) = 0;

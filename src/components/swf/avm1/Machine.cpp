@@ -67,6 +67,8 @@ void Machine::ReportUncaught(const Value& thrown) {
 
 Machine::Machine(DisplayHost& host, int swfVersion, Limits limits, std::uint32_t seed)
     : host_(host), version_(swfVersion), limits_(limits), random_(seed) {
+  bitmaps_ = std::make_shared<BitmapBudget>();
+  bitmaps_->limit = limits_.bitmapPixels;
   BeginFrame();
   InstallBuiltins();
 }
@@ -91,6 +93,9 @@ void Machine::InstallBuiltins() {
   InstallColor(*this);
   InstallXml(*this);
   InstallGeom(*this);
+  InstallBitmapData(*this);
+  InstallFilters(*this);
+  InstallClipEffects(*this);
   InstallError(*this);
   InstallInput(*this);
   InstallClipGeometry(*this);

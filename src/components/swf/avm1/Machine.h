@@ -17,6 +17,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "components/swf/avm1/BitmapPixels.h"
 #include "components/swf/avm1/DisplayHost.h"
 #include "components/swf/avm1/Object.h"
 #include "components/swf/avm1/Value.h"
@@ -36,6 +37,8 @@ struct Limits {
   // thousand actions and inside built-ins whose cost grows with their input (sorting, joining,
   // searching), which are charged for the elements and characters they touch.
   double processorMsPerFrame = 1000;
+  // Pixels all BitmapData objects may hold together (each side is bounded on its own).
+  std::uint64_t bitmapPixels = std::uint64_t(64) << 20;
 };
 
 enum class RunResult : std::uint8_t {
@@ -149,6 +152,8 @@ class Machine {
   // Work of a built-in in units of elements or characters touched (a sort's comparisons, the
   // elements joined, the characters searched).
   void ChargeWork(std::uint64_t units);
+  // What the movie's BitmapData objects hold together.
+  const std::shared_ptr<BitmapBudget>& Bitmaps() const { return bitmaps_; }
   void CheckArrayLength(double length);
   // How deep calls of one watchpoint nest (from SWF 7) before its writes are stored as given.
   static constexpr int kMaxWatchNesting = 65;
@@ -274,7 +279,9 @@ class Machine {
   const std::atomic<bool>* interrupt_ = nullptr;
   bool stopped_ = false;  // kept too much memory: no more scripts
   bool overBudget_ = false;
-  bool hasVirtual_ = false;  // a script defined a virtual property: writes look for setters
+  bool hasVirtual_ = false;
+  std::shared_ptr<BitmapBudget>
+      bitmaps_;  // a script defined a virtual property: writes look for setters
 };
 
 }  // namespace lumavant::avm1

@@ -79,6 +79,12 @@ using ScopeChain = std::shared_ptr<const ScopeNode>;
 
 using Code = std::shared_ptr<const std::vector<std::uint8_t>>;
 
+// What a built-in class keeps of an object outside its properties (a BitmapData's pixels, a
+// filter's settings). It holds no objects of the heap.
+struct NativeData {
+  virtual ~NativeData() = default;
+};
+
 struct Arguments {
   Object* self = nullptr;  // `this`
   std::vector<Value> values;
@@ -154,6 +160,8 @@ class Object {
   std::unordered_map<std::string, Watch>* Watches() const { return watches_.get(); }
   std::unordered_map<std::string, Watch>& AddWatches();
   void SetXml(std::unique_ptr<XmlNodeData> xml) { xml_ = std::move(xml); }
+  NativeData* Native() const { return native_.get(); }
+  void SetNative(std::unique_ptr<NativeData> native) { native_ = std::move(native); }
 
   // Objects this one keeps alive, for the collector.
   template <typename Visit>
@@ -176,6 +184,7 @@ class Object {
   ClipId clip_ = kNoClip;
   std::unique_ptr<XmlNodeData> xml_;
   std::unique_ptr<std::unordered_map<std::string, Watch>> watches_;
+  std::unique_ptr<NativeData> native_;
 };
 
 template <typename Visit>

@@ -9,6 +9,7 @@
 #include <string>
 #include <utility>
 
+#include "components/swf/avm1/BitmapPixels.h"
 #include "components/swf/characters/Characters.h"
 #include "components/swf/sound/Mixer.h"
 #include "components/swf/text/FieldState.h"
@@ -73,6 +74,10 @@ struct DisplayObject {
   std::optional<ScriptedScale> Scale;
   std::uint32_t MaskId = 0;   // setMask: the object whose shape limits this one (0: none)
   bool IsScriptMask = false;  // another object's mask: drawn only as that
+  // attachBitmap: a script's bitmap shown at the object's origin, one pixel a pixel, as its
+  // pixels are whenever it is drawn.
+  std::shared_ptr<const avm1::BitmapPixels> Pixels;
+  bool SmoothPixels = false;
 };
 
 // A text field's bounds: as a script sized them, else its definition's.

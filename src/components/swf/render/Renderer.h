@@ -95,6 +95,9 @@ class Renderer {
   void DrawEditText(const EditText& text, const DisplayObject* object, const Matrix& m,
                     const ColorTransform& cx, const Surface& surface);
   const Bitmap* BitmapFor(const FillStyle& fill) const;
+  // An attached script bitmap as it is now, drawn at the object's origin.
+  void DrawScriptBitmap(const DisplayObject& object, const Matrix& m, const ColorTransform& cx,
+                        const Surface& surface);
   Paint FillPaint(const FillStyle& fill, const Matrix& m, const ColorTransform& cx);
   std::uint8_t* AcquireMask();
   void ReleaseMask(const PixelRect& drawn);
@@ -106,6 +109,13 @@ class Renderer {
   Matrix rootMatrix_;
   ShapeRaster raster_;
   PaintCache paintCache_;  // ramps and colour-transformed bitmaps kept between frames
+  // Script bitmaps as pictures, made again when their pixels change.
+  struct ScriptPicture {
+    std::weak_ptr<const avm1::BitmapPixels> Source;
+    std::uint64_t Version = 0;
+    Bitmap Picture;
+  };
+  std::unordered_map<const avm1::BitmapPixels*, ScriptPicture> scriptPictures_;
   DeviceGlyphCache deviceGlyphs_;
   std::vector<std::unique_ptr<std::vector<std::uint8_t>>> masks_;
   std::size_t masksInUse_ = 0;

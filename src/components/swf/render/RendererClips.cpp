@@ -70,6 +70,9 @@ void Renderer::DrawSprite(const DisplayObject& object, const Matrix& m, const Co
       DrawGroup(group, inner, cx, within, false);
     }
   }
+  if (object.Pixels) {
+    DrawScriptBitmap(object, inner, cx, within);
+  }
   if (object.Child && nesting < kMaxNesting) {
     DrawList(*object.Child, inner, cx, within, nesting + 1);
   }
@@ -136,6 +139,48 @@ void Renderer::DrawFocusRectangle(const Matrix& stageToPixels, const Surface& su
   }
   FillEdges(edges, {Paint(Color{255, 255, 0, 255}, ColorTransform{})}, stageToPixels, surface,
             false);
+}
+
+void Renderer::DrawScriptBitmap(const DisplayObject& object, const Matrix& m,
+                                const ColorTransform& cx, const Surface& surface) {
+  const avm1::BitmapPixels& pixels = *object.Pixels;
+  if (pixels.Disposed()) {
+    return;
+  }
+  // Pictures of bitmaps that are gone are dropped as others are made.
+  for (auto it = scriptPictures_.begin(); it != scriptPictures_.end();) {
+    it = it->second.Source.expired() ? scriptPictures_.erase(it) : std::next(it);
+  }
+  ScriptPicture& kept = scriptPictures_[&pixels];
+  if (kept.Source.lock() != object.Pixels || kept.Version != pixels.Version() ||
+      kept.Picture.Empty()) {
+    kept.Source = object.Pixels;
+    kept.Version = pixels.Version();
+    kept.Picture = Bitmap(pixels.Width(), pixels.Height());
+    // Both keep premultiplied ARGB.
+    kept.Picture.Pixels.assign(pixels.Raw().begin(), pixels.Raw().end());
+  }
+  const double w = double(pixels.Width()) * 20, h = double(pixels.Height()) * 20;
+  FillStyle fill;
+  fill.Kind = FillKind::Bitmap;
+  fill.Transform = Matrix{20, 0, 0, 20, 0, 0};
+  fill.Repeat = false;
+  fill.Smooth = object.SmoothPixels && smoothBitmaps_;
+  const double corners[4][2] = {{0, 0}, {w, 0}, {w, h}, {0, h}};
+  std::vector<ShapeEdge> edges;
+  for (int i = 0; i < 4; ++i) {
+    ShapeEdge e;
+    e.X0 = corners[i][0];
+    e.Y0 = corners[i][1];
+    e.X1 = corners[(i + 1) % 4][0];
+    e.Y1 = corners[(i + 1) % 4][1];
+    e.Fill1 = 1;
+    edges.push_back(e);
+  }
+  // No paint cache: the picture changes under the same address.
+  std::vector<Paint> paints;
+  paints.emplace_back(fill, m, cx, &kept.Picture, nullptr);
+  FillEdges(edges, paints, m, surface, false);
 }
 
 }  // namespace lumavant::swf::core

@@ -134,6 +134,9 @@ PixelRect SceneRecord::WriteObject(const DisplayObject& object, int nesting, con
   Put(object.MaskId);
   Put(object.IsScriptMask);
   Put(object.Drawing ? object.Drawing->Revision() + 1 : std::uint64_t(0));
+  // An attached script bitmap: which one, and its pixels' version (a new picture each change).
+  Put(std::uint64_t(reinterpret_cast<std::uintptr_t>(object.Pixels.get())));
+  Put(object.Pixels ? object.Pixels->Version() + 1 : std::uint64_t(0));
   const bool list = object.Child && nesting < kMaxNesting;
   Put(list);
   const Matrix m = parent * object.Transform;

@@ -520,6 +520,117 @@ ClipId ScriptHost::CreateEmpty(ClipId parent, std::string_view name, int depth) 
   return clip;
 }
 
+bool ScriptHost::AttachBitmap(avm1::ClipId parent,
+                              const std::shared_ptr<avm1::BitmapPixels>& bitmap, int depth,
+                              bool smooth) {
+  const avm1::ClipId clip = CreateEmpty(parent, "", depth);
+  DisplayObject* object = ObjectOf(clip);
+  if (!object) {
+    return false;
+  }
+  object->Pixels = bitmap;
+  object->SmoothPixels = smooth;
+  return true;
+}
+
+int ScriptHost::BlendMode(ClipId clip) {
+  const DisplayObject* object = ObjectOf(clip);
+  return object ? int(object->Blend) : 1;
+}
+
+void ScriptHost::SetBlendMode(ClipId clip, int mode) {
+  if (DisplayObject* object = ObjectOf(clip)) {
+    object->Blend = BlendModeFromCode(mode);
+  }
+}
+
+bool ScriptHost::CacheAsBitmap(ClipId clip) {
+  const DisplayObject* object = ObjectOf(clip);
+  return object && object->CacheAsBitmap;
+}
+
+void ScriptHost::SetCacheAsBitmap(ClipId clip, bool cache) {
+  if (DisplayObject* object = ObjectOf(clip)) {
+    object->CacheAsBitmap = cache;
+  }
+}
+
+namespace {
+
+Color FilterColor(std::uint32_t rgb, double alpha) {
+  return Color{std::uint8_t(rgb >> 16 & 0xFF), std::uint8_t(rgb >> 8 & 0xFF),
+               std::uint8_t(rgb & 0xFF),
+               std::uint8_t(std::clamp(std::lround(alpha * 255), 0L, 255L))};
+}
+
+// A script's filter as the renderer draws it; false for those it does not draw.
+bool RenderFilter(const avm1::ClipFilter& from, Filter& to) {
+  using K = avm1::ClipFilter::Kind;
+  switch (from.kind) {
+    case K::DropShadow:
+      to.Kind = FilterKind::DropShadow;
+      break;
+    case K::Blur:
+      to.Kind = FilterKind::Blur;
+      break;
+    case K::Glow:
+      to.Kind = FilterKind::Glow;
+      break;
+    case K::Bevel:
+      to.Kind = FilterKind::Bevel;
+      break;
+    case K::GradientGlow:
+      to.Kind = FilterKind::GradientGlow;
+      break;
+    case K::GradientBevel:
+      to.Kind = FilterKind::GradientBevel;
+      break;
+    case K::ColorMatrix:
+      to.Kind = FilterKind::ColorMatrix;
+      break;
+    case K::Convolution:
+    case K::DisplacementMap:
+      return false;
+  }
+  to.BlurX = from.blurX;
+  to.BlurY = from.blurY;
+  to.Passes = from.quality;
+  to.Paint = FilterColor(from.color, from.alpha);
+  to.Highlight = FilterColor(from.highlightColor, from.highlightAlpha);
+  to.Angle = from.angle * 3.14159265358979323846 / 180;
+  to.Distance = from.distance;
+  to.Strength = from.strength;
+  to.Inner = from.inner;
+  to.Knockout = from.knockout || from.hideObject;
+  to.OnTop = from.onTop;
+  for (std::size_t i = 0; i < from.colors.size(); ++i) {
+    FilterStop stop;
+    stop.Paint = FilterColor(from.colors[i], i < from.alphas.size() ? from.alphas[i] : 1);
+    stop.Ratio = i < from.ratios.size() ? int(std::clamp(from.ratios[i], 0.0, 255.0)) : 0;
+    to.Gradient.push_back(stop);
+  }
+  for (std::size_t i = 0; i < to.ColorMatrix.size() && i < from.matrix.size(); ++i) {
+    to.ColorMatrix[i] = float(from.matrix[i]);
+  }
+  return true;
+}
+
+}  // namespace
+
+void ScriptHost::SetFilters(ClipId clip, const std::vector<avm1::ClipFilter>& filters) {
+  DisplayObject* object = ObjectOf(clip);
+  if (!object) {
+    return;
+  }
+  object->Filters.clear();
+  for (const avm1::ClipFilter& from : filters) {
+    Filter to;
+    if (object->Filters.size() < kMaxFilters && RenderFilter(from, to)) {
+      object->Filters.push_back(to);
+    }
+  }
+}
+
 int ScriptHost::Depth(ClipId clip) {
   auto found = clips_.find(clip);
   if (found == clips_.end()) {

@@ -127,6 +127,13 @@ class ScriptHost final : public avm1::DisplayHost, public TimelineListener {
   avm1::ClipId Attach(avm1::ClipId parent, std::string_view exportName, std::string_view name,
                       int depth) override;
   avm1::ClipId CreateEmpty(avm1::ClipId parent, std::string_view name, int depth) override;
+  bool AttachBitmap(avm1::ClipId parent, const std::shared_ptr<avm1::BitmapPixels>& bitmap,
+                    int depth, bool smooth) override;
+  int BlendMode(avm1::ClipId clip) override;
+  void SetBlendMode(avm1::ClipId clip, int mode) override;
+  bool CacheAsBitmap(avm1::ClipId clip) override;
+  void SetCacheAsBitmap(avm1::ClipId clip, bool cache) override;
+  void SetFilters(avm1::ClipId clip, const std::vector<avm1::ClipFilter>& filters) override;
   int Depth(avm1::ClipId clip) override;
   avm1::ClipId AtDepth(avm1::ClipId clip, int depth) override;
   int NextHighestDepth(avm1::ClipId parent) override;
