@@ -468,9 +468,9 @@ Value Compare(Machine& machine, Arguments& args) {
       if ((a & 0xFFFFFF) != (b & 0xFFFFFF)) {
         out = 0xFF000000u;
         for (int shift = 0; shift < 24; shift += 8)
-          out |= ((a >> shift & 0xFF) - (b >> shift & 0xFF) & 0xFF) << shift;
+          out |= (((a >> shift & 0xFF) - (b >> shift & 0xFF)) & 0xFF) << shift;
       } else {
-        out = ((a >> 24) - (b >> 24) & 0xFF) << 24 | 0xFFFFFF;
+        out = (((a >> 24) - (b >> 24)) & 0xFF) << 24 | 0xFFFFFF;
       }
       difference->Set32(x, y, out);
     }

@@ -172,13 +172,6 @@ FilterObject* FilterOf(Object* object) {
   return object ? dynamic_cast<FilterObject*>(object->Native()) : nullptr;
 }
 
-const Field* FieldOf(const ClassInfo& info, std::string_view name) {
-  for (const Field& field : info.fields)
-    if (name == field.name)
-      return &field;
-  return nullptr;
-}
-
 std::vector<double> IdentityMatrix() {
   std::vector<double> m(20, 0.0);
   for (int i = 0; i < 4; ++i)

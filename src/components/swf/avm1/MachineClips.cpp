@@ -130,7 +130,7 @@ bool Machine::GetClipMember(Object* object, const std::string& key, std::string_
   return false;
 }
 
-bool Machine::SetClipMember(Object* object, const std::string& key, std::string_view name,
+bool Machine::SetClipMember(Object* object, const std::string& /*key*/, std::string_view name,
                             const Value& value) {
   const ClipId clip = object->Clip();
   const int index = PropertyIndex(name);
