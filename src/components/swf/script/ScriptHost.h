@@ -110,6 +110,7 @@ class ScriptHost final : public avm1::DisplayHost, public TimelineListener {
   bool IsTextField(avm1::ClipId clip) override;
   bool IsButton(avm1::ClipId clip) override;
   std::string StaticText(avm1::ClipId clip) override;
+  std::vector<StaticGlyph> StaticGlyphs(avm1::ClipId clip) override;
   avm1::ClipId Focus() override;
   void SetFocus(avm1::ClipId clip) override;
   bool GetSelection(avm1::ClipId clip, int& begin, int& end) override;
