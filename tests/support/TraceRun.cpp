@@ -184,6 +184,9 @@ InputEvent EventOf(const Json& item, bool* known) {
     event.Y = pos->Items[1].Number;
   }
   event.Key = KeyCode(item.Member("key"));
+  if (const Json* key = item.Member("key")) {
+    event.Shift = key->Text == "LeftShift" || key->Text == "RightShift" || key->Text == "Shift";
+  }
   if (const Json* lines = item.Member("lines")) {
     event.Lines = int(lines->Number);
   }
@@ -216,6 +219,8 @@ std::size_t Deliver(swf::Player& player, const std::vector<InputEvent>& input, s
           player.PointerButton(event.What == InputEvent::Kind::MouseDown);
         break;
       case InputEvent::Kind::KeyDown:
+        if (event.Shift)
+          player.ShiftKey(true);
         if (event.Key)
           player.KeyPressed(event.Key);
         break;
@@ -224,6 +229,8 @@ std::size_t Deliver(swf::Player& player, const std::vector<InputEvent>& input, s
           player.MouseWheel(event.Lines);
         break;
       case InputEvent::Kind::KeyUp:
+        if (event.Shift)
+          player.ShiftKey(false);
         break;
     }
   }

@@ -29,6 +29,7 @@ struct InputEvent {
   double X = 0, Y = 0;  // stage pixels, for mouse events
   int Key = 0;          // the player's key code (see Player::KeyPressed); 0: a key it has none for
   int Lines = 0;        // the wheel's turn, up positive
+  bool Shift = false;   // the key is a Shift key
 };
 
 // Reads the corpus's input.json (an array of events; kinds it does not know are skipped);

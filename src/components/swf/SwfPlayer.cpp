@@ -157,6 +157,12 @@ class MoviePlayer final : public Player {
     }
   }
 
+  void ShiftKey(bool held) override {
+    if (scripts_) {
+      scripts_->ShiftKey(held);
+    }
+  }
+
   void MouseWheel(int lines) override {
     if (scripts_) {
       scripts_->MouseWheel(lines);

@@ -77,6 +77,8 @@ class Player {
   // characters, 1 left, 2 right, 3 home, 4 end, 5 insert, 6 delete, 8 backspace, 13 enter,
   // 14 up, 15 down, 16 page up, 17 page down, 18 tab, 19 escape).
   virtual void KeyPressed(int code) = 0;
+  // Shift held down or let go: Tab then moves the focus backwards.
+  virtual void ShiftKey(bool held) = 0;
   // The mouse wheel turned by `lines` (up positive, down negative) with the pointer where it
   // last moved: the text field under the pointer scrolls by as many lines.
   virtual void MouseWheel(int lines) = 0;

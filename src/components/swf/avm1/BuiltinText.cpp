@@ -578,6 +578,89 @@ Value SnapshotSelectedText(Machine& machine, Arguments& args) {
   return Value(FromUnits(selected, true));
 }
 
+// hitTestTextNearPos(x, y, closeDist): the character whose box holds the point (x, y) of the
+// clip's space, else the nearest one within closeDist pixels of it; -1 for none.
+Value SnapshotHitTest(Machine& machine, Arguments& args) {
+  const ClipId clip = SnapshotClip(machine, args);
+  if (clip == kNoClip)
+    return Value(-1);
+  const double x = NumberArg(machine, args, 0), y = NumberArg(machine, args, 1);
+  const double close = args.size() > 2 ? NumberArg(machine, args, 2) : 0;
+  if (!std::isfinite(x) || !std::isfinite(y))
+    return Value(-1);
+  const auto glyphs = machine.Host().StaticGlyphs(clip);
+  machine.ChargeWork(glyphs.size());
+  double best = std::isfinite(close) && close > 0 ? close : 0;
+  double found = -1;
+  for (std::size_t i = 0; i < glyphs.size(); ++i) {
+    const double* c = glyphs[i].corners;
+    const double left = std::min({c[0], c[2], c[4], c[6]}),
+                 right = std::max({c[0], c[2], c[4], c[6]});
+    const double top = std::min({c[1], c[3], c[5], c[7]}),
+                 bottom = std::max({c[1], c[3], c[5], c[7]});
+    const double dx = x < left ? left - x : x > right ? x - right : 0;
+    const double dy = y < top ? top - y : y > bottom ? y - bottom : 0;
+    const double distance = std::hypot(dx, dy);
+    if (distance == 0)
+      return Value(double(i));
+    if (distance <= best && (found < 0 || distance < best)) {
+      best = distance;
+      found = double(i);
+    }
+  }
+  return Value(found);
+}
+
+// getTextRunInfo(begin, end): an object for each character of [begin, end] (both included)
+// with its font, colour, height, whether it is selected, its text's matrix and its box.
+Value SnapshotRunInfo(Machine& machine, Arguments& args) {
+  const ClipId clip = SnapshotClip(machine, args);
+  const auto glyphs =
+      clip != kNoClip ? machine.Host().StaticGlyphs(clip) : std::vector<DisplayHost::StaticGlyph>();
+  const std::string marks = SnapshotMarks(machine, args, glyphs.size());
+  Object* runs = machine.NewArray();
+  const double begin = NumberArg(machine, args, 0), end = NumberArg(machine, args, 1);
+  if (!(begin >= 0) || !(end >= begin) || glyphs.empty())
+    return Value(runs);
+  const std::size_t from = std::size_t(std::min(begin, double(glyphs.size())));
+  const std::size_t to = std::size_t(std::min(end, double(glyphs.size() - 1)));
+  machine.ChargeWork(to >= from ? to - from + 1 : 0);
+  std::vector<Value> items;
+  for (std::size_t i = from; i <= to && i < glyphs.size(); ++i) {
+    const DisplayHost::StaticGlyph& g = glyphs[i];
+    Object* run = machine.NewOf(ObjectClass::Plain, machine.Protos().object);
+    const auto put = [&](const char* name, const Value& value) { machine.Put(run, name, value); };
+    put("indexInRun", Value(double(i)));
+    put("selected", Value(marks[i] == '1'));
+    put("font", Value(g.font));
+    put("color", Value(double(g.color)));
+    put("height", Value(g.height));
+    put("matrix_a", Value(g.a));
+    put("matrix_b", Value(g.b));
+    put("matrix_c", Value(g.c));
+    put("matrix_d", Value(g.d));
+    put("matrix_tx", Value(g.tx));
+    put("matrix_ty", Value(g.ty));
+    const char* corners[8] = {"corner0x", "corner0y", "corner1x", "corner1y",
+                              "corner2x", "corner2y", "corner3x", "corner3y"};
+    for (int k = 0; k < 8; ++k)
+      put(corners[k], Value(g.corners[k]));
+    items.push_back(Value(run));
+  }
+  return Value(machine.NewArray(std::move(items)));
+}
+
+constexpr std::string_view kSnapshotColor = "$snapshotColor";
+
+// setSelectColor(color): the colour selected characters are marked with, kept as 0xRRGGBB.
+Value SnapshotSelectColor(Machine& machine, Arguments& args) {
+  if (args.self && args.size() > 0)
+    args.self->Set(machine.Key(kSnapshotColor), kSnapshotColor,
+                   Value(double(std::uint32_t(ToInt32(machine.ToNumber(args[0]))) & 0xFFFFFF)),
+                   kDontEnum);
+  return Value();
+}
+
 }  // namespace
 
 void InstallText(Machine& machine) {
@@ -605,7 +688,10 @@ void InstallText(Machine& machine) {
       {"getSelected", SnapshotGetSelected},
       {"getText", SnapshotGetText},
       {"getSelectedText", SnapshotSelectedText},
+      {"hitTestTextNearPos", SnapshotHitTest},
       {"findText", SnapshotFindText},
+      {"setSelectColor", SnapshotSelectColor},
+      {"getTextRunInfo", SnapshotRunInfo},
   };
   for (const auto& [name, native] : snapshotMethods)
     snapshot->Set(machine.Key(name), name, Value(machine.NewFunction(native)));

@@ -238,6 +238,17 @@ class DisplayHost {
 
   // The characters of a clip's static texts (DefineText), in depth order, as UTF-8.
   virtual std::string StaticText(ClipId) { return {}; }
+  // The glyphs of those characters, one for each: font, colour, height and where it lies in
+  // the clip's space, in pixels (the text's matrix with the glyph's origin as its offset, and
+  // the box's corners: top-left, top-right, bottom-right, bottom-left).
+  struct StaticGlyph {
+    std::string font;
+    std::uint32_t color = 0;  // 0xRRGGBB
+    double height = 0;
+    double a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
+    double corners[8] = {};
+  };
+  virtual std::vector<StaticGlyph> StaticGlyphs(ClipId) { return {}; }
 
   // The object the keyboard's focus is on (kNoClip: none), and moving it there; a text field
   // taking the focus has all its text selected.

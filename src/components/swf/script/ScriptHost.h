@@ -56,6 +56,8 @@ class ScriptHost final : public avm1::DisplayHost, public TimelineListener {
   void PointerMoved(double x, double y);
   void PointerButton(bool down);
   void KeyPressed(int code);
+  // Shift held down or let go.
+  void ShiftKey(bool held) { shiftHeld_ = held; }
   // The mouse wheel turned by lines (up positive): the topmost text field under the pointer
   // scrolls its text down by as many lines when turned down, up when turned up.
   void MouseWheel(int lines);
@@ -108,6 +110,7 @@ class ScriptHost final : public avm1::DisplayHost, public TimelineListener {
   bool IsTextField(avm1::ClipId clip) override;
   bool IsButton(avm1::ClipId clip) override;
   std::string StaticText(avm1::ClipId clip) override;
+  std::vector<StaticGlyph> StaticGlyphs(avm1::ClipId clip) override;
   avm1::ClipId Focus() override;
   void SetFocus(avm1::ClipId clip) override;
   bool GetSelection(avm1::ClipId clip, int& begin, int& end) override;
@@ -203,6 +206,7 @@ class ScriptHost final : public avm1::DisplayHost, public TimelineListener {
   avm1::ClipId ButtonUnderPointer();
   avm1::ClipId FieldUnderPointer();
   bool ActsAsButton(avm1::ClipId clip);
+  bool HasButtonHandler(avm1::ClipId clip);
   void SetButtonState(avm1::ClipId button, ButtonState state, std::uint32_t condition);
   avm1::ClipId Place(avm1::ClipId parent, int depth, int characterId, const Character* definition,
                      std::string_view name);
@@ -215,6 +219,7 @@ class ScriptHost final : public avm1::DisplayHost, public TimelineListener {
   double TabIndex(avm1::ClipId clip);
   // Tab moves the focus; false for other keys or when nothing takes it.
   bool MoveFocus(int code);
+  std::vector<avm1::ClipId> TabOrder();
   // A text field's state, made from its definition when first asked; null for other objects.
   FieldState* FieldOf(avm1::ClipId clip);
   const Font* FontFor(int id) const;
@@ -253,6 +258,7 @@ class ScriptHost final : public avm1::DisplayHost, public TimelineListener {
   avm1::ClipId pressedButton_ = 0;    // the button the pointer went down on
   Sprite emptySprite_;                // what createEmptyMovieClip places
   avm1::ClipId focused_ = 0;          // the object the keyboard's focus is on
+  bool shiftHeld_ = false;            // Shift held down: Tab goes backwards
   EditText emptyField_;               // what createTextField places, its box sized per field
   DeviceGlyphCache glyphs_{nullptr};  // the plain font's metrics for device text's measures
 };

@@ -57,6 +57,21 @@ avm1::KeyboardState KeyboardFor(int code) {
 
 }  // namespace
 
+// A clip that has any of the button handlers' names, even set to undefined, is in the tab order
+// by default.
+bool ScriptHost::HasButtonHandler(ClipId clip) {
+  avm1::Object* object = machine_->ClipValue(clip).AsObject();
+  if (!object) {
+    return false;
+  }
+  for (const ClipHandler& handler : kClipHandlers) {
+    if (machine_->HasProperty(object, handler.Name)) {
+      return true;
+    }
+  }
+  return false;
+}
+
 // A clip with any of the button handlers takes the mouse as a button does, unless a script set
 // its `enabled` to false.
 bool ScriptHost::ActsAsButton(ClipId clip) {
@@ -243,7 +258,6 @@ void ScriptHost::KeyPressed(int code) {
     return;
   }
   keyboard_ = KeyboardFor(code);
-  MoveFocus(code);
   QueueClipEvent(clip_events::KeyDown, nullptr);
   for (ClipId clip : ClipsInOrder()) {
     const DisplayObject* object = ObjectOf(clip);
@@ -265,6 +279,9 @@ void ScriptHost::KeyPressed(int code) {
     }
   }
   QueueBroadcast("Key", "onKeyDown");
+  RunPending();
+  // The focus moves once the key's scripts have heard of it.
+  MoveFocus(code);
   RunPending();
   keyboard_.down = 0;
   QueueClipEvent(clip_events::KeyUp, nullptr);

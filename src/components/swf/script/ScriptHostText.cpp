@@ -310,6 +310,53 @@ std::string ScriptHost::StaticText(ClipId clip) {
   return EncodeUtf8(chars);
 }
 
+std::vector<ScriptHost::StaticGlyph> ScriptHost::StaticGlyphs(ClipId clip) {
+  std::vector<StaticGlyph> glyphs;
+  const Timeline* timeline = TimelineOf(clip);
+  if (!timeline) {
+    return glyphs;
+  }
+  constexpr double kTwips = 20;
+  for (const auto& [depth, object] : timeline->Objects()) {
+    if (!object.Is(CharacterKind::Text)) {
+      continue;
+    }
+    const auto& text = static_cast<const ::lumavant::swf::core::Text&>(*object.Definition);
+    const Matrix m = object.Transform * text.Transform;
+    for (const TextGlyph& glyph : text.Glyphs) {
+      const Font* font = FontFor(glyph.FontId);
+      if (!font || glyph.GlyphIndex < 0 || std::size_t(glyph.GlyphIndex) >= font->Codes.size() ||
+          glyphs.size() >= FieldState::kMaxCharacters) {
+        continue;
+      }
+      const std::size_t index = std::size_t(glyph.GlyphIndex);
+      const double advance =
+          index < font->Glyphs.size() ? font->Glyphs[index].Advance * glyph.Height : 0;
+      const double top = glyph.Y - font->Ascent * glyph.Height;
+      const double bottom = glyph.Y + font->Descent * glyph.Height;
+      StaticGlyph out;
+      out.font = font->Name;
+      out.color = (std::uint32_t(glyph.Paint.R) << 16) | (std::uint32_t(glyph.Paint.G) << 8) |
+                  glyph.Paint.B;
+      out.height = glyph.Height / kTwips;
+      out.a = m.A;
+      out.b = m.B;
+      out.c = m.C;
+      out.d = m.D;
+      out.tx = m.X(glyph.X, glyph.Y) / kTwips;
+      out.ty = m.Y(glyph.X, glyph.Y) / kTwips;
+      const double xs[4] = {glyph.X, glyph.X + advance, glyph.X + advance, glyph.X};
+      const double ys[4] = {top, top, bottom, bottom};
+      for (int i = 0; i < 4; ++i) {
+        out.corners[2 * i] = m.X(xs[i], ys[i]) / kTwips;
+        out.corners[2 * i + 1] = m.Y(xs[i], ys[i]) / kTwips;
+      }
+      glyphs.push_back(std::move(out));
+    }
+  }
+  return glyphs;
+}
+
 bool ScriptHost::IsButton(ClipId clip) {
   const DisplayObject* object = ObjectOf(clip);
   return object && object->Is(CharacterKind::Button);

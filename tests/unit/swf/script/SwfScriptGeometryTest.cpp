@@ -1,12 +1,13 @@
 // What scripts change of a clip's geometry, checked on the pictures and values they leave:
 // scrollRect, setMask, transform.matrix, _xscale/_yscale/_rotation as set, text fields made by
 // createTextField (their box, border, and device text drawn only upright), and the focus frame
-// that Tab moves.
+// that Tab moves and the order it moves it in.
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "swf/script/SwfScriptSupport.h"
@@ -250,6 +251,93 @@ TEST(SwfScriptGeometry, TabMovesAFocusFrameThroughTheTabIndices) {
   EXPECT_EQ(frame.At(5, 10), kBluePixel);
   player->KeyPressed(kTab);
   EXPECT_EQ(Rendered(*player).At(5, 10), kYellow) << "round again to the first";
+}
+
+TEST(SwfScriptGeometry, TabOrderFollowsPositionOrTheIndicesAsIntegers) {
+  // pad lies at 30..70 below and right of spot (5..15) but under it in depth: the player's own
+  // order goes by position, so spot comes first; indices, once any is set, go by their 32-bit
+  // values (4294967295 is -1) and leave the others out. Each step names the clip a Tab
+  // focuses, "" for none.
+  constexpr int kTab = 18;
+  constexpr Pixel kYellow = MakePixel(255, 255, 0);
+  const auto set = [](Asm& a, const char* clip, const char* name, auto value) -> Asm& {
+    a.Get(clip).S(name);
+    if constexpr (std::is_same_v<decltype(value), bool>) {
+      a.B(value);
+    } else if constexpr (std::is_same_v<decltype(value), double>) {
+      a.N(value);
+    } else {
+      a.Undef();
+    }
+    return a.A(Op::SetMember);
+  };
+  struct Case {
+    const char* what;
+    std::function<void(Asm&)> script;
+    bool shift;
+    std::vector<std::string> steps;
+  };
+  const Case cases[] = {
+      {"tab-enabled, or a button handler's name even set to undefined: by position",
+       [&](Asm& a) {
+         set(a, "pad", "tabEnabled", true);
+         set(a, "spot", "onRelease", nullptr);
+       },
+       false,
+       {"spot", "pad", "spot"}},
+      {"Shift goes backwards and round to the last",
+       [&](Asm& a) {
+         set(a, "pad", "tabEnabled", true);
+         set(a, "spot", "tabEnabled", true);
+       },
+       true,
+       {"pad", "spot", "pad"}},
+      {"tabEnabled false leaves a clip with a handler out",
+       [&](Asm& a) {
+         set(a, "pad", "tabEnabled", true);
+         set(a, "spot", "onRelease", nullptr);
+         set(a, "spot", "tabEnabled", false);
+       },
+       false,
+       {"pad", "pad"}},
+      {"clips without handlers or tabEnabled are not in the order", [](Asm&) {}, false, {"", ""}},
+      {"indices as 32-bit integers",
+       [&](Asm& a) {
+         set(a, "pad", "tabIndex", 4294967295.0);
+         set(a, "spot", "tabIndex", 0.0);
+       },
+       false,
+       {"pad", "spot", "pad"}},
+      {"an index leaves the tab-enabled clips without one out",
+       [&](Asm& a) {
+         set(a, "pad", "tabIndex", 7.0);
+         set(a, "spot", "tabEnabled", true);
+       },
+       false,
+       {"pad", "pad"}},
+      {"tabEnabled false leaves an indexed clip out",
+       [&](Asm& a) {
+         set(a, "pad", "tabIndex", 1.0);
+         set(a, "spot", "tabIndex", 2.0);
+         set(a, "spot", "tabEnabled", false);
+       },
+       false,
+       {"pad", "pad"}},
+  };
+  for (const Case& c : cases) {
+    Asm a;
+    c.script(a);
+    auto player = LoadPadMovie(a);
+    player->ShiftKey(c.shift);
+    for (std::size_t i = 0; i < c.steps.size(); ++i) {
+      player->KeyPressed(kTab);
+      const Bitmap frame = Rendered(*player);
+      const std::string focused = frame.At(5, 10) == kYellow    ? "spot"
+                                  : frame.At(30, 50) == kYellow ? "pad"
+                                                                : "";
+      EXPECT_EQ(focused, c.steps[i]) << c.what << ", Tab " << i + 1;
+    }
+  }
 }
 
 }  // namespace

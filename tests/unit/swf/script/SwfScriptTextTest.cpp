@@ -1,6 +1,7 @@
 // Text fields and formats as scripts use them: TextFormat's members and the values they take,
 // createTextField with setTextFormat / getTextFormat over ranges and its htmlText, the
-// properties on TextField.prototype, and Selection moving the focus with its handlers.
+// properties on TextField.prototype, Selection moving the focus with its handlers, and
+// TextSnapshot on a static text.
 
 #include <gtest/gtest.h>
 
@@ -227,6 +228,74 @@ TEST(SwfScriptText, SelectionMovesTheFocusAndTellsTheHandlersInOrder) {
   EXPECT_EQ(player->Variable("noCaret"), "-1");
   EXPECT_EQ(player->Variable("log"),
             "onSetFocus:null;listener:null>_level0.f;onKillFocus:null;listener:_level0.f>null;");
+}
+
+// A static text in a font of two glyphs, A 20 and B 10 pixels wide at 20 pixels high, its
+// baseline at y 20 from x 10, in red; the script asks the root's TextSnapshot about it.
+std::unique_ptr<Player> LoadStaticText(const Asm& script) {
+  MovieWriter movie(8, 100, 100, 10);
+  FontDefinition font;
+  font.Name = "two";
+  font.Ascent = 800;
+  font.Descent = 224;
+  font.Glyphs.push_back(FontGlyph{'A', ShapeBuilder(), 1024});
+  font.Glyphs.push_back(FontGlyph{'B', ShapeBuilder(), 512});
+  ByteWriter text;
+  text.U16(2).Rect({0, 2000, 0, 600}).MatrixRecord(Matrix{}).U8(8).U8(16);
+  text.U8(0x8F).U16(1).Rgb(Rgba{255, 0, 0}).U16(200).U16(400).U16(400).U8(2);
+  BitWriter glyphs;
+  glyphs.Unsigned(0, 8);
+  glyphs.Unsigned(400, 16);
+  glyphs.Unsigned(1, 8);
+  glyphs.Unsigned(200, 16);
+  text.Raw(glyphs.Bytes()).U8(0);
+  constexpr std::uint16_t kDefineText = 11;
+  movie.Timeline().DefineFont2(1, font).Tag(kDefineText, text.Bytes());
+  movie.Timeline().Place(Placement::New(1, 2)).DoAction(Code(script)).ShowFrame();
+  return LoadBytes(movie.Bytes());
+}
+
+TEST(SwfScriptText, TextSnapshotFindsCharactersByPositionAndDescribesThem) {
+  Asm a;
+  a.S("s");
+  CallOn(a, "_root", "getTextSnapshot", 0).A(Op::SetVariable);
+  struct Hit {
+    const char* name;
+    double x, y, close;
+    const char* expected;
+  };
+  const Hit hits[] = {
+      {"inA", 12, 15, 0, "0"},         // inside A's box
+      {"inB", 35, 6, 0, "1"},          // inside B's, near its top
+      {"beyond", 45, 15, 0, "-1"},     // 5 pixels right of B, nothing that close
+      {"near", 45, 15, 10, "1"},       // within 10 pixels of B
+      {"farBelow", 12, 40, 10, "-1"},  // 15.6 below A's box
+      {"between", 30.5, 15, 1, "1"},   // nearer B
+  };
+  for (const Hit& h : hits) {
+    a.S(h.name);
+    CallOn(a, "s", "hitTestTextNearPos", 3, [&](Asm& g) {
+      g.N(h.close).N(h.y).N(h.x);
+    }).A(Op::SetVariable);
+  }
+  a.S("runs");
+  CallOn(a, "s", "getTextRunInfo", 2, [](Asm& g) { g.I(1).I(1); }).A(Op::SetVariable);
+  a.S("all");
+  CallOn(a, "s", "getTextRunInfo", 2, [](Asm& g) { g.I(5).I(0); }).A(Op::SetVariable);
+  auto player = LoadStaticText(a);
+  for (const Hit& h : hits) {
+    EXPECT_EQ(player->Variable(h.name), h.expected) << h.name;
+  }
+  EXPECT_EQ(player->Variable("runs.length"), "1");
+  EXPECT_EQ(player->Variable("all.length"), "2") << "the end clamped to the last character";
+  const std::pair<const char*, const char*> members[] = {
+      {"indexInRun", "1"}, {"selected", "false"}, {"font", "two"},        {"color", "16711680"},
+      {"height", "20"},    {"matrix_tx", "30"},   {"matrix_ty", "20"},    {"corner0x", "30"},
+      {"corner1x", "40"},  {"corner0y", "4.375"}, {"corner2y", "24.375"},
+  };
+  for (const auto& [member, value] : members) {
+    EXPECT_EQ(player->Variable(std::string("runs.0.") + member), value) << member;
+  }
 }
 
 }  // namespace
