@@ -488,8 +488,6 @@ const std::map<std::string, std::string> kTraceKnownDifferences = {
      "virtual properties (addProperty): recursion guards, __resolve, enumeration order"},
     {"avm1__watch_virtual_property_proto",
      "virtual properties (addProperty): recursion guards, __resolve, enumeration order"},
-    {"avm1__with",
-     "virtual properties (addProperty): recursion guards, __resolve, enumeration order"},
     {"avm1__xml_getbytes",
      "uses XML/LoadVars.load: loading, the network or storage, never done here"},
     {"avm1__xml_load", "uses XML/LoadVars.load: loading, the network or storage, never done here"},
