@@ -558,6 +558,16 @@ std::vector<Program> FunctionPrograms() {
             a.I(0).S("f").A(Op::CallFunction);
           },
           "number:42"),
+      // Before SWF 6 the function reads the timeline it runs on, not the call that made it.
+      Expr(
+          "NoClosureBeforeSwf6", 5,
+          [make](Asm& a) {
+            make(a);
+            a.S("n").I(100).A(Op::SetVariable);
+            a.S("f").I(41).I(1).S("make").A(Op::CallFunction).A(Op::SetVariable);
+            a.I(0).S("f").A(Op::CallFunction);
+          },
+          "number:101"),
       Expr(
           "ClosuresAreSeparate", 6,
           [make](Asm& a) {

@@ -107,6 +107,25 @@ TEST_F(ClipHost, SetTargetToAMissingPathActsOnTheRoot) {
   EXPECT_EQ(Describe(machine, machine.GetVariable(inner, "n")), "string:after it");
 }
 
+TEST(ClipHostSwf5, AFunctionRunsOnTheClipItIsCalledOn) {
+  // function g() { v = _target }, defined on the root, called as inner.g() and as o.g().
+  FakeDisplayHost host;
+  const ClipId inner = host.Add(kRoot, "inner");
+  Machine machine(host, 5);
+  Asm a;
+  a.Function("g", {}, Asm().S("v").S("").I(11).A(Op::GetProperty).A(Op::SetVariable));
+  a.Get("inner").S("g").Get("g").A(Op::SetMember);
+  Method(
+      a, "inner", "g", [](Asm&) {}, 0);
+  a.S("o").I(0).A(Op::InitObject).A(Op::SetVariable).Get("o").S("g").Get("g").A(Op::SetMember);
+  a.S("v").S("unset").A(Op::SetVariable);
+  Method(
+      a, "o", "g", [](Asm&) {}, 0);
+  ASSERT_EQ(machine.Run(kRoot, a.Build()), RunResult::Completed);
+  EXPECT_EQ(Describe(machine, machine.GetVariable(inner, "v")), "string:/inner");
+  EXPECT_EQ(Describe(machine, machine.GetVariable(kRoot, "v")), "string:/");
+}
+
 TEST_F(ClipHost, GotoFrame2TakesNumbersLabelsAndTargets) {
   host.clips[inner].labels["loop"] = 2;
   Asm a;

@@ -415,7 +415,6 @@ const std::map<std::string, std::string> kTraceKnownDifferences = {
     {"avm1__swf4_actions_coercion_order",
      "uses @getURL2: loading, the network or storage, never done here"},
     {"avm1__swf5_global_funcs", "differs: line 42: ours '0', expected 'NaN'"},
-    {"avm1__swf5_no_closure", "differs: line 3: ours 'g() foo: f', expected 'g() foo: root'"},
     {"avm1__swf5_to_6_cross_call",
      "uses @getURL2: loading, the network or storage, never done here"},
     {"avm1__swf5_xml_event_handler_context",
