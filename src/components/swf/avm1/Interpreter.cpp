@@ -180,12 +180,16 @@ Machine::BlockExit Machine::RunWith(Context& ctx, const ActionRecord& record, st
   const std::uint16_t size = reader.U16();
   if (reader.Failed() || size > ctx.end - record.next)
     Fault();
-  Object* object = Pop(ctx).AsObject();
+  // A primitive is wrapped in its object; with undefined or null the block is skipped.
+  const Value value = Pop(ctx);
+  *next = record.next + size;
+  BlockExit exit;
+  if (value.IsUndefined() || value.IsNull())
+    return exit;
+  Object* object = ToObject(value);
   const ScopeChain saved = ctx.scope;
   if (object)
     ctx.scope = std::make_shared<ScopeNode>(ScopeNode{object, saved});
-  *next = record.next + size;
-  BlockExit exit;
   try {
     exit = ExecuteBlock(ctx, record.next, *next);
   } catch (const ScriptThrow&) {

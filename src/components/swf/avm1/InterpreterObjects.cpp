@@ -272,6 +272,16 @@ Value Machine::CallScript(Object* function, Object* self, std::vector<Value>& ar
   ctx.self = self;
   ctx.home = home;
   ctx.target = ctx.originalTarget = fn.target;
+  if (version_ < 6) {
+    // Before SWF 6 a function keeps no scope of its own: it runs on the timeline of the clip it
+    // is called on (else the one it was defined on), below the globals.
+    if (self && self->Class() == ObjectClass::Clip && self->Clip() != kNoClip)
+      ctx.target = ctx.originalTarget = self->Clip();
+    ScopeChain base = std::make_shared<ScopeNode>(ScopeNode{global_, nullptr});
+    if (ctx.target != kNoClip)
+      base = std::make_shared<ScopeNode>(ScopeNode{ClipObject(ctx.target), base});
+    ctx.scope = std::make_shared<ScopeNode>(ScopeNode{ctx.activation, base});
+  }
   Object* arguments = NewArray(args);
   DefineConstant(arguments, "callee", Value(function));
   if (fn.isFunction2) {

@@ -108,14 +108,32 @@ bool Machine::StepTimeline(Context& ctx, const ActionRecord& record) {
       GotoFrame2(ctx, record);
       return true;
     case Op::SetTarget: {
+      // A target that names no clip leaves the block acting on the movie's root.
       const std::string path = reader.String();
-      SetTarget(ctx, path.empty() ? ctx.originalTarget : ResolveTarget(ctx.originalTarget, path));
+      ClipId clip = path.empty() ? ctx.originalTarget : ResolveTarget(ctx.originalTarget, path);
+      SetTarget(ctx, clip == kNoClip && !path.empty() ? host_.Root() : clip);
       return true;
     }
     case Op::SetTarget2: {
+      // A clip is found again by its path, so of two clips with one name the first answers.
+      // Anything else is converted to path text (an object's toString runs; undefined is empty
+      // before SWF 7): empty goes back to the script's own timeline, a path that names no clip
+      // to the root.
       const Value target = Pop(ctx);
-      const bool empty = target.IsString() && target.AsString().empty();
-      SetTarget(ctx, empty ? ctx.originalTarget : TargetOf(ctx, target));
+      if (Object* object = target.AsObject(); object && object->Class() == ObjectClass::Clip) {
+        const ClipId clip = object->Clip();
+        const ClipId byPath =
+            clip == kNoClip ? kNoClip : ResolveTarget(host_.Root(), ClipTargetPath(clip, true));
+        SetTarget(ctx, byPath != kNoClip ? byPath : clip);
+        return true;
+      }
+      const std::string path = ToString(target);
+      if (path.empty()) {
+        SetTarget(ctx, ctx.originalTarget);
+        return true;
+      }
+      const ClipId clip = TargetOf(ctx, Value(path));
+      SetTarget(ctx, clip == kNoClip ? host_.Root() : clip);
       return true;
     }
     case Op::WaitForFrame2:

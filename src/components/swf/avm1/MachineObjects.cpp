@@ -362,6 +362,11 @@ bool Machine::HasProperty(Object* object, std::string_view name) {
   std::size_t index = 0;
   if (object->Class() == ObjectClass::Array && ArrayIndex(name, &index))
     return index < object->Elements().size();
+  // The lengths Get answers without a stored property.
+  if ((object->Class() == ObjectClass::Array ||
+       (object->Class() == ObjectClass::String && object->Primitive().IsString())) &&
+      key == "length")
+    return true;
   if (object->Class() == ObjectClass::Clip && object->Clip() != kNoClip) {
     Value member;
     if (GetClipMember(object, key, name, &member))

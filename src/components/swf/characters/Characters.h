@@ -213,6 +213,10 @@ struct FrameCommand {
 struct TimelineDef {
   std::vector<std::vector<FrameCommand>> Frames;  // at least one
   std::map<std::string, int> Labels;              // label to 0-based frame
+  // False when the tags stopped short of an End tag right after a ShowFrame (a missing End, or
+  // commands after the last ShowFrame): such a timeline waits at its last frame as if more were
+  // still loading, and never loops.
+  bool Complete = true;
 };
 
 struct Sprite : Character {

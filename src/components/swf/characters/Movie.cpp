@@ -200,12 +200,15 @@ class TimelineBuilder {
     return true;
   }
 
-  // The frame open after the last ShowFrame is dropped unless it holds commands.
-  void Finish() {
+  // The frame open after the last ShowFrame is dropped unless it holds commands. Returns
+  // whether it was empty, so the timeline ended on a ShowFrame.
+  bool Finish() {
     sounds_.Finish();
     if (def_.Frames.size() > 1 && def_.Frames.back().empty()) {
       def_.Frames.pop_back();
+      return true;
     }
+    return false;
   }
 
  private:
@@ -227,7 +230,9 @@ std::shared_ptr<Sprite> ParseSprite(const Tag& tag, int version, SoundLoader& so
       builder.Add(inner, version);
     }
   }
-  builder.Finish();
+  // The walker stops at an End tag or where the data runs out; only the first leaves End here.
+  const bool ended = inner.Code == tags::End;
+  sprite->Timeline.Complete = builder.Finish() && ended;
   return sprite;
 }
 

@@ -161,6 +161,9 @@ void Timeline::Advance() {
   if (!playing_ || FrameCount() <= 1) {
     return;
   }
+  if (current_ + 1 >= FrameCount() && !def_.Complete) {
+    return;  // waiting for frames that never come
+  }
   const int next = current_ + 1 < FrameCount() ? current_ + 1 : 0;
   GotoFrame(next);
 }

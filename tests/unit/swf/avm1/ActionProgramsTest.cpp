@@ -503,6 +503,28 @@ std::vector<Program> ObjectPrograms() {
           },
           "number:18"),
       Expr(
+          "WithAStringFindsItsLength", 7,
+          [](Asm& a) {
+            a.S("STRING").With(Asm().S("n").Get("length").A(Op::SetVariable)).Get("n");
+          },
+          "number:6"),
+      Expr(
+          "WithAnArrayFindsItsLength", 7,
+          [](Asm& a) {
+            a.I(3).I(2).I(1).I(3).A(Op::InitArray);
+            a.With(Asm().S("n").Get("length").A(Op::SetVariable)).Get("n");
+          },
+          "number:3"),
+      // With undefined or null the block does not run at all.
+      Expr(
+          "WithUndefinedSkipsTheBlock", 7,
+          [](Asm& a) {
+            a.S("n").S("before").A(Op::SetVariable);
+            a.Undef().With(Asm().S("n").S("ran").A(Op::SetVariable));
+            a.Null().With(Asm().S("n").S("ran").A(Op::SetVariable)).Get("n");
+          },
+          "string:before"),
+      Expr(
           "DeleteMember", 6,
           [](Asm& a) {
             a.S("o").S("x").I(5).I(1).A(Op::InitObject).A(Op::SetVariable);
@@ -536,6 +558,16 @@ std::vector<Program> FunctionPrograms() {
             a.I(0).S("f").A(Op::CallFunction);
           },
           "number:42"),
+      // Before SWF 6 the function reads the timeline it runs on, not the call that made it.
+      Expr(
+          "NoClosureBeforeSwf6", 5,
+          [make](Asm& a) {
+            make(a);
+            a.S("n").I(100).A(Op::SetVariable);
+            a.S("f").I(41).I(1).S("make").A(Op::CallFunction).A(Op::SetVariable);
+            a.I(0).S("f").A(Op::CallFunction);
+          },
+          "number:101"),
       Expr(
           "ClosuresAreSeparate", 6,
           [make](Asm& a) {

@@ -48,6 +48,84 @@ TEST_F(ClipHost, TimelineActionsActOnTheTarget) {
   EXPECT_EQ(host.Prop(inner, ClipProperty::CurrentFrame), 5);
 }
 
+// tellTarget by value: each case stops the clip the block ends up acting on, run from inner.
+TEST(ClipHostTellTarget, ValuesPickTheTimelineTheBlockActsOn) {
+  struct Case {
+    const char* name;
+    int version;
+    std::function<void(Asm&)> push;
+    const char* stopped;
+  };
+  const std::vector<Case> cases = {
+      {"empty text: the script's own timeline", 7, [](Asm& a) { a.S(""); }, "inner"},
+      {"a path", 7, [](Asm& a) { a.S("/other"); }, "other"},
+      {"a path that names nothing: the root", 7, [](Asm& a) { a.S("nowhere"); }, "root"},
+      {"undefined is text 'undefined' from SWF 7", 7, [](Asm& a) { a.Undef(); }, "root"},
+      {"undefined is empty text before SWF 7", 6, [](Asm& a) { a.Undef(); }, "inner"},
+      {"null names nothing", 6, [](Asm& a) { a.Null(); }, "root"},
+      {"a clip", 7, [](Asm& a) { a.Get("/other"); }, "other"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeDisplayHost host;
+    const ClipId inner = host.Add(kRoot, "inner");
+    host.Add(kRoot, "other");
+    Machine machine(host, c.version);
+    Asm a;
+    c.push(a);
+    a.A(Op::SetTarget2).A(Op::Stop).Record(Op::SetTarget, {0});
+    ASSERT_EQ(machine.Run(inner, a.Build()), RunResult::Completed);
+    std::string stopped;
+    for (const auto& [id, clip] : host.clips)
+      if (!clip.playing)
+        stopped += (stopped.empty() ? "" : ",") + (id == kRoot ? "root" : clip.name);
+    EXPECT_EQ(stopped, c.stopped);
+  }
+}
+
+TEST_F(ClipHost, TellTargetFindsAClipAgainByItsPath) {
+  // Two clips named alike: a reference to the later one acts on the first, as its path does.
+  const ClipId first = host.Add(kRoot, "twin");
+  const ClipId second = host.Add(kRoot, "twin");
+  machine.SetVariable(kRoot, "ref", Value(machine.ClipObject(second)));
+  Asm a;
+  a.Get("ref").A(Op::SetTarget2).A(Op::Stop).Record(Op::SetTarget, {0});
+  ASSERT_EQ(Run(a), RunResult::Completed);
+  EXPECT_FALSE(host.clips[first].playing);
+  EXPECT_TRUE(host.clips[second].playing);
+}
+
+TEST_F(ClipHost, SetTargetToAMissingPathActsOnTheRoot) {
+  Asm a;
+  a.Record(Op::SetTarget, {'g', 'o', 'n', 'e', 0}).A(Op::Stop);
+  a.S("n").S("in the block").A(Op::SetVariable);
+  a.Record(Op::SetTarget, {0}).S("n").S("after it").A(Op::SetVariable);
+  ASSERT_EQ(Run(a, inner), RunResult::Completed);
+  EXPECT_FALSE(host.clips[kRoot].playing);
+  EXPECT_TRUE(host.clips[inner].playing);
+  EXPECT_EQ(Describe(machine, machine.GetVariable(kRoot, "n")), "string:in the block");
+  EXPECT_EQ(Describe(machine, machine.GetVariable(inner, "n")), "string:after it");
+}
+
+TEST(ClipHostSwf5, AFunctionRunsOnTheClipItIsCalledOn) {
+  // function g() { v = _target }, defined on the root, called as inner.g() and as o.g().
+  FakeDisplayHost host;
+  const ClipId inner = host.Add(kRoot, "inner");
+  Machine machine(host, 5);
+  Asm a;
+  a.Function("g", {}, Asm().S("v").S("").I(11).A(Op::GetProperty).A(Op::SetVariable));
+  a.Get("inner").S("g").Get("g").A(Op::SetMember);
+  Method(
+      a, "inner", "g", [](Asm&) {}, 0);
+  a.S("o").I(0).A(Op::InitObject).A(Op::SetVariable).Get("o").S("g").Get("g").A(Op::SetMember);
+  a.S("v").S("unset").A(Op::SetVariable);
+  Method(
+      a, "o", "g", [](Asm&) {}, 0);
+  ASSERT_EQ(machine.Run(kRoot, a.Build()), RunResult::Completed);
+  EXPECT_EQ(Describe(machine, machine.GetVariable(inner, "v")), "string:/inner");
+  EXPECT_EQ(Describe(machine, machine.GetVariable(kRoot, "v")), "string:/");
+}
+
 TEST_F(ClipHost, GotoFrame2TakesNumbersLabelsAndTargets) {
   host.clips[inner].labels["loop"] = 2;
   Asm a;

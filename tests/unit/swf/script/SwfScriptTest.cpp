@@ -52,6 +52,39 @@ TEST(SwfScript, GotoAndPlayLoopsOverPartOfTheTimeline) {
   EXPECT_TRUE(player->Playing());
 }
 
+TEST(SwfScript, OnlyASpriteEndingOnAShowFrameLoops) {
+  // Each sprite notes its frames. One whose tags stop without an End tag, or hold actions after
+  // the last ShowFrame, waits at its last frame as if still loading.
+  TagList twoFrames;
+  twoFrames.DoAction(Noting("1")).ShowFrame().DoAction(Noting("2")).ShowFrame();
+  TagList actionsAfterLast;
+  actionsAfterLast.DoAction(Noting("1")).ShowFrame().DoAction(Noting("2"));
+  const std::string withEnd = twoFrames.Bytes();
+  const std::string withoutEnd = withEnd.substr(0, withEnd.size() - 2);
+  struct Case {
+    const char* name;
+    std::string body;  // the sprite's tags
+    const char* log;
+  };
+  const std::vector<Case> cases = {
+      {"End after the last ShowFrame", withEnd, "12121"},
+      {"no End tag", withoutEnd, "12"},
+      {"actions after the last ShowFrame", actionsAfterLast.Bytes(), "12"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TagList tags;
+    tags.Tag(39, ByteWriter().U16(1).U16(2).Raw(c.body).Bytes());  // DefineSprite
+    tags.Place(Placement::New(1, 1)).DoAction(Code(Asm().A(Op::Stop))).ShowFrame();
+    auto player = Load(tags);
+    for (int i = 0; i < 4; ++i) {
+      player->StepFrame();
+    }
+    // A frame waited at runs its actions once.
+    EXPECT_EQ(player->Variable("log"), c.log);
+  }
+}
+
 TEST(SwfScript, FrameActionsRunInOrderAfterTheListIsBuilt) {
   // Frame 1: a sprite whose own first frame notes "s", then the root's actions note "r" and
   // read the sprite's name (so the list is built when they run). The sprite is placed ahead
