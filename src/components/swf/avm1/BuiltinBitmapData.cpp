@@ -680,7 +680,9 @@ Value Draw(Machine& machine, Arguments& args) {
     if (!source->Disposed())
       DrawBitmapInto(*pixels, *source, matrix, color, clip, smooth);
   } else if (Object* object = args[0].AsObject(); object && object->Clip() != kNoClip) {
-    machine.Host().DrawClipInto(object->Clip(), pixels, matrix, color, clip, smooth);
+    const int mode = args.size() > 3 ? BlendModeCode(machine, args[3]) : 0;
+    machine.Host().DrawClipInto(object->Clip(), pixels, matrix, color, mode ? mode : 1, clip,
+                                smooth);
   }
   pixels->Touch();
   return Value(0.0);

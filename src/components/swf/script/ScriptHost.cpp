@@ -6,6 +6,7 @@
 #include <cmath>
 #include <ctime>
 
+#include "components/swf/avm1/BitmapPixels.h"
 #include "components/swf/avm1/Value.h"
 #include "components/swf/display/DynamicShape.h"
 #include "components/swf/display/FieldLayout.h"
@@ -531,6 +532,45 @@ bool ScriptHost::AttachBitmap(avm1::ClipId parent,
   object->Pixels = bitmap;
   object->SmoothPixels = smooth;
   return true;
+}
+
+// The clip's twips go to the bitmap's pixels through the script's matrix; the bitmap is drawn
+// on as a copy, which also lets a clip that shows the bitmap draw it into itself.
+void ScriptHost::DrawClipInto(ClipId clip, const std::shared_ptr<avm1::BitmapPixels>& into,
+                              const avm1::ClipMatrix& matrix, const avm1::ClipColor& color,
+                              int blendMode, const avm1::PixelBox& clipRect, bool smooth) {
+  if (!drawInto_ || !into || into->Disposed() || clipRect.Empty()) {
+    return;
+  }
+  const DisplayObject* object = ObjectOf(clip);
+  const Timeline* list = !object && clip == kRoot ? &root_ : nullptr;
+  if (!object && !list) {
+    return;
+  }
+  for (double v : {matrix.a, matrix.b, matrix.c, matrix.d, matrix.tx, matrix.ty}) {
+    if (!std::isfinite(v)) {
+      return;
+    }
+  }
+  const Matrix m{matrix.a / kTwipsPerPixel,
+                 matrix.b / kTwipsPerPixel,
+                 matrix.c / kTwipsPerPixel,
+                 matrix.d / kTwipsPerPixel,
+                 matrix.tx,
+                 matrix.ty};
+  const ColorTransform cx{color.ra / 100, color.ga / 100, color.ba / 100, color.aa / 100,
+                          color.rb,       color.gb,       color.bb,       color.ab};
+  Bitmap target(into->Width(), into->Height());
+  target.Pixels.assign(into->Raw().begin(), into->Raw().end());
+  const PixelRect box{clipRect.x, clipRect.y, clipRect.x + clipRect.width,
+                      clipRect.y + clipRect.height};
+  drawInto_(object, list, m, cx, BlendModeFromCode(blendMode), box, smooth, target);
+  if (!into->Transparent()) {
+    for (Pixel& p : target.Pixels) {
+      p |= 0xFF000000u;
+    }
+  }
+  std::copy(target.Pixels.begin(), target.Pixels.end(), into->Raw().begin());
 }
 
 int ScriptHost::BlendMode(ClipId clip) {
