@@ -688,6 +688,37 @@ Value Draw(Machine& machine, Arguments& args) {
   return Value(0.0);
 }
 
+// applyFilter(source, sourceRect, destPoint, filter): the source's rectangle filtered into this
+// bitmap at destPoint, by the display's own filters. A source that is this bitmap is read as it
+// was before.
+Value ApplyFilter(Machine& machine, Arguments& args) {
+  BitmapPixels* dest = Live(args);
+  if (!dest || args.size() < 4)
+    return Value(kMissing);
+  double code = 0;
+  std::shared_ptr<BitmapPixels> source = SourceArg(args[0], &code);
+  if (!source)
+    return Value(code);
+  PixelBox box;
+  if (!BoxArg(machine, args[1], &box))
+    return Value(-4.0);
+  int destX, destY;
+  PointArg(machine, args[2], &destX, &destY);
+  ClipFilter filter;
+  if (!FilterSettings(machine, args[3], &filter))
+    return Value(kMissing);
+  const CopyArea area = Place(*source, box, *dest, destX, destY);
+  if (area.source.Empty())
+    return Value(0.0);
+  // Blurs cost with their size and passes.
+  const double passes = std::clamp(double(filter.quality), 1.0, 15.0);
+  Charge(machine, std::uint64_t(area.source.width) * std::uint64_t(area.source.height) *
+                      std::uint64_t(passes) * 4);
+  if (machine.Host().FilterInto(*dest, *source, area.source, area.destX, area.destY, filter))
+    dest->Touch();
+  return Value(0.0);
+}
+
 Value LoadBitmap(Machine&, Arguments&) {
   return Value();  // bitmaps from the movie's library stay out
 }
@@ -742,7 +773,8 @@ void InstallBitmapData(Machine& machine) {
                                        {"colorTransform", ColorTransformPixels},
                                        {"noise", Noise},
                                        {"scroll", Scroll},
-                                       {"draw", Draw}})
+                                       {"draw", Draw},
+                                       {"applyFilter", ApplyFilter}})
     machine.DefineMethod(proto, name, function);
 }
 

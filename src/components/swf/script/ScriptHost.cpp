@@ -10,6 +10,7 @@
 #include "components/swf/avm1/Value.h"
 #include "components/swf/display/DynamicShape.h"
 #include "components/swf/display/FieldLayout.h"
+#include "components/swf/render/Filters.h"
 #include "package/AsciiText.h"
 
 namespace lumavant::swf::core {
@@ -669,6 +670,38 @@ void ScriptHost::SetFilters(ClipId clip, const std::vector<avm1::ClipFilter>& fi
       object->Filters.push_back(to);
     }
   }
+}
+
+// The rectangle is filtered on a transparent layer of the bitmap's size, nothing beyond it
+// read or written, so a bitmap filtered into itself reads its old pixels.
+bool ScriptHost::FilterInto(avm1::BitmapPixels& into, const avm1::BitmapPixels& source,
+                            const avm1::PixelBox& sourceRect, int destX, int destY,
+                            const avm1::ClipFilter& from) {
+  Filter filter;
+  if (!RenderFilter(from, filter) || sourceRect.Empty() || into.Disposed() || source.Disposed()) {
+    return false;
+  }
+  PixelRect rect{destX, destY, destX + sourceRect.width, destY + sourceRect.height};
+  if (rect.Left < 0 || rect.Top < 0 || rect.Right > into.Width() || rect.Bottom > into.Height() ||
+      sourceRect.x < 0 || sourceRect.y < 0 || sourceRect.x + sourceRect.width > source.Width() ||
+      sourceRect.y + sourceRect.height > source.Height()) {
+    return false;
+  }
+  Bitmap layer(into.Width(), into.Height());
+  for (int y = 0; y < sourceRect.height; ++y) {
+    std::copy_n(source.Raw().begin() +
+                    std::ptrdiff_t(std::size_t(sourceRect.y + y) * source.Width() + sourceRect.x),
+                sourceRect.width, layer.Row(destY + y) + destX);
+  }
+  const PixelRect bounds = rect;
+  ApplyFilters(layer, rect, {filter}, FilterScale{1, 1}, bounds);
+  for (int y = bounds.Top; y < bounds.Bottom; ++y) {
+    for (int x = bounds.Left; x < bounds.Right; ++x) {
+      const Pixel p = layer.Row(y)[x];
+      into.SetRawAt(x, y, into.Transparent() ? p : p | 0xFF000000u);
+    }
+  }
+  return true;
 }
 
 int ScriptHost::Depth(ClipId clip) {

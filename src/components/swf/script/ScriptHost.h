@@ -140,6 +140,9 @@ class ScriptHost final : public avm1::DisplayHost, public TimelineListener {
   void DrawClipInto(avm1::ClipId clip, const std::shared_ptr<avm1::BitmapPixels>& into,
                     const avm1::ClipMatrix& matrix, const avm1::ClipColor& color, int blendMode,
                     const avm1::PixelBox& clipRect, bool smooth) override;
+  bool FilterInto(avm1::BitmapPixels& into, const avm1::BitmapPixels& source,
+                  const avm1::PixelBox& sourceRect, int destX, int destY,
+                  const avm1::ClipFilter& filter) override;
   int BlendMode(avm1::ClipId clip) override;
   void SetBlendMode(avm1::ClipId clip, int mode) override;
   bool CacheAsBitmap(avm1::ClipId clip) override;

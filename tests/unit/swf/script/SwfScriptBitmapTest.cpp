@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <utility>
@@ -278,6 +279,77 @@ TEST(SwfScriptBitmap, BitmapPaintedFrameByFrameIsRedrawnWhereItChanged) {
     EXPECT_EQ(frame.At(21 + x, 35), MakePixel(0, 0, 255));
   }
   EXPECT_LT(fewest, 100 * 100 / 4);  // the last frames were drawn in parts
+}
+
+// <name> = bmp.getPixel32(x, y)
+Asm& ReadPixel(Asm& a, const std::string& name, int x, int y) {
+  return a.S(name).N(y).N(x).I(2).Get("bmp").S("getPixel32").A(Op::CallMethod).A(Op::SetVariable);
+}
+
+std::uint32_t PixelVariable(Player& player, const std::string& name) {
+  return std::uint32_t(std::int64_t(std::stod(player.Variable(name))));
+}
+
+TEST(SwfScriptBitmap, ApplyFilterWritesTheFilteredSourceRectangleAtTheDestinationPoint) {
+  Asm a;
+  a.S("bmp");
+  New(a, "display", "BitmapData", {20, 10, 0, 0xFFFF0000}).A(Op::SetVariable);
+  // Red and blue swapped.
+  const std::vector<double> swap = {0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0};
+  a.S("swap");
+  for (auto it = swap.rbegin(); it != swap.rend(); ++it) {
+    a.N(*it);
+  }
+  a.I(20).A(Op::InitArray).I(1).Get("flash").Member("filters").S("ColorMatrixFilter");
+  a.A(Op::NewMethod).A(Op::SetVariable);
+  a.S("r");
+  New(a, "geom", "Rectangle", {0, 0, 5, 5}).A(Op::SetVariable);
+  a.S("p");
+  New(a, "geom", "Point", {10, 2}).A(Op::SetVariable);
+  a.S("result").Get("swap").Get("p").Get("r").Get("bmp").I(4).Get("bmp").S("applyFilter");
+  a.A(Op::CallMethod).A(Op::SetVariable);
+  ReadPixel(a, "inside", 10, 2);
+  ReadPixel(a, "corner", 14, 6);
+  ReadPixel(a, "left", 9, 2);
+  ReadPixel(a, "right", 15, 2);
+  ReadPixel(a, "below", 10, 7);
+  ReadPixel(a, "source", 0, 0);
+  auto player = LoadHolderMovie({a});
+  EXPECT_EQ(player->Variable("result"), "0");
+  EXPECT_EQ(PixelVariable(*player, "inside"), 0xFF0000FFu);
+  EXPECT_EQ(PixelVariable(*player, "corner"), 0xFF0000FFu);
+  for (const char* outside : {"left", "right", "below", "source"}) {
+    EXPECT_EQ(PixelVariable(*player, outside), 0xFFFF0000u) << outside;
+  }
+}
+
+// A blur of one white pixel onto itself spreads it within the rectangle and nowhere past it.
+TEST(SwfScriptBitmap, ApplyFilterBlursWithinTheRectangleOnly) {
+  Asm a;
+  a.S("bmp");
+  New(a, "display", "BitmapData", {21, 21, 1, 0}).A(Op::SetVariable);
+  Call(a, "bmp", "setPixel32", {10, 10, 0xFFFFFFFF});
+  a.S("blur");
+  New(a, "filters", "BlurFilter", {4, 4, 1}).A(Op::SetVariable);
+  a.S("r");
+  New(a, "geom", "Rectangle", {0, 0, 21, 11}).A(Op::SetVariable);
+  a.S("p");
+  New(a, "geom", "Point", {0, 0}).A(Op::SetVariable);
+  a.Get("blur").Get("p").Get("r").Get("bmp").I(4).Get("bmp").S("applyFilter");
+  a.A(Op::CallMethod).A(Op::Pop);
+  ReadPixel(a, "centre", 10, 10);
+  ReadPixel(a, "beside", 11, 10);
+  ReadPixel(a, "above", 10, 9);
+  ReadPixel(a, "far", 16, 10);
+  ReadPixel(a, "pastRect", 10, 11);
+  auto player = LoadHolderMovie({a});
+  const auto alpha = [&](const char* name) { return PixelVariable(*player, name) >> 24; };
+  EXPECT_GT(alpha("centre"), 0u);
+  EXPECT_LT(alpha("centre"), 255u);
+  EXPECT_GT(alpha("beside"), 0u);
+  EXPECT_GT(alpha("above"), 0u);
+  EXPECT_EQ(alpha("far"), 0u);
+  EXPECT_EQ(alpha("pastRect"), 0u);
 }
 
 TEST(SwfScriptBitmap, FiltersAndBlendModeReadBackAsCopies) {
