@@ -55,10 +55,10 @@ void PointArg(Machine& machine, const Value& value, int* x, int* y) {
   *y = ToInt32(std::floor(NumberMember(machine, value, "y")));
 }
 
-// A point that must have both coordinates.
+// A point that must have both coordinates as its own members (inherited ones do not count).
 bool FullPointArg(Machine& machine, const Value& value, int* x, int* y) {
   Object* object = value.AsObject();
-  if (!object || !machine.HasProperty(object, "x") || !machine.HasProperty(object, "y"))
+  if (!object || !object->Find(machine.Key("x")) || !object->Find(machine.Key("y")))
     return false;
   PointArg(machine, value, x, y);
   return true;
@@ -400,7 +400,7 @@ Value HitTest(Machine& machine, Arguments& args) {
   Object* second = args[2].AsObject();
   if (std::shared_ptr<BitmapPixels> other = BitmapOf(args[2])) {
     if (other->Disposed())
-      return Value(kMissing);
+      return Value(-3.0);
     int secondX, secondY;
     if (!FullPointArg(machine, args[3], &secondX, &secondY))
       return Value(-4.0);
