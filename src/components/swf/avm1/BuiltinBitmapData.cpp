@@ -513,10 +513,8 @@ Value Threshold(Machine& machine, Arguments& args) {
       return a == b;
     if (operation == "!=")
       return a != b;
-    return -1;
+    return a < b;  // any other operation compares as "<"
   };
-  if (test(0, 0) < 0)
-    return Value(0.0);
   const CopyArea area = Place(*source, box, *dest, destX, destY);
   Charge(machine, std::uint64_t(std::max(0, area.source.width)) *
                       std::uint64_t(std::max(0, area.source.height)));
@@ -529,7 +527,8 @@ Value Threshold(Machine& machine, Arguments& args) {
       const std::uint32_t raw = from[std::size_t(sy) * source->Width() + sx];
       const std::uint32_t pixel = Unpremultiply(raw);
       const int dx = area.destX + x, dy = area.destY + y;
-      if (test(pixel & mask, wanted) == 1) {
+      // Compared as kept, premultiplied.
+      if (test(raw & mask, wanted) == 1) {
         dest->SetRawAt(dx, dy, dest->Store(color));
         ++count;
       } else if (copySource) {

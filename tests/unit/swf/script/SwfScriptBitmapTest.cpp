@@ -352,6 +352,32 @@ TEST(SwfScriptBitmap, ApplyFilterBlursWithinTheRectangleOnly) {
   EXPECT_EQ(alpha("pastRect"), 0u);
 }
 
+// threshold compares the pixels as kept (premultiplied): a faint pixel's red of 0x34 at alpha
+// 0x12 is kept as 0x03, below 0x33. An operation it does not know compares as "<".
+TEST(SwfScriptBitmap, ThresholdComparesPremultipliedPixels) {
+  Asm a;
+  a.S("bmp");
+  New(a, "display", "BitmapData", {2, 1, 1, 0x12345678}).A(Op::SetVariable);
+  a.S("r");
+  New(a, "geom", "Rectangle", {0, 0, 1, 1}).A(Op::SetVariable);
+  a.S("p");
+  New(a, "geom", "Point", {1, 0}).A(Op::SetVariable);
+  for (const char* op : {"<", ">=", ""}) {
+    a.S(std::string("count") + op).B(false).N(0x00FF0000).N(0xAAAAAAAA).N(0x33333333);
+    if (*op) {
+      a.S(op);
+    } else {
+      a.Null();
+    }
+    a.Get("p").Get("r").Get("bmp").I(8).Get("bmp").S("threshold").A(Op::CallMethod);
+    a.A(Op::SetVariable);
+  }
+  auto player = LoadHolderMovie({a});
+  EXPECT_EQ(player->Variable("count<"), "1");
+  EXPECT_EQ(player->Variable("count>="), "0");
+  EXPECT_EQ(player->Variable("count"), "1");
+}
+
 TEST(SwfScriptBitmap, FiltersAndBlendModeReadBackAsCopies) {
   Asm a;
   a.S("blur");
