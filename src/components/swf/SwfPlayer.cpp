@@ -47,6 +47,11 @@ class MoviePlayer final : public Player {
       scripts_->ButtonChanged = [this](int button, std::uint32_t change) {
         scriptSound_.ButtonChanged(button, change);
       };
+      scripts_->SetDrawInto([this](const DisplayObject* object, const Timeline* list,
+                                   const Matrix& m, const ColorTransform& cx, BlendMode mode,
+                                   const PixelRect& clip, bool smooth, Bitmap& target) {
+        renderer_.DrawInto(object, list, m, cx, mode, clip, smooth, target);
+      });
     }
     Restart();
   }

@@ -55,10 +55,10 @@ void PointArg(Machine& machine, const Value& value, int* x, int* y) {
   *y = ToInt32(std::floor(NumberMember(machine, value, "y")));
 }
 
-// A point that must have both coordinates.
+// A point that must have both coordinates as its own members (inherited ones do not count).
 bool FullPointArg(Machine& machine, const Value& value, int* x, int* y) {
   Object* object = value.AsObject();
-  if (!object || !machine.HasProperty(object, "x") || !machine.HasProperty(object, "y"))
+  if (!object || !object->Find(machine.Key("x")) || !object->Find(machine.Key("y")))
     return false;
   PointArg(machine, value, x, y);
   return true;
@@ -400,7 +400,7 @@ Value HitTest(Machine& machine, Arguments& args) {
   Object* second = args[2].AsObject();
   if (std::shared_ptr<BitmapPixels> other = BitmapOf(args[2])) {
     if (other->Disposed())
-      return Value(kMissing);
+      return Value(-3.0);
     int secondX, secondY;
     if (!FullPointArg(machine, args[3], &secondX, &secondY))
       return Value(-4.0);
@@ -513,10 +513,8 @@ Value Threshold(Machine& machine, Arguments& args) {
       return a == b;
     if (operation == "!=")
       return a != b;
-    return -1;
+    return a < b;  // any other operation compares as "<"
   };
-  if (test(0, 0) < 0)
-    return Value(0.0);
   const CopyArea area = Place(*source, box, *dest, destX, destY);
   Charge(machine, std::uint64_t(std::max(0, area.source.width)) *
                       std::uint64_t(std::max(0, area.source.height)));
@@ -529,7 +527,8 @@ Value Threshold(Machine& machine, Arguments& args) {
       const std::uint32_t raw = from[std::size_t(sy) * source->Width() + sx];
       const std::uint32_t pixel = Unpremultiply(raw);
       const int dx = area.destX + x, dy = area.destY + y;
-      if (test(pixel & mask, wanted) == 1) {
+      // Compared as kept, premultiplied.
+      if (test(raw & mask, wanted) == 1) {
         dest->SetRawAt(dx, dy, dest->Store(color));
         ++count;
       } else if (copySource) {
@@ -680,9 +679,42 @@ Value Draw(Machine& machine, Arguments& args) {
     if (!source->Disposed())
       DrawBitmapInto(*pixels, *source, matrix, color, clip, smooth);
   } else if (Object* object = args[0].AsObject(); object && object->Clip() != kNoClip) {
-    machine.Host().DrawClipInto(object->Clip(), pixels, matrix, color, clip, smooth);
+    const int mode = args.size() > 3 ? BlendModeCode(machine, args[3]) : 0;
+    machine.Host().DrawClipInto(object->Clip(), pixels, matrix, color, mode ? mode : 1, clip,
+                                smooth);
   }
   pixels->Touch();
+  return Value(0.0);
+}
+
+// applyFilter(source, sourceRect, destPoint, filter): the source's rectangle filtered into this
+// bitmap at destPoint, by the display's own filters. A source that is this bitmap is read as it
+// was before.
+Value ApplyFilter(Machine& machine, Arguments& args) {
+  BitmapPixels* dest = Live(args);
+  if (!dest || args.size() < 4)
+    return Value(kMissing);
+  double code = 0;
+  std::shared_ptr<BitmapPixels> source = SourceArg(args[0], &code);
+  if (!source)
+    return Value(code);
+  PixelBox box;
+  if (!BoxArg(machine, args[1], &box))
+    return Value(-4.0);
+  int destX, destY;
+  PointArg(machine, args[2], &destX, &destY);
+  ClipFilter filter;
+  if (!FilterSettings(machine, args[3], &filter))
+    return Value(kMissing);
+  const CopyArea area = Place(*source, box, *dest, destX, destY);
+  if (area.source.Empty())
+    return Value(0.0);
+  // Blurs cost with their size and passes.
+  const double passes = std::clamp(double(filter.quality), 1.0, 15.0);
+  Charge(machine, std::uint64_t(area.source.width) * std::uint64_t(area.source.height) *
+                      std::uint64_t(passes) * 4);
+  if (machine.Host().FilterInto(*dest, *source, area.source, area.destX, area.destY, filter))
+    dest->Touch();
   return Value(0.0);
 }
 
@@ -740,7 +772,8 @@ void InstallBitmapData(Machine& machine) {
                                        {"colorTransform", ColorTransformPixels},
                                        {"noise", Noise},
                                        {"scroll", Scroll},
-                                       {"draw", Draw}})
+                                       {"draw", Draw},
+                                       {"applyFilter", ApplyFilter}})
     machine.DefineMethod(proto, name, function);
 }
 

@@ -44,6 +44,18 @@ Value AttachBitmap(Machine& machine, Arguments& args) {
 
 }  // namespace
 
+int BlendModeCode(Machine& machine, const Value& value) {
+  if (value.IsNumber()) {
+    const double n = value.AsNumber();
+    return n >= 1 && n <= 14 ? int(n) : 0;
+  }
+  const std::string text = machine.ToString(value);
+  for (std::size_t i = 0; i < kBlendModes.size(); ++i)
+    if (text == kBlendModes[i])
+      return int(i) + 1;
+  return 0;
+}
+
 bool GetClipEffects(Machine& machine, ClipId clip, std::string_view name, Value* out) {
   if (name == "filters") {
     std::vector<Value> copies;
@@ -85,17 +97,7 @@ bool SetClipEffects(Machine& machine, ClipId clip, std::string_view name, const 
     return true;
   }
   if (name == "blendMode") {
-    int code = 0;
-    if (value.IsNumber()) {
-      const double n = value.AsNumber();
-      code = n >= 1 && n <= 14 ? int(n) : 0;
-    } else {
-      const std::string text = machine.ToString(value);
-      for (std::size_t i = 0; i < kBlendModes.size(); ++i)
-        if (text == kBlendModes[i])
-          code = int(i) + 1;
-    }
-    if (code)
+    if (const int code = BlendModeCode(machine, value))
       machine.Host().SetBlendMode(clip, code);
     return true;
   }

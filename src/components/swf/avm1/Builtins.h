@@ -42,6 +42,8 @@ Value CopyFilter(Machine& machine, const Value& value);
 // object made of them.
 std::shared_ptr<const NativeData> FilterData(const Value& value);
 Value FilterFromData(Machine& machine, const NativeData& data);
+// A blend mode's code (1 normal ... 14 hardlight) from its name or number; 0 for neither.
+int BlendModeCode(Machine& machine, const Value& value);
 // A clip's filters, blendMode and cacheAsBitmap (SWF 8 and later); false for other names.
 bool GetClipEffects(Machine& machine, ClipId clip, std::string_view name, Value* out);
 bool SetClipEffects(Machine& machine, ClipId clip, std::string_view name, const Value& value);

@@ -199,10 +199,19 @@ class DisplayHost {
   virtual void SetMask(ClipId /*clip*/, ClipId /*mask*/) {}
 
   // BitmapData.draw of a clip: the clip's own drawing and children (not its place on its
-  // parent) through matrix and color, over the bitmap's pixels within clipRect.
+  // parent) through matrix and color, joined with the bitmap's pixels by blendMode (its code,
+  // 1 normal) within clipRect.
   virtual void DrawClipInto(ClipId /*clip*/, const std::shared_ptr<BitmapPixels>& /*into*/,
                             const ClipMatrix& /*matrix*/, const ClipColor& /*color*/,
-                            const PixelBox& /*clipRect*/, bool /*smooth*/) {}
+                            int /*blendMode*/, const PixelBox& /*clipRect*/, bool /*smooth*/) {}
+  // BitmapData.applyFilter: the source's pixels within sourceRect (already within both
+  // bitmaps) filtered as a clip's filter draws, written into `into` with the rectangle's corner
+  // at (destX, destY); false when the host draws no such filter.
+  virtual bool FilterInto(BitmapPixels& /*into*/, const BitmapPixels& /*source*/,
+                          const PixelBox& /*sourceRect*/, int /*destX*/, int /*destY*/,
+                          const ClipFilter& /*filter*/) {
+    return false;
+  }
   // attachBitmap: a new object at depth of parent that shows the bitmap (as it is whenever it
   // is drawn); false when the host shows none.
   virtual bool AttachBitmap(ClipId /*parent*/, const std::shared_ptr<BitmapPixels>& /*bitmap*/,

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "components/swf/avm1/BitmapPixels.h"
 #include "components/swf/characters/Effects.h"
 #include "components/swf/display/DynamicShape.h"
 #include "components/swf/render/LineScale.h"
@@ -144,6 +145,14 @@ void PaintedBounds::AddCharacter(const Character& character, const DisplayObject
           AddGroup(group, drawing);
         }
         AddExtent(drawing, m, box);
+      }
+      // An attached script bitmap covers its pixels from the sprite's origin.
+      if (object && object->Pixels && !object->Pixels->Disposed()) {
+        Extent pixels;
+        pixels.Points.Add(TwipRect{0, std::int32_t(object->Pixels->Width() * kTwipsPerPixel), 0,
+                                   std::int32_t(object->Pixels->Height() * kTwipsPerPixel)},
+                          Matrix{});
+        AddExtent(pixels, m, box);
       }
       break;
     case CharacterKind::Button: {

@@ -437,7 +437,8 @@ void Renderer::DrawShape(const Shape& shape, const Matrix& m, const ColorTransfo
       DrawGroup(group, m, cx, on, shape.NonZero);
     }
   };
-  if (!surface.Target || surface.Mask || surface.Drawn || !ShapeCache::Worth(shape)) {
+  if (!surface.Target || surface.Mask || surface.Drawn || drawingInto_ ||
+      !ShapeCache::Worth(shape)) {
     drawGroups(surface);
     return;
   }

@@ -48,6 +48,13 @@ class Renderer {
   long long LastRedrawnPixels() const { return lastRedrawn_; }
   // The box (stage twips) of the object the keyboard's focus is on, outlined over the frame.
   void SetFocusBox(std::optional<TwipRect> box) { focus_ = box; }
+  // Draws one object's drawing and children (not its own place, colour or effects), or a whole
+  // display list when object is null, into target: m from the object's twips to the target's
+  // pixels, cx over its colours, mode joining it with the target's pixels, nothing outside
+  // clip. Target and result are premultiplied; the frames' pictures and caches stay as they are.
+  void DrawInto(const DisplayObject* object, const Timeline* list, const Matrix& m,
+                const ColorTransform& cx, BlendMode mode, const PixelRect& clip, bool smooth,
+                Bitmap& target);
 
  private:
   void Draw(const Timeline& root, Color background, Bitmap& target, Quality quality);
@@ -122,6 +129,12 @@ class Renderer {
   bool scratchClear_ = true;                     // every mask and layer not in use is all zero
   std::vector<std::unique_ptr<Bitmap>> layers_;  // transparent whenever not in use
   std::size_t layersInUse_ = 0;
+  // The masks and layers of drawings into script bitmaps, kept apart from the frame's (their
+  // sizes differ), and whether they are all clear.
+  std::vector<std::unique_ptr<std::vector<std::uint8_t>>> spareMasks_;
+  std::vector<std::unique_ptr<Bitmap>> spareLayers_;
+  bool spareClear_ = true;
+  bool drawingInto_ = false;  // a script bitmap is the target: no shape pictures are kept
   int width_ = 0, height_ = 0;
   double stageScale_ = 1;  // target pixels per twip of the stage
   bool smoothBitmaps_ = true;

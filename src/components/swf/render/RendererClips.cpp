@@ -1,9 +1,13 @@
 // The parts of drawing a clip that scripts control: its scroll rectangle (scrollRect), the
-// other clip whose shape limits it (setMask), and the keyboard focus's rectangle.
+// other clip whose shape limits it (setMask), the keyboard focus's rectangle, and a clip drawn
+// into a script's bitmap (BitmapData.draw).
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "components/swf/display/DynamicShape.h"
+#include "components/swf/render/Compositor.h"
 #include "components/swf/render/Renderer.h"
 
 namespace lumavant::swf::core {
@@ -181,6 +185,90 @@ void Renderer::DrawScriptBitmap(const DisplayObject& object, const Matrix& m,
   std::vector<Paint> paints;
   paints.emplace_back(fill, m, cx, &kept.Picture, nullptr);
   FillEdges(edges, paints, m, surface, false);
+}
+
+// Scripts draw between frames: the frame's sizes, masks and layers are put aside and back, and
+// shapes are drawn without the shape cache, whose pictures belong to the frame's target.
+void Renderer::DrawInto(const DisplayObject* object, const Timeline* list, const Matrix& m,
+                        const ColorTransform& cx, BlendMode mode, const PixelRect& clip,
+                        bool smooth, Bitmap& target) {
+  if (target.Empty() || (!list && (!object || !object->Definition))) {
+    return;
+  }
+  Surface surface;
+  surface.Target = &target;
+  surface.Width = target.Width;
+  surface.Height = target.Height;
+  surface.CoverageSteps = 4;
+  surface.ClipLeft = std::clamp(clip.Left, 0, target.Width);
+  surface.ClipTop = std::clamp(clip.Top, 0, target.Height);
+  surface.ClipRight = std::clamp(clip.Right, surface.ClipLeft, target.Width);
+  surface.ClipBottom = std::clamp(clip.Bottom, surface.ClipTop, target.Height);
+  if (surface.ClipLeft == surface.ClipRight || surface.ClipTop == surface.ClipBottom) {
+    return;
+  }
+  struct Frame {
+    Renderer& r;
+    int width, height;
+    double stageScale;
+    bool smooth;
+    const Timeline* root;
+    Matrix rootMatrix;
+    std::size_t masksInUse, layersInUse;
+    bool done = false;
+    ~Frame() {
+      // A drawing that stopped half-way may leave its scratch uncleared.
+      r.spareClear_ = done;
+      std::swap(r.masks_, r.spareMasks_);
+      std::swap(r.layers_, r.spareLayers_);
+      r.width_ = width;
+      r.height_ = height;
+      r.stageScale_ = stageScale;
+      r.smoothBitmaps_ = smooth;
+      r.root_ = root;
+      r.rootMatrix_ = rootMatrix;
+      r.masksInUse_ = masksInUse;
+      r.layersInUse_ = layersInUse;
+      r.drawingInto_ = false;
+    }
+  } frame{*this, width_,      height_,     stageScale_, smoothBitmaps_,
+          root_, rootMatrix_, masksInUse_, layersInUse_};
+  std::swap(masks_, spareMasks_);
+  std::swap(layers_, spareLayers_);
+  if (!spareClear_) {
+    masks_.clear();
+    layers_.clear();
+  }
+  spareClear_ = false;
+  width_ = target.Width;
+  height_ = target.Height;
+  stageScale_ = 1.0 / kTwipsPerPixel;  // filters and lines in the bitmap's pixels
+  smoothBitmaps_ = smooth;
+  root_ = nullptr;  // masks set by scripts stand on the stage, not in the bitmap
+  masksInUse_ = 0;
+  layersInUse_ = 0;
+  drawingInto_ = true;
+  const auto draw = [&](const Surface& on) {
+    if (list) {
+      DrawList(*list, m, cx, on, 0);
+    } else {
+      DrawCharacter(*object->Definition, object, m, cx, on, 0);
+    }
+  };
+  Bitmap* layer = mode == BlendMode::Normal || mode == BlendMode::Layer ? nullptr : AcquireLayer();
+  if (!layer) {
+    draw(surface);
+  } else {
+    PixelRect drawn;
+    Surface inner = surface;
+    inner.Target = layer;
+    inner.Drawn = &drawn;
+    draw(inner);
+    CompositeLayer(*layer, drawn, target, mode, nullptr, 1);
+    ClearLayer(*layer, drawn);
+    --layersInUse_;
+  }
+  frame.done = true;
 }
 
 }  // namespace lumavant::swf::core

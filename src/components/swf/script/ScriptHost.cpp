@@ -6,9 +6,11 @@
 #include <cmath>
 #include <ctime>
 
+#include "components/swf/avm1/BitmapPixels.h"
 #include "components/swf/avm1/Value.h"
 #include "components/swf/display/DynamicShape.h"
 #include "components/swf/display/FieldLayout.h"
+#include "components/swf/render/Filters.h"
 #include "package/AsciiText.h"
 
 namespace lumavant::swf::core {
@@ -533,6 +535,45 @@ bool ScriptHost::AttachBitmap(avm1::ClipId parent,
   return true;
 }
 
+// The clip's twips go to the bitmap's pixels through the script's matrix; the bitmap is drawn
+// on as a copy, which also lets a clip that shows the bitmap draw it into itself.
+void ScriptHost::DrawClipInto(ClipId clip, const std::shared_ptr<avm1::BitmapPixels>& into,
+                              const avm1::ClipMatrix& matrix, const avm1::ClipColor& color,
+                              int blendMode, const avm1::PixelBox& clipRect, bool smooth) {
+  if (!drawInto_ || !into || into->Disposed() || clipRect.Empty()) {
+    return;
+  }
+  const DisplayObject* object = ObjectOf(clip);
+  const Timeline* list = !object && clip == kRoot ? &root_ : nullptr;
+  if (!object && !list) {
+    return;
+  }
+  for (double v : {matrix.a, matrix.b, matrix.c, matrix.d, matrix.tx, matrix.ty}) {
+    if (!std::isfinite(v)) {
+      return;
+    }
+  }
+  const Matrix m{matrix.a / kTwipsPerPixel,
+                 matrix.b / kTwipsPerPixel,
+                 matrix.c / kTwipsPerPixel,
+                 matrix.d / kTwipsPerPixel,
+                 matrix.tx,
+                 matrix.ty};
+  const ColorTransform cx{color.ra / 100, color.ga / 100, color.ba / 100, color.aa / 100,
+                          color.rb,       color.gb,       color.bb,       color.ab};
+  Bitmap target(into->Width(), into->Height());
+  target.Pixels.assign(into->Raw().begin(), into->Raw().end());
+  const PixelRect box{clipRect.x, clipRect.y, clipRect.x + clipRect.width,
+                      clipRect.y + clipRect.height};
+  drawInto_(object, list, m, cx, BlendModeFromCode(blendMode), box, smooth, target);
+  if (!into->Transparent()) {
+    for (Pixel& p : target.Pixels) {
+      p |= 0xFF000000u;
+    }
+  }
+  std::copy(target.Pixels.begin(), target.Pixels.end(), into->Raw().begin());
+}
+
 int ScriptHost::BlendMode(ClipId clip) {
   const DisplayObject* object = ObjectOf(clip);
   return object ? int(object->Blend) : 1;
@@ -629,6 +670,38 @@ void ScriptHost::SetFilters(ClipId clip, const std::vector<avm1::ClipFilter>& fi
       object->Filters.push_back(to);
     }
   }
+}
+
+// The rectangle is filtered on a transparent layer of the bitmap's size, nothing beyond it
+// read or written, so a bitmap filtered into itself reads its old pixels.
+bool ScriptHost::FilterInto(avm1::BitmapPixels& into, const avm1::BitmapPixels& source,
+                            const avm1::PixelBox& sourceRect, int destX, int destY,
+                            const avm1::ClipFilter& from) {
+  Filter filter;
+  if (!RenderFilter(from, filter) || sourceRect.Empty() || into.Disposed() || source.Disposed()) {
+    return false;
+  }
+  PixelRect rect{destX, destY, destX + sourceRect.width, destY + sourceRect.height};
+  if (rect.Left < 0 || rect.Top < 0 || rect.Right > into.Width() || rect.Bottom > into.Height() ||
+      sourceRect.x < 0 || sourceRect.y < 0 || sourceRect.x + sourceRect.width > source.Width() ||
+      sourceRect.y + sourceRect.height > source.Height()) {
+    return false;
+  }
+  Bitmap layer(into.Width(), into.Height());
+  for (int y = 0; y < sourceRect.height; ++y) {
+    std::copy_n(source.Raw().begin() +
+                    std::ptrdiff_t(std::size_t(sourceRect.y + y) * source.Width() + sourceRect.x),
+                sourceRect.width, layer.Row(destY + y) + destX);
+  }
+  const PixelRect bounds = rect;
+  ApplyFilters(layer, rect, {filter}, FilterScale{1, 1}, bounds);
+  for (int y = bounds.Top; y < bounds.Bottom; ++y) {
+    for (int x = bounds.Left; x < bounds.Right; ++x) {
+      const Pixel p = layer.Row(y)[x];
+      into.SetRawAt(x, y, into.Transparent() ? p : p | 0xFF000000u);
+    }
+  }
+  return true;
 }
 
 int ScriptHost::Depth(ClipId clip) {

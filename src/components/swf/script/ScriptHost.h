@@ -18,6 +18,7 @@
 #include "components/swf/characters/Movie.h"
 #include "components/swf/display/FieldLayout.h"
 #include "components/swf/display/Timeline.h"
+#include "components/swf/render/Raster.h"
 #include "components/swf/text/TextFields.h"
 
 namespace lumavant::swf::core {
@@ -45,6 +46,13 @@ class ScriptHost final : public avm1::DisplayHost, public TimelineListener {
   void SetDeviceFonts(std::shared_ptr<DeviceFonts> fonts) {
     deviceGlyphs_ = std::make_unique<DeviceGlyphCache>(std::move(fonts));
   }
+  // The renderer's way to draw one object (or a display list, object null) into pixels, as
+  // Renderer::DrawInto does; the player that owns the renderer sets it. Without it,
+  // BitmapData.draw leaves clips out.
+  using DrawIntoFunction = std::function<void(
+      const DisplayObject* object, const Timeline* list, const Matrix& m, const ColorTransform& cx,
+      core::BlendMode mode, const PixelRect& clip, bool smooth, Bitmap& target)>;
+  void SetDrawInto(DrawIntoFunction draw) { drawInto_ = std::move(draw); }
   // Forgets what is queued and which sprites were set up (the movie starts again).
   void Reset();
   // The movie's clock in milliseconds (getTimer, intervals).
@@ -132,6 +140,12 @@ class ScriptHost final : public avm1::DisplayHost, public TimelineListener {
   avm1::ClipId CreateEmpty(avm1::ClipId parent, std::string_view name, int depth) override;
   bool AttachBitmap(avm1::ClipId parent, const std::shared_ptr<avm1::BitmapPixels>& bitmap,
                     int depth, bool smooth) override;
+  void DrawClipInto(avm1::ClipId clip, const std::shared_ptr<avm1::BitmapPixels>& into,
+                    const avm1::ClipMatrix& matrix, const avm1::ClipColor& color, int blendMode,
+                    const avm1::PixelBox& clipRect, bool smooth) override;
+  bool FilterInto(avm1::BitmapPixels& into, const avm1::BitmapPixels& source,
+                  const avm1::PixelBox& sourceRect, int destX, int destY,
+                  const avm1::ClipFilter& filter) override;
   int BlendMode(avm1::ClipId clip) override;
   void SetBlendMode(avm1::ClipId clip, int mode) override;
   bool CacheAsBitmap(avm1::ClipId clip) override;
@@ -239,6 +253,7 @@ class ScriptHost final : public avm1::DisplayHost, public TimelineListener {
   Timeline& root_;
   avm1::Machine* machine_ = nullptr;
   avm1::SoundHost* sounds_ = nullptr;
+  DrawIntoFunction drawInto_;
   std::unordered_map<avm1::ClipId, Entry> clips_;
   avm1::ClipId nextId_ = kRoot + 1;
   int unnamed_ = 0;  // objects placed without a name so far

@@ -1,9 +1,14 @@
 // A script's BitmapData shown with attachBitmap, checked on the pictures drawn (and drawn again
-// once the script paints into it), and a clip's filters and blendMode as scripts read them back.
+// once the script paints into it), clips drawn into bitmaps with draw(), and a clip's filters
+// and blendMode as scripts read them back.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "swf/script/SwfScriptSupport.h"
@@ -23,6 +28,37 @@ std::unique_ptr<Player> LoadHolderMovie(const std::vector<Asm>& scripts) {
   Placement holder = Placement::New(1, movie.DefineSprite(empty), Matrix::Translate(400, 600));
   holder.Name = "holder";
   movie.Timeline().Place(holder);
+  for (std::size_t i = 0; i < scripts.size(); ++i) {
+    Asm script = scripts[i];
+    if (i + 1 == scripts.size()) {
+      script.A(Op::Stop);
+    }
+    movie.Timeline().DoAction(Code(script)).ShowFrame();
+  }
+  return LoadBytes(movie.Bytes());
+}
+
+// As LoadHolderMovie, with a sprite "art" at (60, 60) besides: a red square of 10 pixels at
+// its origin and a sprite holding a blue one of 10 pixels to its right.
+std::unique_ptr<Player> LoadArtMovie(const std::vector<Asm>& scripts) {
+  MovieWriter movie(8, 100, 100, 10);
+  TagList empty;
+  empty.ShowFrame();
+  Placement holder = Placement::New(1, movie.DefineSprite(empty), Matrix::Translate(400, 600));
+  holder.Name = "holder";
+  movie.Timeline().Place(holder);
+  ShapeBuilder red, blue;
+  red.Rectangle({0, 200, 0, 200}, red.SolidFill({255, 0, 0}));
+  blue.Rectangle({0, 200, 0, 200}, blue.SolidFill({0, 0, 255}));
+  TagList inner;
+  inner.Place(Placement::New(1, movie.DefineShape(blue))).ShowFrame();
+  TagList art;
+  art.Place(Placement::New(1, movie.DefineShape(red)))
+      .Place(Placement::New(2, movie.DefineSprite(inner), Matrix::Translate(200, 0)))
+      .ShowFrame();
+  Placement placed = Placement::New(2, movie.DefineSprite(art), Matrix::Translate(1200, 1200));
+  placed.Name = "art";
+  movie.Timeline().Place(placed);
   for (std::size_t i = 0; i < scripts.size(); ++i) {
     Asm script = scripts[i];
     if (i + 1 == scripts.size()) {
@@ -84,6 +120,262 @@ TEST(SwfScriptBitmap, AttachedBitmapShowsItsPixelsAsTheyAreWhenDrawn) {
   EXPECT_EQ(frame.At(23, 32), MakePixel(0, 255, 0));
   player->StepFrame();
   EXPECT_EQ(Rendered(*player).At(35, 35), MakePixel(255, 255, 255));
+}
+
+// bmp.draw(args...): each a variable's name, or "" for undefined, or a string in quotes.
+Asm& DrawInto(Asm& a, const std::vector<std::string>& args) {
+  for (auto it = args.rbegin(); it != args.rend(); ++it) {
+    if (it->empty()) {
+      a.Undef();
+    } else if ((*it)[0] == '"') {
+      a.S(it->substr(1, it->size() - 2));
+    } else {
+      a.Get(*it);
+    }
+  }
+  return a.I(std::int32_t(args.size())).Get("bmp").S("draw").A(Op::CallMethod).A(Op::Pop);
+}
+
+// A white bitmap of 30 x 30 shown by holder at (20, 30), art drawn into it as the script says.
+Bitmap DrawnArt(const std::function<void(Asm&)>& draw) {
+  Asm a;
+  a.S("bmp");
+  New(a, "display", "BitmapData", {30, 30, 0, 0xFFFFFFFF}).A(Op::SetVariable);
+  draw(a);
+  a.I(5).Get("bmp").I(2).Get("holder").S("attachBitmap").A(Op::CallMethod).A(Op::Pop);
+  auto player = LoadArtMovie({a});
+  return Rendered(*player);
+}
+
+// The picture's pixel at (x, y) of the bitmap shown by holder.
+Pixel InBitmap(const Bitmap& frame, int x, int y) {
+  return frame.At(20 + x, 30 + y);
+}
+
+TEST(SwfScriptBitmap, DrawPutsAClipsContentAtTheBitmapsOriginNotWhereTheClipStands) {
+  const Bitmap frame = DrawnArt([](Asm& a) { DrawInto(a, {"art"}); });
+  EXPECT_EQ(InBitmap(frame, 5, 5), MakePixel(255, 0, 0));
+  EXPECT_EQ(InBitmap(frame, 15, 5), MakePixel(0, 0, 255));  // the child sprite, moved by its place
+  EXPECT_EQ(InBitmap(frame, 25, 5), MakePixel(255, 255, 255));
+  EXPECT_EQ(InBitmap(frame, 5, 15), MakePixel(255, 255, 255));
+  // The clip itself still stands at (60, 60).
+  EXPECT_EQ(frame.At(65, 65), MakePixel(255, 0, 0));
+}
+
+TEST(SwfScriptBitmap, DrawAppliesMatrixColourTransformBlendModeAndClipRectangle) {
+  struct Case {
+    const char* name;
+    std::function<void(Asm&)> draw;
+    std::vector<std::pair<std::pair<int, int>, Pixel>> expected;
+  };
+  const Pixel white = MakePixel(255, 255, 255), red = MakePixel(255, 0, 0),
+              blue = MakePixel(0, 0, 255);
+  const std::vector<Case> cases = {
+      {"moved and doubled",
+       [](Asm& a) {
+         a.S("m");
+         New(a, "geom", "Matrix", {2, 0, 0, 2, 4, 6}).A(Op::SetVariable);
+         DrawInto(a, {"art", "m"});
+       },
+       {{{3, 8}, white}, {{5, 5}, white}, {{5, 8}, red}, {{22, 24}, red}, {{25, 10}, blue}}},
+      {"colour transformed",
+       [](Asm& a) {
+         a.S("ct");
+         New(a, "geom", "ColorTransform", {0, 1, 1, 1, 0, 128, 0, 0}).A(Op::SetVariable);
+         DrawInto(a, {"art", "", "ct"});
+       },
+       {{{5, 5}, MakePixel(0, 128, 0)}, {{15, 5}, MakePixel(0, 128, 255)}}},
+      {"difference over white",
+       [](Asm& a) {
+         DrawInto(a, {"art", "", "", "\"difference\""});
+       },
+       {{{5, 5}, MakePixel(0, 255, 255)}, {{15, 5}, MakePixel(255, 255, 0)}, {{25, 5}, white}}},
+      {"within a clip rectangle",
+       [](Asm& a) {
+         a.S("r");
+         New(a, "geom", "Rectangle", {3, 2, 10, 4}).A(Op::SetVariable);
+         DrawInto(a, {"art", "", "", "", "r"});
+       },
+       {{{2, 3}, white},
+        {{3, 3}, red},
+        {{12, 3}, blue},
+        {{13, 3}, white},
+        {{5, 1}, white},
+        {{5, 5}, red},
+        {{5, 6}, white}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Bitmap frame = DrawnArt(c.draw);
+    for (const auto& [at, pixel] : c.expected) {
+      EXPECT_EQ(InBitmap(frame, at.first, at.second), pixel) << at.first << "," << at.second;
+    }
+  }
+}
+
+// A screen saver's trails: a clip showing the bitmap is drawn into that same bitmap, moved,
+// frame after frame, so the pixels it held spread.
+TEST(SwfScriptBitmap, ClipShowingTheBitmapDrawsItIntoItselfAsTrails) {
+  Asm a;
+  a.S("bmp");
+  New(a, "display", "BitmapData", {30, 30, 0, 0xFFFFFFFF}).A(Op::SetVariable);
+  Call(a, "bmp", "setPixel", {0, 0, 0xFF0000});
+  a.I(5).Get("bmp").I(2).Get("holder").S("attachBitmap").A(Op::CallMethod).A(Op::Pop);
+  a.S("m");
+  New(a, "geom", "Matrix", {1, 0, 0, 1, 1, 1}).A(Op::SetVariable);
+  Asm step;
+  DrawInto(step, {"holder", "m"});
+  auto player = LoadHolderMovie({a, step, step});
+  EXPECT_EQ(Rendered(*player).At(21, 31), MakePixel(255, 255, 255));
+  player->StepFrame();
+  player->StepFrame();
+  const Bitmap frame = Rendered(*player);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(InBitmap(frame, i, i), MakePixel(255, 0, 0)) << i;
+  }
+  EXPECT_EQ(InBitmap(frame, 3, 3), MakePixel(255, 255, 255));
+  EXPECT_EQ(InBitmap(frame, 1, 0), MakePixel(255, 255, 255));
+}
+
+// Drawn into a transparent bitmap, what the clip leaves uncovered stays transparent and what it
+// covers takes its colour whole; _root draws the stage's display list.
+TEST(SwfScriptBitmap, DrawIntoATransparentBitmapKeepsUncoveredPixelsClear) {
+  Asm a;
+  a.S("bmp");
+  New(a, "display", "BitmapData", {100, 100, 1, 0}).A(Op::SetVariable);
+  DrawInto(a, {"_root"});
+  a.S("onRed").N(65).N(65).I(2).Get("bmp").S("getPixel32").A(Op::CallMethod).A(Op::SetVariable);
+  a.S("onBlue").N(65).N(75).I(2).Get("bmp").S("getPixel32").A(Op::CallMethod).A(Op::SetVariable);
+  a.S("clear").N(5).N(5).I(2).Get("bmp").S("getPixel32").A(Op::CallMethod).A(Op::SetVariable);
+  auto player = LoadArtMovie({a});
+  EXPECT_EQ(player->Variable("onRed"), "-65536");  // 0xFFFF0000 as a signed int
+  EXPECT_EQ(player->Variable("onBlue"), "-16776961");
+  EXPECT_EQ(player->Variable("clear"), "0");
+}
+
+// Frames that change only where the script paints are drawn again in parts, and those parts
+// must hold the bitmap's pixels that changed.
+TEST(SwfScriptBitmap, BitmapPaintedFrameByFrameIsRedrawnWhereItChanged) {
+  Asm a;
+  a.S("bmp");
+  New(a, "display", "BitmapData", {20, 10, 0, 0xFF0000FF}).A(Op::SetVariable);
+  a.I(5).Get("bmp").I(2).Get("holder").S("attachBitmap").A(Op::CallMethod).A(Op::Pop);
+  std::vector<Asm> scripts = {a};
+  for (int x = 2; x <= 14; x += 4) {
+    Asm paint;
+    Call(paint, "bmp", "setPixel", {double(x), 5, 0xFF0000});
+    scripts.push_back(paint);
+  }
+  auto player = LoadHolderMovie(scripts);
+  Bitmap frame(100, 100);
+  player->Render(frame, Quality::Low);
+  long long fewest = 100 * 100;
+  for (int x = 2; x <= 14; x += 4) {
+    SCOPED_TRACE(x);
+    player->StepFrame();
+    player->Render(frame, Quality::Low);
+    fewest = std::min(fewest, player->LastRedrawnPixels());
+    EXPECT_EQ(frame.At(20 + x, 35), MakePixel(255, 0, 0));
+    EXPECT_EQ(frame.At(21 + x, 35), MakePixel(0, 0, 255));
+  }
+  EXPECT_LT(fewest, 100 * 100 / 4);  // the last frames were drawn in parts
+}
+
+// <name> = bmp.getPixel32(x, y)
+Asm& ReadPixel(Asm& a, const std::string& name, int x, int y) {
+  return a.S(name).N(y).N(x).I(2).Get("bmp").S("getPixel32").A(Op::CallMethod).A(Op::SetVariable);
+}
+
+std::uint32_t PixelVariable(Player& player, const std::string& name) {
+  return std::uint32_t(std::int64_t(std::stod(player.Variable(name))));
+}
+
+TEST(SwfScriptBitmap, ApplyFilterWritesTheFilteredSourceRectangleAtTheDestinationPoint) {
+  Asm a;
+  a.S("bmp");
+  New(a, "display", "BitmapData", {20, 10, 0, 0xFFFF0000}).A(Op::SetVariable);
+  // Red and blue swapped.
+  const std::vector<double> swap = {0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0};
+  a.S("swap");
+  for (auto it = swap.rbegin(); it != swap.rend(); ++it) {
+    a.N(*it);
+  }
+  a.I(20).A(Op::InitArray).I(1).Get("flash").Member("filters").S("ColorMatrixFilter");
+  a.A(Op::NewMethod).A(Op::SetVariable);
+  a.S("r");
+  New(a, "geom", "Rectangle", {0, 0, 5, 5}).A(Op::SetVariable);
+  a.S("p");
+  New(a, "geom", "Point", {10, 2}).A(Op::SetVariable);
+  a.S("result").Get("swap").Get("p").Get("r").Get("bmp").I(4).Get("bmp").S("applyFilter");
+  a.A(Op::CallMethod).A(Op::SetVariable);
+  ReadPixel(a, "inside", 10, 2);
+  ReadPixel(a, "corner", 14, 6);
+  ReadPixel(a, "left", 9, 2);
+  ReadPixel(a, "right", 15, 2);
+  ReadPixel(a, "below", 10, 7);
+  ReadPixel(a, "source", 0, 0);
+  auto player = LoadHolderMovie({a});
+  EXPECT_EQ(player->Variable("result"), "0");
+  EXPECT_EQ(PixelVariable(*player, "inside"), 0xFF0000FFu);
+  EXPECT_EQ(PixelVariable(*player, "corner"), 0xFF0000FFu);
+  for (const char* outside : {"left", "right", "below", "source"}) {
+    EXPECT_EQ(PixelVariable(*player, outside), 0xFFFF0000u) << outside;
+  }
+}
+
+// A blur of one white pixel onto itself spreads it within the rectangle and nowhere past it.
+TEST(SwfScriptBitmap, ApplyFilterBlursWithinTheRectangleOnly) {
+  Asm a;
+  a.S("bmp");
+  New(a, "display", "BitmapData", {21, 21, 1, 0}).A(Op::SetVariable);
+  Call(a, "bmp", "setPixel32", {10, 10, 0xFFFFFFFF});
+  a.S("blur");
+  New(a, "filters", "BlurFilter", {4, 4, 1}).A(Op::SetVariable);
+  a.S("r");
+  New(a, "geom", "Rectangle", {0, 0, 21, 11}).A(Op::SetVariable);
+  a.S("p");
+  New(a, "geom", "Point", {0, 0}).A(Op::SetVariable);
+  a.Get("blur").Get("p").Get("r").Get("bmp").I(4).Get("bmp").S("applyFilter");
+  a.A(Op::CallMethod).A(Op::Pop);
+  ReadPixel(a, "centre", 10, 10);
+  ReadPixel(a, "beside", 11, 10);
+  ReadPixel(a, "above", 10, 9);
+  ReadPixel(a, "far", 16, 10);
+  ReadPixel(a, "pastRect", 10, 11);
+  auto player = LoadHolderMovie({a});
+  const auto alpha = [&](const char* name) { return PixelVariable(*player, name) >> 24; };
+  EXPECT_GT(alpha("centre"), 0u);
+  EXPECT_LT(alpha("centre"), 255u);
+  EXPECT_GT(alpha("beside"), 0u);
+  EXPECT_GT(alpha("above"), 0u);
+  EXPECT_EQ(alpha("far"), 0u);
+  EXPECT_EQ(alpha("pastRect"), 0u);
+}
+
+// threshold compares the pixels as kept (premultiplied): a faint pixel's red of 0x34 at alpha
+// 0x12 is kept as 0x03, below 0x33. An operation it does not know compares as "<".
+TEST(SwfScriptBitmap, ThresholdComparesPremultipliedPixels) {
+  Asm a;
+  a.S("bmp");
+  New(a, "display", "BitmapData", {2, 1, 1, 0x12345678}).A(Op::SetVariable);
+  a.S("r");
+  New(a, "geom", "Rectangle", {0, 0, 1, 1}).A(Op::SetVariable);
+  a.S("p");
+  New(a, "geom", "Point", {1, 0}).A(Op::SetVariable);
+  for (const char* op : {"<", ">=", ""}) {
+    a.S(std::string("count") + op).B(false).N(0x00FF0000).N(0xAAAAAAAA).N(0x33333333);
+    if (*op) {
+      a.S(op);
+    } else {
+      a.Null();
+    }
+    a.Get("p").Get("r").Get("bmp").I(8).Get("bmp").S("threshold").A(Op::CallMethod);
+    a.A(Op::SetVariable);
+  }
+  auto player = LoadHolderMovie({a});
+  EXPECT_EQ(player->Variable("count<"), "1");
+  EXPECT_EQ(player->Variable("count>="), "0");
+  EXPECT_EQ(player->Variable("count"), "1");
 }
 
 TEST(SwfScriptBitmap, FiltersAndBlendModeReadBackAsCopies) {

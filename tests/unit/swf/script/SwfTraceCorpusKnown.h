@@ -41,7 +41,6 @@ const std::map<std::string, std::string> kTraceKnownDifferences = {
     {"avm1__attach_movie_export_not_yet_run", "clip target paths"},
     {"avm1__bad_placeobject_clipaction", "differs: line 1: ours '', expected 'Load'"},
     {"avm1__bitmap_data", "uses loadBitmap: loading, the network or storage, never done here"},
-    {"avm1__bitmap_data_hittest", "BitmapData is missing"},
     {"avm1__bitmap_data_pixeldissolve", "BitmapData is missing"},
     {"avm1__bitmap_data_thorough__copyChannel", "BitmapData is missing"},
     {"avm1__bitmap_data_thorough__copyPixels", "BitmapData is missing"},
