@@ -217,6 +217,7 @@ class ScriptHost final : public avm1::DisplayHost, public TimelineListener {
   };
 
   avm1::ClipId IdOf(const Timeline& timeline) const;
+  avm1::ClipId TopmostUnderPointer(const std::function<bool(const DisplayObject&)>& wanted);
   avm1::ClipId ButtonUnderPointer();
   avm1::ClipId FieldUnderPointer();
   bool ActsAsButton(avm1::ClipId clip);

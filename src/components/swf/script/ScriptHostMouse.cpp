@@ -88,8 +88,9 @@ bool ScriptHost::ActsAsButton(ClipId clip) {
   return false;
 }
 
-// The topmost visible button whose hit area holds the pointer.
-ClipId ScriptHost::ButtonUnderPointer() {
+// The topmost visible object on the display list that `wanted` accepts and whose shape holds
+// the pointer; masks are passed over.
+ClipId ScriptHost::TopmostUnderPointer(const std::function<bool(const DisplayObject&)>& wanted) {
   std::function<ClipId(const Timeline&, const Matrix&)> search = [&](const Timeline& timeline,
                                                                      const Matrix& m) -> ClipId {
     const auto& objects = timeline.Objects();
@@ -99,9 +100,7 @@ ClipId ScriptHost::ButtonUnderPointer() {
         continue;
       }
       const Matrix om = m * object.Transform;
-      const bool button = object.Is(CharacterKind::Button) ||
-                          (object.Child && object.Id != 0 && machine_ && ActsAsButton(object.Id));
-      if (button && object.Id != 0 &&
+      if (object.Id != 0 && wanted(object) &&
           ObjectContains(object, movie_.Characters, om, pointerX_, pointerY_)) {
         return object.Id;
       }
@@ -116,30 +115,18 @@ ClipId ScriptHost::ButtonUnderPointer() {
   return search(root_, Matrix{});
 }
 
+// The topmost visible button whose hit area holds the pointer.
+ClipId ScriptHost::ButtonUnderPointer() {
+  return TopmostUnderPointer([this](const DisplayObject& object) {
+    return object.Is(CharacterKind::Button) ||
+           (object.Child && machine_ && ActsAsButton(object.Id));
+  });
+}
+
 // The topmost visible text field whose box holds the pointer.
 ClipId ScriptHost::FieldUnderPointer() {
-  std::function<ClipId(const Timeline&, const Matrix&)> search = [&](const Timeline& timeline,
-                                                                     const Matrix& m) -> ClipId {
-    const auto& objects = timeline.Objects();
-    for (auto it = objects.rbegin(); it != objects.rend(); ++it) {
-      const DisplayObject& object = it->second;
-      if (!object.Definition || !object.Visible || object.ClipDepth > 0) {
-        continue;
-      }
-      const Matrix om = m * object.Transform;
-      if (object.Is(CharacterKind::EditText) && object.Id != 0 &&
-          ObjectContains(object, movie_.Characters, om, pointerX_, pointerY_)) {
-        return object.Id;
-      }
-      if (object.Child) {
-        if (const ClipId found = search(*object.Child, om)) {
-          return found;
-        }
-      }
-    }
-    return 0;
-  };
-  return search(root_, Matrix{});
+  return TopmostUnderPointer(
+      [](const DisplayObject& object) { return object.Is(CharacterKind::EditText); });
 }
 
 void ScriptHost::MouseWheel(int lines) {
