@@ -155,6 +155,20 @@ Surface Renderer::BeginDrawing(Bitmap& target, Quality quality, Matrix& stageToP
   return surface;
 }
 
+std::vector<ShapeEdge> QuadEdges(const double (&corners)[4][2]) {
+  std::vector<ShapeEdge> edges;
+  for (int i = 0; i < 4; ++i) {
+    ShapeEdge e;
+    e.X0 = corners[i][0];
+    e.Y0 = corners[i][1];
+    e.X1 = corners[(i + 1) % 4][0];
+    e.Y1 = corners[(i + 1) % 4][1];
+    e.Fill1 = 1;
+    edges.push_back(e);
+  }
+  return edges;
+}
+
 void Renderer::Draw(const Timeline& root, Color background, Bitmap& target, Quality quality) {
   std::fill(target.Pixels.begin(), target.Pixels.end(),
             MakePixel(background.R, background.G, background.B));
@@ -725,15 +739,7 @@ void Renderer::DrawFieldBox(const TwipRect& bounds, const FieldBoxLook& look, co
     ShapeGroup fill;
     fill.Fills.push_back({});
     fill.Fills.back().Solid = look.BackgroundColor;
-    for (int i = 0; i < 4; ++i) {
-      ShapeEdge e;
-      e.X0 = box[i][0];
-      e.Y0 = box[i][1];
-      e.X1 = box[(i + 1) % 4][0];
-      e.Y1 = box[(i + 1) % 4][1];
-      e.Fill1 = 1;
-      fill.Edges.push_back(e);
-    }
+    fill.Edges = QuadEdges(box);
     DrawGroup(fill, m, cx, surface, false);
   } else if (look.Background) {
     // The background is drawn first, so that the border over it leaves each pixel as the

@@ -26,6 +26,9 @@ namespace lumavant::swf::core {
 // The twips-to-target-pixels matrix that shows the whole stage in a target of the given size.
 Matrix ShowAllMatrix(const TwipRect& stage, int targetWidth, int targetHeight);
 
+// The four edges of a quadrilateral with fill style 1 inside, corners in order round it.
+std::vector<ShapeEdge> QuadEdges(const double (&corners)[4][2]);
+
 class Renderer {
  public:
   static constexpr std::size_t kMaxMasks = SceneRecord::kMaxMasksWithBoxes;

@@ -129,17 +129,9 @@ void Renderer::DrawFocusRectangle(const Matrix& stageToPixels, const Surface& su
                                {x1 - w, y0 + w, x1, y1 - w}};
   std::vector<ShapeEdge> edges;
   for (const auto& r : strips) {
-    const double corners[5][2] = {
-        {r[0], r[1]}, {r[2], r[1]}, {r[2], r[3]}, {r[0], r[3]}, {r[0], r[1]}};
-    for (int i = 0; i < 4; ++i) {
-      ShapeEdge e;
-      e.X0 = corners[i][0];
-      e.Y0 = corners[i][1];
-      e.X1 = corners[i + 1][0];
-      e.Y1 = corners[i + 1][1];
-      e.Fill1 = 1;
-      edges.push_back(e);
-    }
+    const double corners[4][2] = {{r[0], r[1]}, {r[2], r[1]}, {r[2], r[3]}, {r[0], r[3]}};
+    const std::vector<ShapeEdge> strip = QuadEdges(corners);
+    edges.insert(edges.end(), strip.begin(), strip.end());
   }
   FillEdges(edges, {Paint(Color{255, 255, 0, 255}, ColorTransform{})}, stageToPixels, surface,
             false);
@@ -171,16 +163,7 @@ void Renderer::DrawScriptBitmap(const DisplayObject& object, const Matrix& m,
   fill.Repeat = false;
   fill.Smooth = object.SmoothPixels && smoothBitmaps_;
   const double corners[4][2] = {{0, 0}, {w, 0}, {w, h}, {0, h}};
-  std::vector<ShapeEdge> edges;
-  for (int i = 0; i < 4; ++i) {
-    ShapeEdge e;
-    e.X0 = corners[i][0];
-    e.Y0 = corners[i][1];
-    e.X1 = corners[(i + 1) % 4][0];
-    e.Y1 = corners[(i + 1) % 4][1];
-    e.Fill1 = 1;
-    edges.push_back(e);
-  }
+  const std::vector<ShapeEdge> edges = QuadEdges(corners);
   // No paint cache: the picture changes under the same address.
   std::vector<Paint> paints;
   paints.emplace_back(fill, m, cx, &kept.Picture, nullptr);
