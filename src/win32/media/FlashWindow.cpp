@@ -102,7 +102,7 @@ FlashWindow::~FlashWindow() {
   {
     std::lock_guard lock(mutex_);
     quit_ = true;
-    wantedMovie_ = 0;  // a load under way ends at its next picture
+    wantedMovie_ = 0;  // a load under way ends at its next tag
     InterruptMovie();
   }
   wake_.notify_all();
@@ -225,8 +225,8 @@ void FlashWindow::SetMovie(const std::string& path) {
     playing_ = false;
     halt_ = restart_ = false;
     background_ = preview.Background;
-    load_ = LoadRequest{path, ++moviesHandedOver_};
-    wantedMovie_ = moviesHandedOver_;
+    load_ = LoadRequest{path, wantedMovie_ + 1};
+    wantedMovie_ = load_->Number;
     pointer_.clear();
     currentFrame_ = 0;
     framesDrawn_ = 0;
@@ -243,7 +243,7 @@ void FlashWindow::SetMovie(const std::string& path) {
 void FlashWindow::Play() {
   {
     std::lock_guard lock(mutex_);
-    if (!movie_ && !load_ && moviesHandedOver_ == 0)
+    if (wantedMovie_ == 0)  // no movie was ever handed over
       return;
     restart_ = true;
     halt_ = false;
@@ -533,16 +533,11 @@ LRESULT FlashWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_MOVE:
       UpdateView();
       return 0;
-    case kMovieFailed: {
-      bool latest = false;
-      {
-        std::lock_guard lock(mutex_);
-        latest = wParam == WPARAM(moviesHandedOver_);
-      }
-      if (latest && onMovieFailed_)
+    case kMovieFailed:
+      // Only the movie handed over last is the show's to pass over.
+      if (wParam == WPARAM(wantedMovie_.load()) && onMovieFailed_)
         onMovieFailed_();
       return 0;
-    }
     default:
       return Default(message, wParam, lParam);
   }

@@ -116,9 +116,8 @@ class FlashWindow final : public Window, public FlashPanel, public FlashPlayer {
   // calls it, but for Interrupt, which the window thread calls under the lock.
   std::unique_ptr<swf::Player> movie_;
   std::optional<LoadRequest> load_;  // a movie handed over that the worker has not taken up
-  std::uint64_t moviesHandedOver_ = 0;
-  bool halt_ = false;     // stop the movie and its sounds
-  bool restart_ = false;  // play it from its first frame
+  bool halt_ = false;                // stop the movie and its sounds
+  bool restart_ = false;             // play it from its first frame
   bool playing_ = false;
   bool redraw_ = false;  // draw now, even when no frame is due
   bool quit_ = false;
@@ -134,7 +133,8 @@ class FlashWindow final : public Window, public FlashPanel, public FlashPlayer {
   Bitmap back_;                                 // the frame being drawn
   std::unique_ptr<WicPictureLoader> pictures_;  // the movies' pictures, with COM of the worker
 
-  // The movie last handed over: a load of an earlier one ends at its next tag.
+  // The number of the movie last handed over (0 before the first, and once the panel closes),
+  // written by the window thread under the lock: a load of an earlier one ends at its next tag.
   std::atomic<std::uint64_t> wantedMovie_{0};
 
   // The frame on the screen, under frameMutex_: the worker swaps a new one in and blits it, the
