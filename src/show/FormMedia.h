@@ -32,7 +32,7 @@ struct ShowComponents {
   ShowPlatform& Platform;
   RandomSource& Random;
   VideoPlayer& FilterGraph;  // the video graph and its window
-  Timer& TimerVideo;         // hands a video back when its completion never comes
+  Timer& TimerVideo;         // gives up a video whose opening or completion never comes
   MusicPlayer& AudioPlay;
   FlashPanel& Panel1;
   FlashPlayer& Flash;
@@ -54,6 +54,9 @@ inline constexpr std::uint32_t kMusicFirstTickMs = 1000;
 inline constexpr std::uint32_t kSplashPauseMs = 1500;
 // How long past its length a video may run before the show takes it back without a completion.
 inline constexpr std::uint32_t kVideoGraceMs = 5000;
+// How long the show waits for a video to open before it passes the item over. Opening reads the
+// file's headers; a source that takes longer has stuck on a broken file.
+inline constexpr std::uint32_t kVideoOpenLimitMs = 15000;
 // The shortest time a track holds the music timer: a track that reports no length, or fails,
 // lets the list move on after it.
 inline constexpr std::uint32_t kShortestTrackMs = 1000;
@@ -81,7 +84,10 @@ class TFormMedia {
   void Timer_FlashTimer();
   void Timer_MusicTimer();
   void Timer_VideoTimer();
-  // The video graph's completion: every stream has reached its end.
+  // The video player's reports: the file asked for is open, it could not be opened or started,
+  // or every stream has reached its end.
+  void FilterGraphOpened(const VideoPlayer::OpenedFile& file);
+  void FilterGraphFailed();
   void FilterGraphGraphComplete();
   // The music player's report, once the track it was asked to play plays, of its length (0 for
   // a track that could not be played), or that its length is not known.
@@ -119,8 +125,8 @@ class TFormMedia {
   void PlaceCaption(const std::string& text);
   // False when the item cannot be shown (missing, unreadable, undecodable).
   bool PresentPicture(const std::string& file, const std::string& transition);
-  // False when the video cannot be rendered or started; nothing is left playing then.
-  bool PresentVideo(const std::string& file);
+  // Asks the player for the video; the sequencer waits for its report.
+  void PresentVideo(int index, const std::string& file);
   void SizeVideoWindow();
   void ClearVideoGraph();
   // Lets the picture loader begin on the item at CurrentIndex when it is a picture.
@@ -148,14 +154,16 @@ class TFormMedia {
   bool cursorHidden_ = false;
   TColor windowColor_ = kBtnFace;
   FillTiling backgroundTiling_ = FillTiling::Tiled;
-  bool presenting_ = false;           // inside a picture tick: a nested tick must not present
-  std::vector<bool> unshowable_;      // items that failed once are passed over at once
-  Bitmap lastPicture_;                // the picture shown last, after shrinking
-  bool videoPlaying_ = false;         // a video runs and the sequencer waits for it
-  bool awaitingTrackReport_ = false;  // the music timer waits for the player's report
-  bool flashPointerShown_ = false;    // the pointer is up for the movie now playing
-  int restingFrame_ = 0;              // the frame of the last Timer_Flash test
-  int restingTicks_ = 0;              // tests in a row that found the movie on restingFrame_
+  bool presenting_ = false;       // inside a picture tick: a nested tick must not present
+  std::vector<bool> unshowable_;  // items that failed once are passed over at once
+  Bitmap lastPicture_;            // the picture shown last, after shrinking
+  enum class VideoPhase { None, Opening, Playing };
+  VideoPhase videoPhase_ = VideoPhase::None;  // the sequencer waits while not None
+  int videoItem_ = -1;                        // the playlist index of the video asked for
+  bool awaitingTrackReport_ = false;          // the music timer waits for the player's report
+  bool flashPointerShown_ = false;            // the pointer is up for the movie now playing
+  int restingFrame_ = 0;                      // the frame of the last Timer_Flash test
+  int restingTicks_ = 0;  // tests in a row that found the movie on restingFrame_
   struct FlashItem {
     int Index = -1;  // in the playlist
     bool PicShowWasVisible = false, VideoWasVisible = false;

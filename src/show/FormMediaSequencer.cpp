@@ -59,11 +59,7 @@ void TFormMedia::Timer_MediaTimer() {
       }
       break;
     case ItemKind::Video:
-      if (!PresentVideo(file)) {
-        unshowable_[std::size_t(index)] = true;
-        SkipItem();
-        return;
-      }
+      PresentVideo(index, file);
       break;
     case ItemKind::Picture:
       if (!PresentPicture(file, state_.ItemTransitions[std::size_t(index)])) {

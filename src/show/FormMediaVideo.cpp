@@ -1,5 +1,6 @@
-// Video items: the file plays in the show's video window, sized and placed by the video size
-// rule, and the sequencer waits until the graph reports that the file has ended.
+// Video items: the player opens the file on its own thread while what is shown stays up; once
+// it reports the file open, the file plays in the show's video window, sized and placed by the
+// video size rule, and the sequencer waits until the graph reports that the file has ended.
 
 #include <algorithm>
 #include <limits>
@@ -9,46 +10,51 @@
 
 namespace lumavant {
 
-bool TFormMedia::PresentVideo(const std::string& file) {
-  // Rendered before anything is hidden, so that a file that cannot be played leaves the screen
-  // as it was and is skipped like a broken picture.
-  try {
-    if (!c_.FilterGraph.Active())
-      c_.FilterGraph.Activate();
-    c_.FilterGraph.RenderFile(file);
-  } catch (const MediaError&) {
-    ClearVideoGraph();
-    return false;
-  }
+void TFormMedia::PresentVideo(int index, const std::string& file) {
+  // What is shown stays up while the file opens, so that a file that cannot be played leaves
+  // the screen as it was and is skipped like a broken picture.
+  videoPhase_ = VideoPhase::Opening;
+  videoItem_ = index;
+  c_.FilterGraph.Open(file, state_.VideoSoundMuted);
+  c_.TimerMedia.SetEnabled(false);
+  // A source stuck on a broken file would hold the show on this item for good.
+  c_.TimerVideo.SetInterval(kVideoOpenLimitMs);
+  c_.TimerVideo.SetEnabled(true);
+}
+
+void TFormMedia::FilterGraphOpened(const VideoPlayer::OpenedFile& file) {
+  if (videoPhase_ != VideoPhase::Opening)
+    return;  // of a video given up already
   // The video window is not hidden: a video after a video reuses it.
   c_.PicShow.SetVisible(false);
   c_.Window.SetFlashPanelVisible(false);
 
   // A file without a picture stream keeps the size of the video before it.
-  if (const std::optional<Size> size = c_.FilterGraph.VideoSize()) {
-    state_.VideoWidth = size->Width;
-    state_.VideoHeight = size->Height;
+  if (file.VideoSize) {
+    state_.VideoWidth = file.VideoSize->Width;
+    state_.VideoHeight = file.VideoSize->Height;
   }
-  c_.FilterGraph.SetMuted(state_.VideoSoundMuted);
   SizeVideoWindow();
-  try {
-    c_.FilterGraph.Run();
-  } catch (const MediaError&) {
-    ClearVideoGraph();
-    return false;
-  }
+  c_.FilterGraph.Run();
   c_.Window.SetVideoVisible(true);
-  c_.TimerMedia.SetEnabled(false);
-  videoPlaying_ = true;
+  videoPhase_ = VideoPhase::Playing;
 
   // A graph that never reports completion would hold the show on this video for good.
   c_.TimerVideo.SetEnabled(false);
-  if (const std::optional<std::uint32_t> duration = c_.FilterGraph.DurationMs()) {
+  if (file.DurationMs) {
     const std::uint32_t most = std::numeric_limits<std::uint32_t>::max() - kVideoGraceMs;
-    c_.TimerVideo.SetInterval(std::min(*duration, most) + kVideoGraceMs);
+    c_.TimerVideo.SetInterval(std::min(*file.DurationMs, most) + kVideoGraceMs);
     c_.TimerVideo.SetEnabled(true);
   }
-  return true;
+}
+
+void TFormMedia::FilterGraphFailed() {
+  if (videoPhase_ == VideoPhase::None)
+    return;  // of a video handed back already
+  ClearVideoGraph();
+  if (videoItem_ >= 0 && std::size_t(videoItem_) < unshowable_.size())
+    unshowable_[std::size_t(videoItem_)] = true;
+  GoOnAtOnce();
 }
 
 void TFormMedia::SizeVideoWindow() {
@@ -80,7 +86,7 @@ void TFormMedia::FormResize() {
 }
 
 void TFormMedia::FilterGraphGraphComplete() {
-  if (!videoPlaying_)
+  if (videoPhase_ != VideoPhase::Playing)
     return;  // a late report of a video that was handed back already
   ClearVideoGraph();
   // The video window stays up, black, until the next item hides it or the next video uses it.
@@ -88,11 +94,14 @@ void TFormMedia::FilterGraphGraphComplete() {
 }
 
 void TFormMedia::Timer_VideoTimer() {
-  FilterGraphGraphComplete();
+  if (videoPhase_ == VideoPhase::Opening)
+    FilterGraphFailed();
+  else
+    FilterGraphGraphComplete();
 }
 
 void TFormMedia::ClearVideoGraph() {
-  videoPlaying_ = false;
+  videoPhase_ = VideoPhase::None;
   c_.TimerVideo.SetEnabled(false);
   if (!c_.FilterGraph.Active())
     return;

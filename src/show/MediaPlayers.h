@@ -1,7 +1,7 @@
 #pragma once
 // What the show needs of a video player and of a music player. The Win32 layer plays through
-// DirectShow; the tests give the show fakes. Both report their events (a video's completion, a
-// track's length) by calling the show's handlers on the window thread.
+// DirectShow and Media Foundation; the tests give the show fakes. Both report their events (a
+// video opened or ended, a track's length) by calling the show's handlers on the window thread.
 
 #include <cstdint>
 #include <optional>
@@ -18,28 +18,32 @@ class MediaError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// The video graph and the video window it draws into.
+// The video graph and the video window it draws into. Opening and starting a file take their
+// time on the player's own thread, never the show window's: the player reports back to the
+// show's handlers on the window thread, FilterGraphOpened once a file is open,
+// FilterGraphFailed when it cannot be opened or started, and FilterGraphGraphComplete when it
+// has played to its end.
 class VideoPlayer {
  public:
+  // What an opened file holds.
+  struct OpenedFile {
+    std::optional<Size> VideoSize;            // nothing for a file without a picture stream
+    std::optional<std::uint32_t> DurationMs;  // nothing when the file cannot tell its length
+  };
+
   virtual ~VideoPlayer() = default;
 
+  // True from the first file asked for on: the video window is in use.
   virtual bool Active() const = 0;
-  // Creates the graph with the video window's renderer in it.
-  virtual void Activate() = 0;
-  // Builds the filters for every stream of the file, sound included. Throws MediaError when
-  // nothing of the file could be rendered.
-  virtual void RenderFile(const std::string& path) = 0;
-  // The native size of the picture; nothing for a file without a picture stream.
-  virtual std::optional<Size> VideoSize() = 0;
-  // The length of the rendered file; nothing when the graph cannot tell.
-  virtual std::optional<std::uint32_t> DurationMs() = 0;
-  // Silences the file's sound (or gives it back) for what is rendered now.
-  virtual void SetMuted(bool muted) = 0;
-  // Throws MediaError when the graph does not start.
+  // Builds the filters for every stream of the file, sound included (silenced when muted), and
+  // reports what it found, or that nothing of the file could be rendered. A file asked for
+  // replaces any whose report has not come yet: that one reports nothing more.
+  virtual void Open(const std::string& path, bool muted) = 0;
+  // Starts the file opened last; reports a failure when the graph does not start.
   virtual void Run() = 0;
   virtual void Stop() = 0;
   // Stops the graph and removes every filter that rendering added; the renderer stays, and the
-  // video window keeps its place, black.
+  // video window keeps its place, black. The cleared file reports nothing more.
   virtual void ClearGraph() = 0;
 
   // The video window inside the show window.

@@ -218,7 +218,7 @@ class CurrentFormats(MediaCase):
         self.wait_for_trace("video end (event session|overdue)", timeout=20)
         self.assertPixel(self.shot_when("after-media-foundation", W // 2, H // 2, (30, 30, 200)),
                          W // 2, H // 2, (30, 30, 200))
-        self.assertTrue(any("video session closed" in line for line in self.trace_lines()))
+        self.wait_for_trace("video session closed")  # on the player's thread, soon after
         self.assertTrue(show.running())
 
     def test_broken_mp4_is_skipped_after_both_players_refuse_it(self):

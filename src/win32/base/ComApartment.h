@@ -1,23 +1,29 @@
 #pragma once
-// COM for the life of a scope on a thread of the program's own (a worker that decodes pictures
-// with WIC or plays media): the multithreaded apartment, joined first and left last.
+// COM for the life of a scope on a thread of the program's own, joined first and left last: the
+// multithreaded apartment for a worker that only computes (decoding pictures with WIC, loading a
+// movie), a single-threaded one for a thread that owns windows and answers their messages, as
+// the media workers do.
 
 #include <objbase.h>
 
 namespace lumavant {
 
-class MultithreadedApartment {
+template <DWORD Model>
+class ComApartment {
  public:
-  MultithreadedApartment() : joined_(SUCCEEDED(CoInitializeEx(nullptr, COINIT_MULTITHREADED))) {}
-  ~MultithreadedApartment() {
+  ComApartment() : joined_(SUCCEEDED(CoInitializeEx(nullptr, Model))) {}
+  ~ComApartment() {
     if (joined_)
       CoUninitialize();
   }
-  MultithreadedApartment(const MultithreadedApartment&) = delete;
-  MultithreadedApartment& operator=(const MultithreadedApartment&) = delete;
+  ComApartment(const ComApartment&) = delete;
+  ComApartment& operator=(const ComApartment&) = delete;
 
  private:
   bool joined_;
 };
+
+using MultithreadedApartment = ComApartment<COINIT_MULTITHREADED>;
+using SingleThreadedApartment = ComApartment<COINIT_APARTMENTTHREADED>;
 
 }  // namespace lumavant

@@ -1,8 +1,12 @@
 #include "win32/media/DirectShowVideo.h"
 
+#include <dshow.h>
+
 #include <algorithm>
+#include <mutex>
 #include <vector>
 
+#include "win32/base/ComPtr.h"
 #include "win32/media/DirectShowGraph.h"
 #include "win32/media/MediaTrace.h"
 
@@ -10,8 +14,16 @@ namespace lumavant {
 
 namespace {
 
+// The graph's and the session's events, posted to the video window.
+constexpr UINT kGraphEvent = WM_APP + 1;
+constexpr UINT kSessionEvent = WM_APP + 2;
+
 constexpr long kMutedVolume = -10000;  // IBasicAudio's silence, in hundredths of a decibel
 constexpr long kFullVolume = 0;
+
+// How long letting the graph go may hold the window thread: the renderer's window must leave
+// ours before ours is destroyed, but a graph stuck in a codec must not keep the program alive.
+constexpr unsigned long kReleaseWaitMs = 3000;
 
 // The plain windowed video renderer, or the mixing renderer (windowed by default) where the
 // system lacks it. The plain one comes first: Wine's mixing renderer draws nothing into a
@@ -28,24 +40,112 @@ ComPtr<IBaseFilter> CreateRenderer() {
   return renderer;
 }
 
+// The window a Media Foundation session draws into: a child of the video window covering it, made
+// by the worker. The enhanced video renderer works its window from the thread that made the
+// window and from its own threads; on a window of the show's thread, letting the session go
+// waits for that thread for good (seen under Wine). Input on it goes on to the video window,
+// whose queue the show's exit rules watch, as the DirectShow renderer's message drain does.
+class VideoSurface final : public Window {
+ public:
+  explicit VideoSurface(HWND videoWindow) {
+    RECT client{};
+    GetClientRect(videoWindow, &client);
+    Create("TVideoSurface", 0, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, "", 0, 0, client.right,
+           client.bottom, videoWindow, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  }
+
+  void FitTo(HWND videoWindow) {
+    RECT client{};
+    GetClientRect(videoWindow, &client);
+    SetWindowPos(Handle(), nullptr, 0, 0, client.right, client.bottom,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+
+ protected:
+  LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override {
+    const bool input = (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) ||
+                       (message >= WM_KEYFIRST && message <= WM_KEYLAST);
+    if (input) {  // at the video window's corner: the same client coordinates
+      PostMessageA(GetParent(Handle()), message, wParam, lParam);
+      return 0;
+    }
+    return Default(message, wParam, lParam);
+  }
+};
+
+std::string SizeText(const std::optional<Size>& size) {
+  return size ? std::to_string(size->Width) + "x" + std::to_string(size->Height)
+              : std::string("without picture");
+}
+
 }  // namespace
 
-DirectShowVideo::DirectShowVideo(HWND parent, HWND notifyWindow, UINT eventMessage,
-                                 UINT sessionMessage, const MediaFoundationRuntime& mediaFoundation)
-    : parent_(parent),
-      notifyWindow_(notifyWindow),
-      eventMessage_(eventMessage),
-      sessionMessage_(sessionMessage),
-      mediaFoundation_(mediaFoundation) {
-  Create("TVideoWindow", 0, WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, "", 0, 0, 0, 0, parent,
-         static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-}
+// The graph, its renderer and the session of the file now playing. Only the worker touches
+// them; what it finds goes to the show window as reports numbered by the file asked for.
+class DirectShowVideo::Graph {
+ public:
+  Graph(HWND videoWindow, HWND notifyWindow, UINT reportMessage,
+        const MediaFoundationRuntime& mediaFoundation)
+      : videoWindow_(videoWindow),
+        notifyWindow_(notifyWindow),
+        reportMessage_(reportMessage),
+        mediaFoundation_(mediaFoundation) {}
 
-DirectShowVideo::~DirectShowVideo() {
-  Release();
-}
+  void Open(const std::string& path, bool muted, std::uint32_t number);
+  void Run();
+  void Stop();
+  void Clear();
+  void Release();
+  // Reads the graph's waiting events; reports the end when one of them ends the video (all
+  // streams complete, or playback aborted).
+  void TakeGraphEvents();
+  // Reads a session's event; reports the end when it ends the video.
+  void TakeSessionEvent(WPARAM wParam, LPARAM lParam);
+  // Fits the picture to the video window's client area.
+  void Fit();
 
-void DirectShowVideo::Activate() {
+  // What the file numbered so was found to hold, once its report is posted.
+  OpenedFile Opened(std::uint32_t number) const;
+
+ private:
+  void Activate();
+  void Render(const std::string& path);
+  void RenderThroughDirectShow(const std::string& path);
+  void OpenSession(const std::string& path);
+  void CloseSession();
+  bool RendererConnected() const;
+  void AttachRendererWindow();
+  std::optional<Size> VideoSize();
+  std::optional<std::uint32_t> DurationMs();
+  void ApplyMute();
+  void DiscardEvents();
+  void Post(Report::Kind kind) const;
+
+  HWND videoWindow_;
+  HWND notifyWindow_;
+  UINT reportMessage_;
+  const MediaFoundationRuntime& mediaFoundation_;
+  ComPtr<IGraphBuilder> graph_;
+  ComPtr<IBaseFilter> renderer_;
+  ComPtr<IMediaControl> control_;
+  ComPtr<IMediaEventEx> events_;
+  ComPtr<IVideoWindow> rendererWindow_;
+  std::unique_ptr<MediaFoundationSession> session_;  // the file DirectShow could not render
+  std::unique_ptr<VideoSurface> surface_;            // where a session draws
+  LPARAM sessions_ = 0;                              // tells a closed session's late events
+  std::string file_;
+  std::uint32_t number_ = 0;  // of the file rendered now
+  bool muted_ = false;
+  bool playing_ = false;  // an end is reported only once, and only of a file that runs
+
+  mutable std::mutex mutex_;
+  std::uint32_t openedNumber_ = 0;  // guarded: the report the window thread reads
+  OpenedFile opened_;
+};
+
+void DirectShowVideo::Graph::Activate() {
+  if (graph_)
+    return;
   ComPtr<IGraphBuilder> graph = CreateFilterGraph();
   ComPtr<IBaseFilter> renderer = CreateRenderer();
   HRESULT result = graph->AddFilter(renderer.Get(), L"Video Renderer");
@@ -58,7 +158,7 @@ void DirectShowVideo::Activate() {
       FAILED(graph->QueryInterface(IID_IMediaEventEx, events.PutVoid())) ||
       FAILED(graph->QueryInterface(IID_IVideoWindow, window.PutVoid())))
     throw MediaError("The filter graph lacks a control interface.");
-  events->SetNotifyWindow(reinterpret_cast<OAHWND>(notifyWindow_), long(eventMessage_), 0);
+  events->SetNotifyWindow(reinterpret_cast<OAHWND>(videoWindow_), long(kGraphEvent), 0);
   graph_ = std::move(graph);
   renderer_ = std::move(renderer);
   control_ = std::move(control);
@@ -67,7 +167,31 @@ void DirectShowVideo::Activate() {
   MediaTrace("video graph active");
 }
 
-void DirectShowVideo::RenderFile(const std::string& path) {
+void DirectShowVideo::Graph::Open(const std::string& path, bool muted, std::uint32_t number) {
+  number_ = number;
+  muted_ = muted;
+  playing_ = false;
+  OpenedFile found;
+  try {
+    Activate();
+    Render(path);
+    found.VideoSize = VideoSize();
+    found.DurationMs = DurationMs();
+    ApplyMute();
+  } catch (const MediaError&) {
+    Clear();  // what was built of the file before it gave up
+    Post(Report::Kind::Failed);
+    return;
+  }
+  {
+    std::lock_guard lock(mutex_);
+    openedNumber_ = number;
+    opened_ = found;
+  }
+  Post(Report::Kind::Opened);
+}
+
+void DirectShowVideo::Graph::Render(const std::string& path) {
   CloseSession();  // of the file before, which the show normally cleared already
   file_ = path;
   if (mediaFoundation_.First()) {
@@ -79,12 +203,13 @@ void DirectShowVideo::RenderFile(const std::string& path) {
   } catch (const MediaError&) {
     if (!mediaFoundation_.Api())
       throw;
-    ClearGraph();  // what DirectShow built of the file before it gave up
+    Clear();
+    file_ = path;
     OpenSession(path);
   }
 }
 
-void DirectShowVideo::RenderThroughDirectShow(const std::string& path) {
+void DirectShowVideo::Graph::RenderThroughDirectShow(const std::string& path) {
   try {
     RenderFileInto(graph_.Get(), path);
   } catch (const MediaError& error) {
@@ -98,48 +223,38 @@ void DirectShowVideo::RenderThroughDirectShow(const std::string& path) {
   }
   if (RendererConnected())
     AttachRendererWindow();
-  const std::optional<Size> size = VideoSize();
-  MediaTrace("video render " + path + " " +
-             (size ? std::to_string(size->Width) + "x" + std::to_string(size->Height)
-                   : std::string("without picture")) +
-             " through " + FilterNames(graph_.Get()));
+  MediaTrace("video render " + path + " " + SizeText(VideoSize()) + " through " +
+             FilterNames(graph_.Get()));
 }
 
-void DirectShowVideo::OpenSession(const std::string& path) {
+void DirectShowVideo::Graph::OpenSession(const std::string& path) {
   const MediaFoundationApi* api = mediaFoundation_.Api();
   if (!api)
     throw MediaError("Cannot play " + path + ": no Media Foundation.");
   try {
-    session_ = std::make_unique<MediaFoundationSession>(*api, path, Handle(), notifyWindow_,
-                                                        sessionMessage_, ++sessions_);
+    if (!surface_)
+      surface_ = std::make_unique<VideoSurface>(videoWindow_);
+    surface_->FitTo(videoWindow_);
+    ShowWindow(surface_->Handle(), SW_SHOWNA);
+    session_ = std::make_unique<MediaFoundationSession>(*api, path, surface_->Handle(),
+                                                        videoWindow_, kSessionEvent, ++sessions_);
   } catch (const MediaError& error) {
     MediaTrace(std::string("video failed ") + error.what());
     throw;
   }
-  const std::optional<Size> size = session_->VideoSize();
-  MediaTrace("video render " + path + " " +
-             (size ? std::to_string(size->Width) + "x" + std::to_string(size->Height)
-                   : std::string("without picture")) +
+  MediaTrace("video render " + path + " " + SizeText(session_->VideoSize()) +
              " through Media Foundation");
 }
 
-void DirectShowVideo::CloseSession() {
+void DirectShowVideo::Graph::CloseSession() {
   if (!session_)
     return;
   session_.reset();
+  ShowWindow(surface_->Handle(), SW_HIDE);  // a DirectShow renderer's window may come next
   MediaTrace("video session closed " + file_);
 }
 
-bool DirectShowVideo::TakeSessionEnd(WPARAM wParam, LPARAM lParam) {
-  if (!session_)
-    return false;
-  const SessionEvent event = session_->TakeEvent(wParam, lParam);
-  if (event == SessionEvent::Ended)
-    MediaTrace("video end event session " + file_);
-  return event == SessionEvent::Ended;
-}
-
-bool DirectShowVideo::RendererConnected() const {
+bool DirectShowVideo::Graph::RendererConnected() const {
   ComPtr<IEnumPins> pins;
   if (!renderer_ || FAILED(renderer_->EnumPins(pins.Put())))
     return false;
@@ -152,26 +267,30 @@ bool DirectShowVideo::RendererConnected() const {
   return false;
 }
 
-void DirectShowVideo::AttachRendererWindow() {
-  rendererWindow_->put_Owner(reinterpret_cast<OAHWND>(Handle()));
+void DirectShowVideo::Graph::AttachRendererWindow() {
+  rendererWindow_->put_Owner(reinterpret_cast<OAHWND>(videoWindow_));
   rendererWindow_->put_WindowStyle(WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN);
   // Clicks, moves and keys on the picture come to our window through our own queue, where the
   // show's exit rules see them; the renderer's window lies at our corner, so their positions
   // map to the screen through our window.
-  rendererWindow_->put_MessageDrain(reinterpret_cast<OAHWND>(Handle()));
+  rendererWindow_->put_MessageDrain(reinterpret_cast<OAHWND>(videoWindow_));
   rendererWindow_->put_BorderColor(RGB(0, 0, 0));
-  FitRendererWindow();
+  Fit();
 }
 
-void DirectShowVideo::FitRendererWindow() {
+void DirectShowVideo::Graph::Fit() {
+  if (surface_)
+    surface_->FitTo(videoWindow_);
+  if (session_)
+    session_->FitVideo();
   if (!rendererWindow_ || !RendererConnected())
     return;
   RECT client{};
-  GetClientRect(Handle(), &client);
+  GetClientRect(videoWindow_, &client);
   rendererWindow_->SetWindowPosition(0, 0, client.right, client.bottom);
 }
 
-std::optional<Size> DirectShowVideo::VideoSize() {
+std::optional<Size> DirectShowVideo::Graph::VideoSize() {
   if (session_)
     return session_->VideoSize();
   ComPtr<IBasicVideo> basicVideo;
@@ -183,60 +302,66 @@ std::optional<Size> DirectShowVideo::VideoSize() {
   return Size{int(width), int(height)};
 }
 
-std::optional<std::uint32_t> DirectShowVideo::DurationMs() {
+std::optional<std::uint32_t> DirectShowVideo::Graph::DurationMs() {
   const std::optional<std::int64_t> duration =
       session_ ? session_->Duration() : GraphDuration(graph_.Get());
   if (!duration)
     return std::nullopt;
   const std::int64_t ms = *duration / 10000;
-  return std::uint32_t(std::min<std::int64_t>(ms, 0xFFFFFFFF));
+  return std::uint32_t(std::clamp<std::int64_t>(ms, 0, 0xFFFFFFFF));
 }
 
-void DirectShowVideo::SetMuted(bool muted) {
-  if (session_) {
-    muted_ = muted;  // the session leaves the sound out when it starts
-    MediaTrace("video volume " + std::to_string(muted ? kMutedVolume : kFullVolume) + " ok");
+void DirectShowVideo::Graph::ApplyMute() {
+  const long volume = muted_ ? kMutedVolume : kFullVolume;
+  if (session_) {  // the session leaves the sound out when it starts
+    MediaTrace("video volume " + std::to_string(volume) + " ok");
     return;
   }
   ComPtr<IBasicAudio> audio;
   if (FAILED(graph_->QueryInterface(IID_IBasicAudio, audio.PutVoid())))
     return;
   // Fails harmlessly for a file without sound.
-  const long volume = muted ? kMutedVolume : kFullVolume;
   const HRESULT result = audio->put_Volume(volume);
   MediaTrace("video volume " + std::to_string(volume) + " " +
              (SUCCEEDED(result) ? std::string("ok") : HResultText(result)));
 }
 
-void DirectShowVideo::Run() {
+void DirectShowVideo::Graph::Run() {
+  if (file_.empty())
+    return;  // cleared before it could start
   if (session_) {
     try {
       session_->Start(muted_);
     } catch (const MediaError& error) {
       MediaTrace(std::string("video failed to run ") + error.what());
-      throw;
+      Post(Report::Kind::Failed);
+      return;
     }
+    playing_ = true;
     MediaTrace("video run " + file_ + " through " + session_->Describe());
     return;
   }
   const HRESULT result = control_->Run();
   if (FAILED(result)) {
     MediaTrace("video failed to run " + file_ + " (" + HResultText(result) + ")");
-    throw MediaError("Cannot play " + file_ + " (" + HResultText(result) + ").");
+    Post(Report::Kind::Failed);
+    return;
   }
+  playing_ = true;
   if (RendererConnected())
     rendererWindow_->put_Visible(OATRUE);
   MediaTrace("video run " + file_);
 }
 
-void DirectShowVideo::Stop() {
+void DirectShowVideo::Graph::Stop() {
   if (session_)
     session_->Stop();
   if (control_)
     control_->Stop();
 }
 
-void DirectShowVideo::ClearGraph() {
+void DirectShowVideo::Graph::Clear() {
+  playing_ = false;
   CloseSession();
   if (!graph_)
     return;
@@ -263,12 +388,14 @@ void DirectShowVideo::ClearGraph() {
   }
   // An end reported before the clear belongs to the file that is gone.
   DiscardEvents();
-  MediaTrace("video cleared " + file_);
+  if (!file_.empty())
+    MediaTrace("video cleared " + file_);
+  file_.clear();
 }
 
-bool DirectShowVideo::TakeEndEvent() {
+void DirectShowVideo::Graph::TakeGraphEvents() {
   if (!events_)
-    return false;
+    return;
   bool ended = false;
   long code = 0;
   LONG_PTR first = 0, second = 0;
@@ -280,18 +407,34 @@ bool DirectShowVideo::TakeEndEvent() {
       MediaTrace("video end event " + std::to_string(code) + " " + file_);
     }
   }
-  return ended;
+  if (ended && playing_) {
+    playing_ = false;
+    Post(Report::Kind::Ended);
+  }
 }
 
-void DirectShowVideo::DiscardEvents() {
+void DirectShowVideo::Graph::TakeSessionEvent(WPARAM wParam, LPARAM lParam) {
+  if (!session_ || session_->TakeEvent(wParam, lParam) != SessionEvent::Ended)
+    return;
+  MediaTrace("video end event session " + file_);
+  if (playing_) {
+    playing_ = false;
+    Post(Report::Kind::Ended);
+  }
+}
+
+void DirectShowVideo::Graph::DiscardEvents() {
   long code = 0;
   LONG_PTR first = 0, second = 0;
   while (events_->GetEvent(&code, &first, &second, 0) == S_OK)
     events_->FreeEventParams(code, first, second);
 }
 
-void DirectShowVideo::Release() {
+void DirectShowVideo::Graph::Release() {
   CloseSession();
+  surface_.reset();  // on the thread that made it
+  playing_ = false;
+  file_.clear();
   if (!graph_)
     return;
   control_->Stop();
@@ -307,11 +450,69 @@ void DirectShowVideo::Release() {
   MediaTrace("video graph released");
 }
 
+DirectShowVideo::OpenedFile DirectShowVideo::Graph::Opened(std::uint32_t number) const {
+  std::lock_guard lock(mutex_);
+  return number == openedNumber_ ? opened_ : OpenedFile{};
+}
+
+void DirectShowVideo::Graph::Post(Report::Kind kind) const {
+  PostMessageA(notifyWindow_, reportMessage_, WPARAM(kind), LPARAM(number_));
+}
+
+DirectShowVideo::DirectShowVideo(HWND parent, HWND notifyWindow, UINT reportMessage,
+                                 const MediaFoundationRuntime& mediaFoundation)
+    : parent_(parent) {
+  Create("TVideoWindow", 0, WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, "", 0, 0, 0, 0, parent,
+         static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  graph_ = std::make_shared<Graph>(Handle(), notifyWindow, reportMessage, mediaFoundation);
+}
+
+DirectShowVideo::~DirectShowVideo() {
+  Release();
+}
+
+void DirectShowVideo::Open(const std::string& path, bool muted) {
+  active_ = true;
+  worker_.Queue(
+      [graph = graph_, path, muted, number = ++asked_] { graph->Open(path, muted, number); });
+}
+
+void DirectShowVideo::Run() {
+  worker_.Queue([graph = graph_] { graph->Run(); });
+}
+
+void DirectShowVideo::Stop() {
+  worker_.Queue([graph = graph_] { graph->Stop(); });
+}
+
+void DirectShowVideo::ClearGraph() {
+  ++asked_;  // whatever the cleared file reports from now on is stale
+  worker_.Queue([graph = graph_] { graph->Clear(); });
+}
+
+std::optional<DirectShowVideo::Report> DirectShowVideo::TakeReport(WPARAM wParam,
+                                                                   LPARAM lParam) const {
+  if (std::uint32_t(lParam) != asked_)
+    return std::nullopt;
+  Report report{Report::Kind(wParam), {}};
+  if (report.What == Report::Kind::Opened)
+    report.File = graph_->Opened(asked_);
+  return report;
+}
+
+void DirectShowVideo::Release() {
+  if (released_ || !active_)
+    return;
+  released_ = true;
+  if (!worker_.QueueAndWait([graph = graph_] { graph->Release(); }, kReleaseWaitMs))
+    MediaTrace("video graph release overdue");
+}
+
 void DirectShowVideo::SetWindowBounds(const Rect& bounds) {
   bounds_ = bounds;
+  // Our window moves now; the renderer's follows through WM_SIZE, on the worker.
   SetWindowPos(Handle(), nullptr, bounds.Left, bounds.Top, bounds.Width, bounds.Height,
                SWP_NOZORDER | SWP_NOACTIVATE);
-  FitRendererWindow();
 }
 
 void DirectShowVideo::AlignWindowToClient() {
@@ -330,10 +531,19 @@ void DirectShowVideo::SetVisible(bool visible) {
 }
 
 LRESULT DirectShowVideo::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_SIZE) {
-    FitRendererWindow();
-    if (session_)
-      session_->FitVideo();
+  switch (message) {
+    case WM_SIZE:
+      if (active_)
+        worker_.Queue([graph = graph_] { graph->Fit(); });
+      break;
+    case kGraphEvent:
+      worker_.Queue([graph = graph_] { graph->TakeGraphEvents(); });
+      return 0;
+    case kSessionEvent:
+      worker_.Queue([graph = graph_, wParam, lParam] { graph->TakeSessionEvent(wParam, lParam); });
+      return 0;
+    default:
+      break;
   }
   return Default(message, wParam, lParam);
 }

@@ -3,10 +3,13 @@
 #include <mferror.h>
 
 #include <atomic>
+#include <memory>
 #include <mutex>
 
 #include "show/MediaPlayers.h"
+#include "win32/base/MessageWait.h"
 #include "win32/media/DirectShowGraph.h"
+#include "win32/media/MediaTrace.h"
 
 namespace lumavant {
 
@@ -16,7 +19,12 @@ class SessionEvents final : public IMFAsyncCallback {
  public:
   SessionEvents(IMFMediaSession* session, const MediaFoundationApi& api, HWND window, UINT message,
                 LPARAM tag)
-      : session_(session), api_(api), window_(window), message_(message), tag_(tag) {
+      : session_(session),
+        api_(api),
+        window_(window),
+        message_(message),
+        tag_(tag),
+        closed_(CreateEventA(nullptr, TRUE, FALSE, nullptr)) {
     session_->AddRef();
   }
 
@@ -31,6 +39,8 @@ class SessionEvents final : public IMFAsyncCallback {
       std::exchange(session_, nullptr)->Release();
   }
   void MuteWhenReady() { muteWhenReady_ = true; }
+  // Signalled once the session has closed.
+  HANDLE Closed() const { return closed_; }
   // Played to the end: the session's clock stops and reads 0 from then on.
   bool Ended() const { return ended_; }
 
@@ -61,8 +71,10 @@ class SessionEvents final : public IMFAsyncCallback {
     HRESULT status = S_OK;
     event->GetType(&type);
     event->GetStatus(&status);
-    if (type == MESessionClosed)
+    if (type == MESessionClosed) {
+      SetEvent(closed_);
       return S_OK;
+    }
     if (type == MESessionTopologyStatus && SUCCEEDED(status)) {
       UINT32 topologyStatus = 0;
       if (SUCCEEDED(event->GetUINT32(MF_EVENT_TOPOLOGY_STATUS, &topologyStatus)) &&
@@ -82,7 +94,10 @@ class SessionEvents final : public IMFAsyncCallback {
   }
 
  private:
-  ~SessionEvents() { Detach(); }
+  ~SessionEvents() {
+    Detach();
+    CloseHandle(closed_);
+  }
 
   void Post(SessionEvent event) { PostMessageA(window_, message_, WPARAM(event), tag_); }
 
@@ -100,6 +115,7 @@ class SessionEvents final : public IMFAsyncCallback {
   HWND window_;
   UINT message_;
   LPARAM tag_;
+  HANDLE closed_;
   std::atomic<bool> muteWhenReady_{false};
   std::atomic<bool> ended_{false};
 };
@@ -114,6 +130,8 @@ void Check(HRESULT result, const std::string& what) {
 // How long opening a file may take before it counts as unplayable. Wine's source can take
 // seconds over a file that is no movie, or never come back; Windows answers at once.
 constexpr DWORD kOpenTimeoutMs = 10000;
+// How long closing a session may take before it is shut down all the same.
+constexpr DWORD kCloseTimeoutMs = 3000;
 
 // Waits for the source resolver's answer. Reference counted: an answer after the wait gave up
 // still finds it.
@@ -194,6 +212,36 @@ ComPtr<IMFMediaSource> OpenSource(const MediaFoundationApi& api, const std::stri
   return source;
 }
 
+// Shuts the session and the source down on a thread of their own; waits for it a bounded time,
+// answering this thread's windows meanwhile.
+void ShutDownAside(IMFMediaSession* session, IMFMediaSource* source) {
+  struct Work {
+    ComPtr<IMFMediaSession> Session;
+    ComPtr<IMFMediaSource> Source;
+  };
+  session->AddRef();
+  if (source)
+    source->AddRef();
+  auto* work = new Work{ComPtr<IMFMediaSession>(session), ComPtr<IMFMediaSource>(source)};
+  HANDLE thread = CreateThread(
+      nullptr, 0,
+      [](void* parameter) -> DWORD {
+        std::unique_ptr<Work> work(static_cast<Work*>(parameter));
+        work->Session->Shutdown();
+        if (work->Source)
+          work->Source->Shutdown();
+        return 0;
+      },
+      work, 0, nullptr);
+  if (!thread) {
+    delete work;
+    return;
+  }
+  if (!WaitAnswering(thread, kCloseTimeoutMs, Answering::All))
+    MediaTrace("media session shutdown overdue");
+  CloseHandle(thread);
+}
+
 // A source that decodes itself (Wine's, through GStreamer) offers planar pictures, I420 first,
 // for which the topology finds no converter to the video renderer; NV12 the renderer takes as it
 // is. Windows' sources offer the compressed stream only, and the topology adds its decoder.
@@ -232,15 +280,19 @@ MediaFoundationSession::MediaFoundationSession(const MediaFoundationApi& api,
 MediaFoundationSession::~MediaFoundationSession() {
   display_ = {};
   if (session_) {
-    session_->Stop();
-    session_->Shutdown();
+    // Closed first, as the session asks, while this thread answers its windows' messages. A
+    // session whose pipeline has stalled (Wine's, now and then) neither closes nor shuts down:
+    // the shutdown runs on a thread of its own, which is left to it after a while.
+    if (SUCCEEDED(session_->Close()))
+      WaitAnswering(events_->Closed(), kCloseTimeoutMs, Answering::All);
+    ShutDownAside(session_.Get(), source_.Get());
+  } else if (source_) {
+    source_->Shutdown();
   }
   if (events_) {
     events_->Detach();
     events_->Release();
   }
-  if (source_)
-    source_->Shutdown();
 }
 
 void MediaFoundationSession::ReadStreams() {

@@ -20,11 +20,10 @@ namespace {
 
 enum TimerId : UINT_PTR { kTimerMedia = 1, kTimerFlash = 2, kTimerMusic = 3, kTimerVideo = 4 };
 
-// The video graph's events, the music player's length report, and the video's Media
-// Foundation session's events.
-constexpr UINT kVideoGraphEvent = WM_APP + 20;
+// The video player's reports (a file opened, failed or ended) and the music player's length
+// report.
+constexpr UINT kVideoReport = WM_APP + 20;
 constexpr UINT kMusicLengthReport = WM_APP + 21;
-constexpr UINT kVideoSessionEvent = WM_APP + 22;
 
 // The loader of the thread that decodes pictures ahead, with COM of its own for WIC (set up
 // before the loader and let go after it).
@@ -72,8 +71,7 @@ ShowWindow::ShowWindow(Application& app, ShowPaths paths) : app_(app), platform_
   timerMusic_ = std::make_unique<WindowTimer>(Handle(), kTimerMusic);
   timerVideo_ = std::make_unique<WindowTimer>(Handle(), kTimerVideo);
   mediaFoundation_ = std::make_unique<MediaFoundationRuntime>();
-  video_ = std::make_unique<DirectShowVideo>(Handle(), Handle(), kVideoGraphEvent,
-                                             kVideoSessionEvent, *mediaFoundation_);
+  video_ = std::make_unique<DirectShowVideo>(Handle(), Handle(), kVideoReport, *mediaFoundation_);
   music_ = std::make_unique<DirectShowMusic>(Handle(), kMusicLengthReport, *mediaFoundation_);
   ShowComponents components{*this,        *caption_,    *picShow_, *pictures_, *timerMedia_,
                             *timerFlash_, *timerMusic_, platform_, random_,    *video_,
@@ -202,6 +200,25 @@ void ShowWindow::OnTimer(UINT_PTR id) {
   });
 }
 
+void ShowWindow::OnVideoReport(WPARAM wParam, LPARAM lParam) {
+  const std::optional<DirectShowVideo::Report> report = video_->TakeReport(wParam, lParam);
+  if (!report)
+    return;  // of a file given up since
+  app_.Guard([&] {
+    switch (report->What) {
+      case DirectShowVideo::Report::Kind::Opened:
+        form_->FilterGraphOpened(report->File);
+        break;
+      case DirectShowVideo::Report::Kind::Failed:
+        form_->FilterGraphFailed();
+        break;
+      case DirectShowVideo::Report::Kind::Ended:
+        form_->FilterGraphGraphComplete();
+        break;
+    }
+  });
+}
+
 void ShowWindow::OnQueuedMessage(const MSG& message) {
   if (!Handle() || closing_)
     return;
@@ -243,13 +260,8 @@ LRESULT ShowWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CLOSE:
       Close();
       return 0;
-    case kVideoGraphEvent:
-      if (video_->TakeEndEvent())
-        app_.Guard([&] { form_->FilterGraphGraphComplete(); });
-      return 0;
-    case kVideoSessionEvent:
-      if (video_->TakeSessionEnd(wParam, lParam))
-        app_.Guard([&] { form_->FilterGraphGraphComplete(); });
+    case kVideoReport:
+      OnVideoReport(wParam, lParam);
       return 0;
     case kMusicLengthReport:
       if (const auto report = music_->TakeLengthReport(wParam, lParam)) {

@@ -48,6 +48,7 @@ class ShowWindow : public Window, public ShowSurface {
   void PaintBackground(HDC dc);
   void OnTimer(UINT_PTR id);
   void OnQueuedMessage(const MSG& message);
+  void OnVideoReport(WPARAM wParam, LPARAM lParam);
 
   Application& app_;
   Win32ShowPlatform platform_;

@@ -210,33 +210,20 @@ class FakeRandom : public RandomSource {
   int seeded_ = 0;
 };
 
-// The video graph and window: records the calls, renders what the test allows.
+// The video graph and window: records the calls; the test delivers the reports a player makes
+// on its own time (Reported gives the report of the file asked for last).
 class FakeVideo : public VideoPlayer {
  public:
   bool Active() const override { return active_; }
-  void Activate() override {
-    calls_.push_back("activate");
+  void Open(const std::string& path, bool muted) override {
+    calls_.push_back("open " + path);
     active_ = true;
+    opening_ = path;
+    muted_ = muted;
   }
-  void RenderFile(const std::string& path) override {
-    calls_.push_back("render " + path);
-    if (unrenderable_.count(path))
-      throw MediaError("cannot render " + path);
-    rendered_ = path;
-  }
-  std::optional<Size> VideoSize() override {
-    auto found = sizes_.find(rendered_);
-    if (found == sizes_.end())
-      return std::nullopt;
-    return found->second;
-  }
-  std::optional<std::uint32_t> DurationMs() override { return durationMs_; }
-  void SetMuted(bool muted) override { muted_ = muted; }
   void Run() override {
     calls_.push_back("run");
-    if (failRun_)
-      throw MediaError("the graph does not start");
-    running_ = true;
+    running_ = !failRun_;
   }
   void Stop() override {
     calls_.push_back("stop");
@@ -244,7 +231,7 @@ class FakeVideo : public VideoPlayer {
   }
   void ClearGraph() override {
     calls_.push_back("clear");
-    rendered_.clear();
+    opening_.clear();
     running_ = false;
   }
   void SetWindowBounds(const Rect& bounds) override {
@@ -254,13 +241,24 @@ class FakeVideo : public VideoPlayer {
   void AlignWindowToClient() override { aligned_ = true; }
   Rect WindowBounds() const override { return bounds_; }
 
+  // What the player would report of the file it opens: nothing when it cannot be rendered.
+  std::optional<OpenedFile> Reported() const {
+    if (unrenderable_.count(opening_))
+      return std::nullopt;
+    OpenedFile file;
+    if (auto found = sizes_.find(opening_); found != sizes_.end())
+      file.VideoSize = found->second;
+    file.DurationMs = durationMs_;
+    return file;
+  }
+
   bool active_ = false;
   bool running_ = false;
   bool failRun_ = false;
   bool muted_ = false;
   bool aligned_ = false;
   Rect bounds_;
-  std::string rendered_;
+  std::string opening_;
   std::map<std::string, Size> sizes_;
   std::set<std::string> unrenderable_;
   std::optional<std::uint32_t> durationMs_ = 2000;

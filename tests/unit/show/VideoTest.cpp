@@ -1,5 +1,8 @@
-// Video items: the window's size and place, the hand-back at completion or by the watchdog,
-// videos in a row, files that cannot be played, muting, and the close handlers.
+// Video items: the wait for the player's report while the file opens, the window's size and
+// place, the hand-back at completion or by the watchdog, videos in a row, files that cannot be
+// opened or played, muting, and the close handlers.
+
+#include <algorithm>
 
 #include "ShowFakes.h"
 
@@ -17,6 +20,27 @@ class VideoTest : public ShowTest {
   }
   void VideoOf(const std::string& name, Size size) { video_.sizes_[WorkFolder() + name] = size; }
   std::vector<std::string> Calls(std::initializer_list<std::string> calls) { return calls; }
+  // The player's report of the file it was asked for, as the window thread receives it; a
+  // graph that then fails to start reports that too.
+  void Report() {
+    if (const std::optional<VideoPlayer::OpenedFile> file = video_.Reported()) {
+      Form().FilterGraphOpened(*file);
+      if (video_.failRun_)
+        Form().FilterGraphFailed();
+    } else {
+      Form().FilterGraphFailed();
+    }
+  }
+  std::size_t Opens() const {
+    return std::size_t(
+        std::count_if(video_.calls_.begin(), video_.calls_.end(),
+                      [](const std::string& call) { return call.rfind("open ", 0) == 0; }));
+  }
+  // A media tick that asks for a video, and the report of its opening.
+  void TickAndOpen() {
+    Form().Timer_MediaTimer();
+    Report();
+  }
 };
 
 struct PlaceCase {
@@ -39,7 +63,7 @@ TEST_P(VideoPlaceTest, WindowTakesTheRuleSizeAndPlace) {
   ASSERT_EQ(Create(), "");
   random_.values_ = c.Draws;
   random_.asked_.clear();
-  Form().Timer_MediaTimer();
+  TickAndOpen();
   EXPECT_FALSE(video_.aligned_);
   EXPECT_EQ(video_.bounds_, c.Expected);
   EXPECT_EQ(random_.asked_, c.Asked);
@@ -70,7 +94,7 @@ TEST_F(VideoTest, FullScreenSizeAlignsToTheWindowWithoutDrawing) {
   VideoOf("clip.mpg", {320, 240});
   ASSERT_EQ(Create(), "");
   random_.asked_.clear();
-  Form().Timer_MediaTimer();
+  TickAndOpen();
   EXPECT_TRUE(video_.aligned_);
   EXPECT_TRUE(random_.asked_.empty());
 }
@@ -85,7 +109,7 @@ TEST_P(VideoResizeTest, OnlyAFullScreenVideoWindowFollowsTheShowWindowsSize) {
   ASSERT_EQ(Create(), "");
   Form().FormResize();
   EXPECT_FALSE(video_.aligned_) << "no video window before the first video";
-  Form().Timer_MediaTimer();
+  TickAndOpen();
   const Rect placed = video_.bounds_;
   video_.aligned_ = false;
   Form().FormResize();
@@ -99,6 +123,26 @@ TEST_P(VideoResizeTest, OnlyAFullScreenVideoWindowFollowsTheShowWindowsSize) {
 
 INSTANTIATE_TEST_SUITE_P(SizeModes, VideoResizeTest, ::testing::Values(6, 0, 1, 5));
 
+TEST_F(VideoTest, WhileTheFileOpensTheShownPictureStaysAndTheSequencerWaits) {
+  Items({"a.jpg", "clip.avi", "b.jpg"});
+  AddPicture("a.jpg", 100, 100);
+  AddPicture("b.jpg", 200, 100);
+  VideoOf("clip.avi", {320, 240});
+  ASSERT_EQ(Create(), "");
+  Form().Timer_MediaTimer();
+  Form().Timer_MediaTimer();
+
+  EXPECT_EQ(video_.calls_, Calls({"open " + WorkFolder() + "clip.avi"}));
+  EXPECT_TRUE(player_.visible_) << "the picture stays up until the video can play";
+  EXPECT_FALSE(surface_.videoVisible_);
+  EXPECT_FALSE(timerMedia_.Enabled()) << "the sequencer waits for the report";
+  EXPECT_EQ(State().CurrentIndex, 2);
+  EXPECT_TRUE(timerVideo_.Enabled());
+  EXPECT_EQ(timerVideo_.Interval(), kVideoOpenLimitMs);
+  Form().FilterGraphGraphComplete();  // an end before the opening counts for nothing
+  EXPECT_FALSE(timerMedia_.Enabled());
+}
+
 TEST_F(VideoTest, PlayingVideoPausesTheSequencerAndCompletionHandsBack) {
   Items({"a.jpg", "clip.avi", "b.jpg"});
   AddPicture("a.jpg", 100, 100);
@@ -107,10 +151,10 @@ TEST_F(VideoTest, PlayingVideoPausesTheSequencerAndCompletionHandsBack) {
   ASSERT_EQ(Create(), "");
   Form().Timer_MediaTimer();
   surface_.flashVisible_ = true;
-  Form().Timer_MediaTimer();
+  TickAndOpen();
 
   const std::string clip = WorkFolder() + "clip.avi";
-  EXPECT_EQ(video_.calls_, Calls({"activate", "render " + clip, "run"}));
+  EXPECT_EQ(video_.calls_, Calls({"open " + clip, "run"}));
   EXPECT_FALSE(player_.visible_) << "the picture area is hidden";
   EXPECT_FALSE(surface_.flashVisible_);
   EXPECT_TRUE(surface_.videoVisible_);
@@ -120,15 +164,20 @@ TEST_F(VideoTest, PlayingVideoPausesTheSequencerAndCompletionHandsBack) {
   EXPECT_EQ(timerVideo_.Interval(), 2000u + 5000u) << "length plus five seconds";
 
   Form().FilterGraphGraphComplete();
-  EXPECT_EQ(video_.calls_, Calls({"activate", "render " + clip, "run", "clear", "stop"}));
+  EXPECT_EQ(video_.calls_, Calls({"open " + clip, "run", "clear", "stop"}));
   EXPECT_TRUE(surface_.videoVisible_) << "the window stays up, black";
   EXPECT_TRUE(timerMedia_.Enabled());
   EXPECT_EQ(timerMedia_.Interval(), 8000u) << "the next item comes one interval later";
   EXPECT_FALSE(timerVideo_.Enabled());
 
-  Form().FilterGraphGraphComplete();  // a late second report changes nothing
+  // Late reports change nothing: a second end, the watchdog, an opening, a failure.
+  Form().FilterGraphGraphComplete();
   Form().Timer_VideoTimer();
-  EXPECT_EQ(video_.calls_.size(), 5u);
+  Form().FilterGraphOpened({Size{640, 480}, 1000});
+  Form().FilterGraphFailed();
+  EXPECT_EQ(video_.calls_.size(), 4u);
+  EXPECT_EQ(State().VideoWidth, 320);
+  EXPECT_EQ(timerMedia_.Interval(), 8000u);
 
   Form().Timer_MediaTimer();
   EXPECT_EQ(player_.executed_.back().width, 200);
@@ -140,17 +189,17 @@ TEST_F(VideoTest, TwoVideosInARowShareTheGraph) {
   VideoOf("one.mpg", {320, 240});
   VideoOf("two.avi", {160, 120});
   ASSERT_EQ(Create(), "");
-  Form().Timer_MediaTimer();
+  TickAndOpen();
   Form().FilterGraphGraphComplete();
-  Form().Timer_MediaTimer();
-  EXPECT_EQ(video_.calls_, Calls({"activate", "render " + WorkFolder() + "one.mpg", "run", "clear",
-                                  "stop", "render " + WorkFolder() + "two.avi", "run"}));
+  TickAndOpen();
+  EXPECT_EQ(video_.calls_, Calls({"open " + WorkFolder() + "one.mpg", "run", "clear", "stop",
+                                  "open " + WorkFolder() + "two.avi", "run"}));
   EXPECT_EQ(video_.bounds_, (Rect{432, 324, 160, 120}));
   EXPECT_TRUE(surface_.videoVisible_);
   Form().FilterGraphGraphComplete();
 
   // No picture stream: the window keeps the size of the video before it, and its sound plays.
-  Form().Timer_MediaTimer();
+  TickAndOpen();
   EXPECT_TRUE(video_.running_);
   EXPECT_EQ(video_.bounds_, (Rect{432, 324, 160, 120}));
   Form().FilterGraphGraphComplete();
@@ -160,28 +209,29 @@ TEST_F(VideoTest, TwoVideosInARowShareTheGraph) {
 TEST_F(VideoTest, FirstVideoWithoutPictureGetsAnEmptyWindow) {
   Items({"sound.mpg"});
   ASSERT_EQ(Create(), "");
-  Form().Timer_MediaTimer();
+  TickAndOpen();
   EXPECT_EQ(video_.bounds_, (Rect{512, 384, 0, 0}));
   EXPECT_TRUE(video_.running_);
 }
 
-TEST_F(VideoTest, VideoThatCannotBeRenderedOrStartedIsSkippedWithoutAMessage) {
-  for (bool renderFails : {true, false}) {
-    SCOPED_TRACE(renderFails ? "render fails" : "run fails");
+TEST_F(VideoTest, VideoThatCannotBeOpenedOrStartedIsSkippedWithoutAMessage) {
+  for (bool openFails : {true, false}) {
+    SCOPED_TRACE(openFails ? "open fails" : "run fails");
     form_.reset();
     video_ = FakeVideo();
     player_ = FakePlayer();
     Items({"a.jpg", "broken.avi", "b.jpg"});
     AddPicture("a.jpg", 100, 100);
     AddPicture("b.jpg", 200, 100);
-    if (renderFails)
+    if (openFails)
       video_.unrenderable_.insert(WorkFolder() + "broken.avi");
     else
       video_.failRun_ = true;
     ASSERT_EQ(Create(), "");
     Form().Timer_MediaTimer();
-    Form().Timer_MediaTimer();
-    EXPECT_FALSE(surface_.videoVisible_);
+    TickAndOpen();
+    EXPECT_EQ(player_.visible_, openFails) << "a file that does not open leaves the picture up";
+    EXPECT_FALSE(surface_.videoVisible_ && openFails);
     EXPECT_FALSE(video_.running_);
     EXPECT_EQ(video_.calls_.back(), "stop") << "what was rendered is taken down";
     EXPECT_EQ(State().CurrentIndex, 2);
@@ -191,7 +241,38 @@ TEST_F(VideoTest, VideoThatCannotBeRenderedOrStartedIsSkippedWithoutAMessage) {
     Form().Timer_MediaTimer();
     EXPECT_EQ(player_.executed_.back().width, 200);
     EXPECT_TRUE(platform_.information_.empty());
+
+    // The next time round the broken file is passed over without asking the player again.
+    const std::size_t opens = Opens();
+    Form().Timer_MediaTimer();
+    Form().Timer_MediaTimer();
+    EXPECT_EQ(Opens(), opens);
+    EXPECT_EQ(State().CurrentIndex, 2);
   }
+}
+
+TEST_F(VideoTest, AnOpeningThatNeverReportsIsGivenUpAndItsLateReportIgnored) {
+  Items({"a.jpg", "stuck.mkv", "b.jpg"});
+  AddPicture("a.jpg", 100, 100);
+  AddPicture("b.jpg", 200, 100);
+  VideoOf("stuck.mkv", {320, 240});
+  ASSERT_EQ(Create(), "");
+  Form().Timer_MediaTimer();
+  Form().Timer_MediaTimer();
+  ASSERT_EQ(timerVideo_.Interval(), kVideoOpenLimitMs);
+  Form().Timer_VideoTimer();
+  EXPECT_EQ(video_.calls_, Calls({"open " + WorkFolder() + "stuck.mkv", "clear", "stop"}));
+  EXPECT_TRUE(player_.visible_);
+  EXPECT_FALSE(timerVideo_.Enabled());
+  EXPECT_TRUE(timerMedia_.Enabled());
+  EXPECT_EQ(timerMedia_.Interval(), 100u) << "the next item comes at once";
+
+  Form().FilterGraphOpened({Size{320, 240}, 2000});  // the source came back after all
+  EXPECT_EQ(video_.calls_.size(), 3u) << "nothing starts";
+  EXPECT_TRUE(player_.visible_);
+  EXPECT_FALSE(surface_.videoVisible_);
+  Form().Timer_MediaTimer();
+  EXPECT_EQ(player_.executed_.back().width, 200);
 }
 
 TEST_F(VideoTest, WatchdogHandsBackWhenNoCompletionComes) {
@@ -200,7 +281,7 @@ TEST_F(VideoTest, WatchdogHandsBackWhenNoCompletionComes) {
   VideoOf("clip.wmv", {320, 240});
   video_.durationMs_ = 185000;
   ASSERT_EQ(Create(), "");
-  Form().Timer_MediaTimer();
+  TickAndOpen();
   EXPECT_EQ(timerVideo_.Interval(), 190000u);
   ASSERT_TRUE(timerVideo_.Enabled());
   Form().Timer_VideoTimer();
@@ -216,7 +297,7 @@ TEST_F(VideoTest, UnknownLengthArmsNoWatchdog) {
   Items({"clip.qt"});
   video_.durationMs_ = std::nullopt;
   ASSERT_EQ(Create(), "");
-  Form().Timer_MediaTimer();
+  TickAndOpen();
   EXPECT_TRUE(video_.running_);
   EXPECT_FALSE(timerVideo_.Enabled());
 }
@@ -231,7 +312,7 @@ TEST_F(VideoTest, DontPlaySoundMutesTheVideoAndLeavesTheMusic) {
           std::string("[Video]\r\nDontPlaySound=") + value + "\r\n[MusicFile]\r\nsong.mp3=\r\n");
     ASSERT_EQ(Create(), "");
     Form().Timer_MusicTimer();
-    Form().Timer_MediaTimer();
+    TickAndOpen();
     EXPECT_EQ(video_.muted_, value[0] == '1');
     Form().FilterGraphGraphComplete();
     EXPECT_EQ(music_.stops_, 1) << "only the music tick stopped the player";
@@ -239,19 +320,33 @@ TEST_F(VideoTest, DontPlaySoundMutesTheVideoAndLeavesTheMusic) {
 }
 
 TEST_F(VideoTest, CloseHandlersClearAndStopTheGraphButNotTheMusic) {
-  Items({"clip.mov"}, "[MusicFile]\r\nsong.mp3=\r\n");
-  ASSERT_EQ(Create(), "");
-  Form().Timer_MusicTimer();
-  Form().Timer_MediaTimer();
-  ASSERT_TRUE(video_.running_);
-  EXPECT_TRUE(Form().FormCloseQuery());
-  Form().FormClose();
-  EXPECT_EQ(video_.calls_, Calls({"activate", "render " + WorkFolder() + "clip.mov", "run", "clear",
-                                  "stop", "stop"}));
-  EXPECT_FALSE(timerVideo_.Enabled());
-  EXPECT_EQ(music_.stops_, 1);
-  Form().FilterGraphGraphComplete();  // a completion queued before the close
-  EXPECT_FALSE(timerMedia_.Enabled());
+  for (bool opened : {true, false}) {
+    SCOPED_TRACE(opened ? "playing" : "opening");
+    form_.reset();
+    video_ = FakeVideo();
+    music_ = FakeMusic();
+    Items({"clip.mov"}, "[MusicFile]\r\nsong.mp3=\r\n");
+    ASSERT_EQ(Create(), "");
+    Form().Timer_MusicTimer();
+    Form().Timer_MediaTimer();
+    if (opened)
+      Report();
+    EXPECT_TRUE(Form().FormCloseQuery());
+    Form().FormClose();
+    std::vector<std::string> expected{"open " + WorkFolder() + "clip.mov"};
+    if (opened)
+      expected.push_back("run");
+    expected.insert(expected.end(), {"clear", "stop", "stop"});
+    EXPECT_EQ(video_.calls_, expected);
+    EXPECT_FALSE(timerVideo_.Enabled());
+    EXPECT_EQ(music_.stops_, 1);
+    // Reports queued before the close.
+    Form().FilterGraphOpened({Size{320, 240}, 2000});
+    Form().FilterGraphGraphComplete();
+    Form().FilterGraphFailed();
+    EXPECT_EQ(video_.calls_, expected);
+    EXPECT_FALSE(timerMedia_.Enabled());
+  }
 }
 
 TEST_F(VideoTest, CloseWithoutAnyVideoLeavesTheGraphAlone) {
