@@ -84,7 +84,7 @@ std::vector<Value>* Fields(Object* object) {
 
 Value Convert(Machine& machine, Kind kind, const Value& value, const Value& old) {
   if (value.IsNullish())
-    return kind == Kind::Display ? old : Value::Null();
+    return kind == Kind::Display ? Value("block") : Value::Null();
   switch (kind) {
     case Kind::Text:
       return Value(machine.ToString(value));

@@ -183,7 +183,7 @@ bool ScriptHost::GetFieldProperty(ClipId clip, std::string_view name, Value& out
   } else if (name == "autoSize") {
     out = Value(field->AutoSize);
   } else if (name == "textColor") {
-    out = Value(double(field->FormatAt(0).Color));
+    out = Value(double(field->NewFormat.Color));
   } else if (name == "length") {
     out = Value(double(field->Length()));
   } else if (name == "antiAliasType") {
@@ -275,9 +275,9 @@ bool ScriptHost::SetFieldProperty(ClipId clip, std::string_view name, const Valu
       field->GridFitType = type;
     }
   } else if (name == "sharpness") {
-    field->Sharpness = std::clamp(number(), -400.0, 400.0);
+    field->Sharpness = number();
   } else if (name == "thickness") {
-    field->Thickness = std::clamp(number(), -200.0, 200.0);
+    field->Thickness = number();
   } else if (name == "tabIndex") {
     field->TabIndex = value.IsNumber() ? std::optional<double>(number()) : std::nullopt;
   } else {

@@ -431,6 +431,16 @@ FieldState::FieldState(const EditText& definition, const Font* font) : Settings(
   if (!definition.VariableName.empty()) {
     Variable = definition.VariableName;
   }
+  Password = definition.Password;
+  Selectable = !definition.NoSelect;
+  Input = !definition.ReadOnly;
+  if (definition.MaxLength > 0) {
+    MaxChars = definition.MaxLength;
+  }
+  AntiAliasType = definition.AdvancedAntiAlias ? "advanced" : "normal";
+  GridFitType = definition.GridFit == 0 ? "none" : definition.GridFit == 2 ? "subpixel" : "pixel";
+  Sharpness = definition.Sharpness;
+  Thickness = definition.Thickness;
   if (definition.Html) {
     SetHtmlText(definition.InitialText);
   } else {
