@@ -19,7 +19,18 @@ namespace {
 
 // ---- TextFormat ----
 
-enum class Kind : std::uint8_t { Text, Size, Color, Flag, Align, Margin, Spacing, Stops, Display };
+enum class Kind : std::uint8_t {
+  Text,
+  Size,
+  Indent,
+  Color,
+  Flag,
+  Align,
+  Margin,
+  Spacing,
+  Stops,
+  Display
+};
 
 struct FormatMember {
   const char* name;
@@ -31,8 +42,8 @@ constexpr std::array<FormatMember, 19> kMembers = {{
     {"font", Kind::Text},         {"size", Kind::Size},          {"color", Kind::Color},
     {"bold", Kind::Flag},         {"italic", Kind::Flag},        {"underline", Kind::Flag},
     {"url", Kind::Text},          {"target", Kind::Text},        {"align", Kind::Align},
-    {"leftMargin", Kind::Margin}, {"rightMargin", Kind::Margin}, {"indent", Kind::Size},
-    {"leading", Kind::Size},      {"blockIndent", Kind::Size},   {"tabStops", Kind::Stops},
+    {"leftMargin", Kind::Margin}, {"rightMargin", Kind::Margin}, {"indent", Kind::Indent},
+    {"leading", Kind::Indent},    {"blockIndent", Kind::Indent}, {"tabStops", Kind::Stops},
     {"bullet", Kind::Flag},       {"kerning", Kind::Flag},       {"letterSpacing", Kind::Spacing},
     {"display", Kind::Display},
 }};
@@ -59,10 +70,10 @@ enum Member : std::size_t {
   kDisplay
 };
 
-// A number rounded to a whole one half to even, as a 32-bit integer; what does not fit (and
-// NaN) becomes the smallest one.
-double RoundToInt(double value) {
-  const double rounded = std::nearbyint(value);
+// A number made whole, as a 32-bit integer: rounded half to even, or cut toward zero; what
+// does not fit (and NaN) becomes the smallest one.
+double RoundToInt(double value, bool truncate = false) {
+  const double rounded = truncate ? std::trunc(value) : std::nearbyint(value);
   if (!(rounded >= double(INT_MIN) && rounded <= double(INT_MAX)))
     return double(INT_MIN);
   return rounded;
@@ -82,17 +93,25 @@ std::vector<Value>* Fields(Object* object) {
              : nullptr;
 }
 
-Value Convert(Machine& machine, Kind kind, const Value& value, const Value& old) {
+// The constructor cuts numbers toward zero and keeps negative margins; the setters round them
+// half to even from version 8 on (cut before), and keep margins, and before version 8 indents
+// and leading too, at zero or more.
+Value Convert(Machine& machine, Kind kind, const Value& value, const Value& old,
+              bool constructing = false) {
   if (value.IsNullish())
-    return kind == Kind::Display ? Value("block") : Value::Null();
+    return kind == Kind::Display ? Value("block") : kind == Kind::Align ? old : Value::Null();
+  const bool truncate = constructing || machine.Version() < 8;
   switch (kind) {
     case Kind::Text:
       return Value(machine.ToString(value));
     case Kind::Size:
-      return Value(RoundToInt(machine.ToNumber(value)));
+      return Value(RoundToInt(machine.ToNumber(value), truncate));
+    case Kind::Indent:
     case Kind::Margin: {
       const double n = machine.ToNumber(value);
-      return Value(RoundToInt(std::isnan(n) ? 0 : std::max(0.0, n)));
+      if (constructing || (kind == Kind::Indent && machine.Version() >= 8))
+        return Value(RoundToInt(n, truncate));
+      return Value(RoundToInt(std::isnan(n) ? 0 : std::max(0.0, n), truncate));
     }
     case Kind::Color:
       return Value(ToUint32(machine.ToNumber(value)));
@@ -154,7 +173,7 @@ Value ConstructFormat(Machine& machine, Arguments& args) {
     return Value();
   InitFormat(args.self);
   for (std::size_t i = 0; i < kConstructorArguments && i < args.size(); ++i) {
-    Value converted = Convert(machine, kMembers[i].kind, args[i], Value::Null());
+    Value converted = Convert(machine, kMembers[i].kind, args[i], Value::Null(), true);
     if (std::vector<Value>* fields = Fields(args.self))
       (*fields)[i] = std::move(converted);
   }

@@ -18,9 +18,9 @@ namespace {
 using avm1::Op;
 using avm1::test::Asm;
 
-// A version 8 movie of 100 x 100 pixels that runs the script on its first frame.
-std::unique_ptr<Player> LoadScript(const Asm& script) {
-  MovieWriter movie(8, 100, 100, 10);
+// A movie of 100 x 100 pixels (version 8 unless told) that runs the script on its first frame.
+std::unique_ptr<Player> LoadScript(const Asm& script, int version = 8) {
+  MovieWriter movie(version, 100, 100, 10);
   movie.Timeline().DoAction(Code(script)).ShowFrame();
   return LoadBytes(movie.Bytes());
 }
@@ -59,7 +59,12 @@ TEST(SwfScriptText, TextFormatMembersConvertWhatTheyAreGiven) {
       {"size", [](Asm& a) { a.Undef(); }, "null"},
       {"size", [](Asm& a) { a.N(4294967295.0); }, "-2147483648"},
       {"indent", [](Asm& a) { a.N(std::nan("")); }, "-2147483648"},
+      {"indent", [](Asm& a) { a.I(-3); }, "-3"},
       {"leftMargin", [](Asm& a) { a.I(-3); }, "0"},
+      {"leftMargin", [](Asm& a) { a.N(1.5); }, "2"},
+      {"display", [](Asm& a) { a.S("inline"); }, "inline"},
+      {"display", [](Asm& a) { a.S("Inline"); }, "block"},
+      {"display", [](Asm& a) { a.Null(); }, "block"},
       {"leftMargin", [](Asm& a) { a.N(std::nan("")); }, "0"},
       {"color", [](Asm& a) { a.I(-3); }, "4294967293"},
       {"color", [](Asm& a) { a.N(3.5); }, "3"},
@@ -89,6 +94,60 @@ TEST(SwfScriptText, AlignKeepsItsValueWhenGivenNoAlignment) {
   a.Get("fmt").S("align").S("sideways").A(Op::SetMember);
   a.S("result").Get("fmt").Member("align").A(Op::SetVariable);
   EXPECT_EQ(LoadScript(a)->Variable("result"), "right");
+}
+
+TEST(SwfScriptText, BeforeVersion8SettersCutNumbersAndKeepIndentsAtZeroOrMore) {
+  struct Case {
+    const char* member;
+    double value;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"size", 1.9, "1"},       {"size", -10.9, "-10"},   {"indent", -3, "0"},
+      {"leading", 2.9, "2"},    {"blockIndent", -1, "0"}, {"rightMargin", 19.5, "19"},
+      {"leftMargin", -10, "0"},
+  };
+  for (const Case& c : cases) {
+    Asm a;
+    NewFormat(a);
+    a.Get("fmt").S(c.member).N(c.value).A(Op::SetMember);
+    a.S("result").Get("fmt").Member(c.member).A(Op::SetVariable);
+    EXPECT_EQ(LoadScript(a, 7)->Variable("result"), c.expected) << c.member << " " << c.value;
+  }
+}
+
+TEST(SwfScriptText, AlignAndDisplayKeepOrResetWhenGivenNull) {
+  Asm a;
+  NewFormat(a);
+  a.Get("fmt").S("align").S("right").A(Op::SetMember);
+  a.Get("fmt").S("align").Null().A(Op::SetMember);
+  a.Get("fmt").S("display").S("none").A(Op::SetMember);
+  a.Get("fmt").S("display").Undef().A(Op::SetMember);
+  a.S("align").Get("fmt").Member("align").A(Op::SetVariable);
+  a.S("display").Get("fmt").Member("display").A(Op::SetVariable);
+  auto player = LoadScript(a);
+  EXPECT_EQ(player->Variable("align"), "right");
+  EXPECT_EQ(player->Variable("display"), "block");
+}
+
+// The constructor cuts its numbers toward zero and keeps negative margins, whatever the
+// version; the setters of the same format round and clamp.
+TEST(SwfScriptText, TextFormatConstructorCutsNumbersAndKeepsNegativeMargins) {
+  for (int version : {7, 8}) {
+    Asm a;
+    a.N(-10.9).N(-10.9).N(-10.9).N(-10.9).Undef().Undef().Undef().Undef().Undef().Undef();
+    a.N(-10.9).N(1.9).Undef().I(13).S("TextFormat").A(Op::NewObject).Store(1);
+    for (const char* m : {"size", "color", "leftMargin", "rightMargin", "indent", "leading"}) {
+      a.S(m).R(1).Member(m).A(Op::SetVariable);
+    }
+    auto player = LoadScript(a, version);
+    EXPECT_EQ(player->Variable("size"), "1") << version;
+    EXPECT_EQ(player->Variable("color"), "4294967286") << version;
+    EXPECT_EQ(player->Variable("leftMargin"), "-10") << version;
+    EXPECT_EQ(player->Variable("rightMargin"), "-10") << version;
+    EXPECT_EQ(player->Variable("indent"), "-10") << version;
+    EXPECT_EQ(player->Variable("leading"), "-10") << version;
+  }
 }
 
 TEST(SwfScriptText, TextFormatConstructorTakesItsArgumentsInOrder) {
