@@ -390,11 +390,25 @@ Value SetProperty(Machine& machine, Arguments& args) {
   return Value();
 }
 
+// The properties that came with version 8 are plain undefined slots for older movies.
+bool SinceVersion8(std::string_view name) {
+  return name == "filters" || name == "sharpness" || name == "thickness" ||
+         name == "antiAliasType" || name == "gridFitType";
+}
+
+template <std::size_t I>
+void DefineProperty(Machine& machine, Object* proto) {
+  const std::string_view name = kProperties[I].name;
+  if (machine.Version() < 8 && SinceVersion8(name))
+    proto->Set(machine.Key(name), name, Value());
+  else
+    machine.DefineVirtual(proto, name, machine.NewFunction(GetProperty<I>),
+                          machine.NewFunction(SetProperty<I>));
+}
+
 template <std::size_t... I>
 void DefineProperties(Machine& machine, Object* proto, std::index_sequence<I...>) {
-  (machine.DefineVirtual(proto, kProperties[I].name, machine.NewFunction(GetProperty<I>),
-                         machine.NewFunction(SetProperty<I>)),
-   ...);
+  (DefineProperty<I>(machine, proto), ...);
 }
 
 int IndexArg(Machine& machine, const Value& value) {
@@ -697,7 +711,8 @@ void InstallText(Machine& machine) {
       {"removeTextField", RemoveTextField},   {"getDepth", GetDepth},
   };
   for (const auto& [name, native] : methods)
-    machine.DefineMethod(field, name, native);
+    if (machine.Version() >= 7 || std::string_view(name) != "replaceText")
+      machine.DefineMethod(field, name, native);
   Object* snapshot = machine.NewOf(ObjectClass::Plain, machine.Protos().object);
   machine.NewClass("TextSnapshot", ConstructSnapshot, nullptr, snapshot);
   // Enumerable, as the player has them; the newest first.

@@ -150,6 +150,35 @@ TEST(SwfScriptText, TextFormatConstructorCutsNumbersAndKeepsNegativeMargins) {
   }
 }
 
+// Version 6 movies have no replaceText and hold the version 8 properties as plain slots.
+TEST(SwfScriptText, OlderMoviesLackTheNewerMembersOfTextField) {
+  for (int version : {6, 8}) {
+    Asm a;
+    a.S("o").I(0).S("TextField").A(Op::NewObject).A(Op::SetVariable);
+    a.Get("o").S("sharpness").S("kept").A(Op::SetMember);
+    a.S("sharpness").Get("o").Member("sharpness").A(Op::SetVariable);
+    a.S("replaceText").Get("o").Member("replaceText").A(Op::TypeOf).A(Op::SetVariable);
+    auto player = LoadScript(a, version);
+    EXPECT_EQ(player->Variable("sharpness"), version < 8 ? "kept" : "") << version;
+    EXPECT_EQ(player->Variable("replaceText"), version < 7 ? "undefined" : "function") << version;
+  }
+}
+
+TEST(SwfScriptText, CreateTextFieldCutsItsBoxToWholePixels) {
+  Asm a;
+  CallOn(a, "_root", "createTextField", 6,
+         [](Asm& g) { g.N(-2.9).N(3.94).N(3.94).N(2.1).I(1).S("f"); });
+  a.A(Op::Pop);
+  for (const char* p : {"_x", "_y", "_width", "_height"}) {
+    a.S(p + 1).Get("f").Member(p).A(Op::SetVariable);
+  }
+  auto player = LoadScript(a);
+  EXPECT_EQ(player->Variable("x"), "2");
+  EXPECT_EQ(player->Variable("y"), "3");
+  EXPECT_EQ(player->Variable("width"), "3");
+  EXPECT_EQ(player->Variable("height"), "2");
+}
+
 TEST(SwfScriptText, TextFormatConstructorTakesItsArgumentsInOrder) {
   Asm a;
   a.I(4).I(3).I(2).I(1).S("center").S("t").S("u").B(true).B(false).B(true).I(255).I(10);
