@@ -390,7 +390,7 @@ Value SetProperty(Machine& machine, Arguments& args) {
   return Value();
 }
 
-// The properties that came with version 8 are plain undefined slots for older movies.
+// The properties that came with version 8, hidden from older movies.
 bool SinceVersion8(std::string_view name) {
   return name == "filters" || name == "sharpness" || name == "thickness" ||
          name == "antiAliasType" || name == "gridFitType";
@@ -399,11 +399,10 @@ bool SinceVersion8(std::string_view name) {
 template <std::size_t I>
 void DefineProperty(Machine& machine, Object* proto) {
   const std::string_view name = kProperties[I].name;
+  machine.DefineVirtual(proto, name, machine.NewFunction(GetProperty<I>),
+                        machine.NewFunction(SetProperty<I>));
   if (machine.Version() < 8 && SinceVersion8(name))
-    proto->Set(machine.Key(name), name, Value());
-  else
-    machine.DefineVirtual(proto, name, machine.NewFunction(GetProperty<I>),
-                          machine.NewFunction(SetProperty<I>));
+    proto->SetFlags(machine.Key(name), kVersionHidden, 0);
 }
 
 template <std::size_t... I>
@@ -711,8 +710,9 @@ void InstallText(Machine& machine) {
       {"removeTextField", RemoveTextField},   {"getDepth", GetDepth},
   };
   for (const auto& [name, native] : methods)
-    if (machine.Version() >= 7 || std::string_view(name) != "replaceText")
-      machine.DefineMethod(field, name, native);
+    machine.DefineMethod(field, name, native);
+  if (machine.Version() < 7)
+    field->SetFlags(machine.Key("replaceText"), kVersionHidden, 0);
   Object* snapshot = machine.NewOf(ObjectClass::Plain, machine.Protos().object);
   machine.NewClass("TextSnapshot", ConstructSnapshot, nullptr, snapshot);
   // Enumerable, as the player has them; the newest first.
@@ -727,8 +727,10 @@ void InstallText(Machine& machine) {
       {"setSelectColor", SnapshotSelectColor},
       {"getTextRunInfo", SnapshotRunInfo},
   };
+  // Hidden from movies older than the class.
+  const std::uint8_t hidden = machine.Version() < 6 ? kVersionHidden : 0;
   for (const auto& [name, native] : snapshotMethods)
-    snapshot->Set(machine.Key(name), name, Value(machine.NewFunction(native)));
+    snapshot->Set(machine.Key(name), name, Value(machine.NewFunction(native)), hidden);
   machine.DefineMethod(machine.Protos().clip, "getTextSnapshot", GetTextSnapshot);
 }
 

@@ -431,7 +431,6 @@ const std::map<std::string, std::string> kTraceKnownDifferences = {
     {"avm1__text_format_get_text_extent_undefined_width",
      "text fields differ (device text metrics, getTextExtent, scrolling)"},
     {"avm1__textfield_props_swf5", "htmlText differs (empty runs, paragraphs without multiline)"},
-    {"avm1__textsnapshot_props_swf5", "TextSnapshot is missing"},
     {"avm1__transform",
      "flash.geom is missing (Point, Rectangle, Matrix, ColorTransform, Transform)"},
     {"avm1__try_catch_stack", "differs: line 14: ours 'undefined', expected '2'"},
