@@ -257,6 +257,34 @@ TextFormatFields FieldsOf(Machine& machine, Object* object) {
   return f;
 }
 
+// getTextExtent(text, width): what the text measures in this format, as an object without a
+// prototype.
+Value GetTextExtent(Machine& machine, Arguments& args) {
+  if (!Fields(args.self))
+    return Value();
+  const std::string text = machine.ToString(args[0]);
+  std::optional<double> width;
+  if (args.size() >= 2 && !args[1].IsUndefined()) {
+    const double n = machine.ToNumber(args[1]);
+    if (std::isfinite(n))
+      width = n;
+  }
+  if (!Fields(args.self))  // the conversions may have run a script
+    return Value();
+  const TextFormatFields format = FieldsOf(machine, args.self);
+  const DisplayHost::TextExtent extent = machine.Host().MeasureText(format, text, width);
+  Object* out = machine.NewOf(ObjectClass::Plain, nullptr);
+  const std::pair<const char*, double> members[] = {{"ascent", extent.ascent},
+                                                    {"descent", extent.descent},
+                                                    {"width", extent.width},
+                                                    {"height", extent.height},
+                                                    {"textFieldHeight", extent.fieldHeight},
+                                                    {"textFieldWidth", extent.fieldWidth}};
+  for (const auto& [name, value] : members)
+    machine.Put(out, name, Value(value));
+  return Value(out);
+}
+
 template <std::size_t... I>
 void DefineMembers(Machine& machine, Object* proto, std::index_sequence<I...>) {
   (machine.DefineVirtual(proto, kMembers[I].name, machine.NewFunction(GetMember<I>),
@@ -700,6 +728,7 @@ void InstallText(Machine& machine) {
   machine.NewClass("TextFormat", ConstructFormat, nullptr, format);
   DefineMembers(machine, format, std::make_index_sequence<kMembers.size()>());
   format->SetFlags(machine.Key("kerning"), kDontEnum, 0);
+  machine.DefineMethod(format, "getTextExtent", GetTextExtent);
 
   Object* field = machine.Protos().textField;
   DefineProperties(machine, field, std::make_index_sequence<kProperties.size()>());

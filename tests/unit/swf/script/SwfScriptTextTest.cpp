@@ -179,6 +179,39 @@ TEST(SwfScriptText, CreateTextFieldCutsItsBoxToWholePixels) {
   EXPECT_EQ(player->Variable("height"), "2");
 }
 
+// getTextExtent: the field two pixels larger than the text on each side, or as wide as asked
+// with the text wrapped inside it, lines as tall as ascent and descent together.
+TEST(SwfScriptText, GetTextExtentMeasuresTextAndTheFieldAroundIt) {
+  Asm a;
+  NewFormat(a);
+  a.Get("fmt").S("size").I(12).A(Op::SetMember);
+  const auto measure = [&](const char* prefix, bool wrapped) {
+    if (wrapped) {
+      a.I(40);
+    }
+    a.S("aaaa bbbb cccc dddd").I(wrapped ? 2 : 1).Get("fmt").S("getTextExtent");
+    a.A(Op::CallMethod).Store(1).A(Op::Pop);
+    for (const char* m :
+         {"ascent", "descent", "width", "height", "textFieldWidth", "textFieldHeight"}) {
+      a.S(std::string(prefix) + m).R(1).Member(m).A(Op::SetVariable);
+    }
+  };
+  measure("one_", false);
+  measure("wrapped_", true);
+  auto player = LoadScript(a);
+  const auto number = [&](const std::string& name) { return std::stod(player->Variable(name)); };
+  const double line = number("one_ascent") + number("one_descent");
+  EXPECT_GT(number("one_ascent"), 0);
+  EXPECT_EQ(number("one_height"), line);
+  EXPECT_EQ(number("one_textFieldWidth"), number("one_width") + 4);
+  EXPECT_EQ(number("one_textFieldHeight"), line + 4);
+  EXPECT_EQ(number("wrapped_textFieldWidth"), 40);
+  EXPECT_LE(number("wrapped_width"), 36);
+  EXPECT_GT(number("wrapped_height"), line) << "the text wraps onto more lines";
+  EXPECT_EQ(std::fmod(number("wrapped_height"), line), 0);
+  EXPECT_EQ(number("wrapped_textFieldHeight"), number("wrapped_height") + 4);
+}
+
 TEST(SwfScriptText, TextFormatConstructorTakesItsArgumentsInOrder) {
   Asm a;
   a.I(4).I(3).I(2).I(1).S("center").S("t").S("u").B(true).B(false).B(true).I(255).I(10);

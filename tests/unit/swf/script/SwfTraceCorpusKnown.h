@@ -428,8 +428,6 @@ const std::map<std::string, std::string> kTraceKnownDifferences = {
     {"avm1__target_clip_removed", "differs: line 3: ours 'undefined', expected 'foo'"},
     {"avm1__target_paths__swf6", "differs: line 15: ours '  _x:0', expected '  _x:'"},
     {"avm1__text_blocks_clicks", "mouse or key events differ"},
-    {"avm1__text_format_get_text_extent_undefined_width",
-     "text fields differ (device text metrics, getTextExtent, scrolling)"},
     {"avm1__textfield_props_swf5", "htmlText differs (empty runs, paragraphs without multiline)"},
     {"avm1__transform",
      "flash.geom is missing (Point, Rectangle, Matrix, ColorTransform, Transform)"},
