@@ -95,8 +95,6 @@ const std::map<std::string, std::string> kTraceKnownDifferences = {
     {"avm1__edittext_autosize",
      "text fields differ (device text metrics, getTextExtent, scrolling)"},
     {"avm1__edittext_bullet", "text fields differ (device text metrics, getTextExtent, scrolling)"},
-    {"avm1__edittext_default_format",
-     "text fields differ (device text metrics, getTextExtent, scrolling)"},
     {"avm1__edittext_hscroll",
      "text fields differ (device text metrics, getTextExtent, scrolling)"},
     {"avm1__edittext_html_align_swf7",
