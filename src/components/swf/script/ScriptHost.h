@@ -241,6 +241,7 @@ class ScriptHost final : public avm1::DisplayHost, public TimelineListener {
   FieldState* FieldOf(avm1::ClipId clip);
   const Font* FontFor(int id) const;
   void ResolveFont(avm1::ClipId clip);
+  void ResetAlignForNewText(FieldState& field);
   // The movie's font by that name (any case) that suits the style best, glyphs first; 0: none.
   int FontNamed(const std::string& name, bool bold, bool italic, int preferred = 0) const;
   // A text field's laid-out text: its widest line and height in pixels, its lines, and how

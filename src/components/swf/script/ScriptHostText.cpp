@@ -87,6 +87,10 @@ FieldState* ScriptHost::FieldOf(ClipId clip) {
   if (!object->Field) {
     const auto& definition = static_cast<const EditText&>(*object->Definition);
     auto state = std::make_shared<FieldState>(definition, FontFor(definition.FontId));
+    if (definition.Html && machine_ && machine_->Version() < 8) {
+      ResetAlignForNewText(*state);
+      state->SetHtmlText(definition.InitialText);
+    }
     if (object->Text) {
       state->SetHtmlText(*object->Text);
       object->Text.reset();
@@ -99,6 +103,13 @@ FieldState* ScriptHost::FieldOf(ClipId clip) {
 std::string ScriptHost::Text(ClipId textField) {
   FieldState* field = FieldOf(textField);
   return field ? field->Text() : std::string();
+}
+
+// Before version 8, HTML read into a field starts from paragraphs aligned left.
+void ScriptHost::ResetAlignForNewText(FieldState& field) {
+  if (field.Settings.Html && machine_ && machine_->Version() < 8) {
+    field.NewFormat.Align = 0;
+  }
 }
 
 void ScriptHost::SetText(ClipId textField, std::string_view text) {
@@ -226,8 +237,13 @@ bool ScriptHost::SetFieldProperty(ClipId clip, std::string_view name, const Valu
   if (name == "text") {
     field->SetText(text());
   } else if (name == "htmlText") {
+    ResetAlignForNewText(*field);
     field->SetHtmlText(text());
   } else if (name == "html") {
+    // A field that stops being HTML gives up its paragraphs' alignment for new text.
+    if (field->Settings.Html && !flag()) {
+      field->NewFormat.Align = 0;
+    }
     field->Settings.Html = flag();
   } else if (name == "multiline") {
     field->Settings.Multiline = flag();

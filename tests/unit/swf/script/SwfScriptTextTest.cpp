@@ -212,6 +212,33 @@ TEST(SwfScriptText, GetTextExtentMeasuresTextAndTheFieldAroundIt) {
   EXPECT_EQ(number("wrapped_textFieldHeight"), number("wrapped_height") + 4);
 }
 
+// HTML read into a field starts left-aligned before version 8 and keeps the field's alignment
+// after; a field that stops being HTML drops it in every version.
+TEST(SwfScriptText, HtmlTextAndTheHtmlFlagDecideTheAlignmentOfNewText) {
+  for (int version : {7, 8}) {
+    Asm a;
+    MakeField(a);
+    NewFormat(a);
+    a.Get("fmt").S("align").S("center").A(Op::SetMember);
+    a.Get("f").S("html").B(true).A(Op::SetMember);
+    CallOn(a, "f", "setNewTextFormat", 1, [](Asm& g) { g.Get("fmt"); }).A(Op::Pop);
+    a.Get("f").S("text").S("plain").A(Op::SetMember);
+    a.S("afterText");
+    CallOn(a, "f", "getNewTextFormat", 0).Member("align").A(Op::SetVariable);
+    a.Get("f").S("htmlText").S("<b>x</b>").A(Op::SetMember);
+    a.S("afterHtml");
+    CallOn(a, "f", "getNewTextFormat", 0).Member("align").A(Op::SetVariable);
+    CallOn(a, "f", "setNewTextFormat", 1, [](Asm& g) { g.Get("fmt"); }).A(Op::Pop);
+    a.Get("f").S("html").B(false).A(Op::SetMember);
+    a.S("afterFlag");
+    CallOn(a, "f", "getNewTextFormat", 0).Member("align").A(Op::SetVariable);
+    auto player = LoadScript(a, version);
+    EXPECT_EQ(player->Variable("afterText"), "center") << version;
+    EXPECT_EQ(player->Variable("afterHtml"), version < 8 ? "left" : "center") << version;
+    EXPECT_EQ(player->Variable("afterFlag"), "left") << version;
+  }
+}
+
 TEST(SwfScriptText, TextFormatConstructorTakesItsArgumentsInOrder) {
   Asm a;
   a.I(4).I(3).I(2).I(1).S("center").S("t").S("u").B(true).B(false).B(true).I(255).I(10);
