@@ -92,9 +92,11 @@ Value CreateTextField(Machine& machine, Arguments& args) {
   const double depth = NumberArg(machine, args, 1);
   if (!std::isfinite(depth))
     return Value();
-  const ClipRect box{Bounded(NumberArg(machine, args, 2)), Bounded(NumberArg(machine, args, 3)),
-                     Bounded(std::abs(NumberArg(machine, args, 4))),
-                     Bounded(std::abs(NumberArg(machine, args, 5)))};
+  // Whole pixels, cut toward zero; the size without its sign.
+  const auto whole = [&](std::size_t i) {
+    return std::trunc(Bounded(NumberArg(machine, args, i)));
+  };
+  const ClipRect box{whole(2), whole(3), std::abs(whole(4)), std::abs(whole(5))};
   const ClipId field = machine.Host().CreateTextField(parent, machine.ToString(args[0]),
                                                       int(std::clamp(depth, -1e7, 1e7)), box);
   return machine.Version() >= 8 ? machine.ClipValue(field) : Value();

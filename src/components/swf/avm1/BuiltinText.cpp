@@ -19,7 +19,18 @@ namespace {
 
 // ---- TextFormat ----
 
-enum class Kind : std::uint8_t { Text, Size, Color, Flag, Align, Margin, Spacing, Stops, Display };
+enum class Kind : std::uint8_t {
+  Text,
+  Size,
+  Indent,
+  Color,
+  Flag,
+  Align,
+  Margin,
+  Spacing,
+  Stops,
+  Display
+};
 
 struct FormatMember {
   const char* name;
@@ -31,8 +42,8 @@ constexpr std::array<FormatMember, 19> kMembers = {{
     {"font", Kind::Text},         {"size", Kind::Size},          {"color", Kind::Color},
     {"bold", Kind::Flag},         {"italic", Kind::Flag},        {"underline", Kind::Flag},
     {"url", Kind::Text},          {"target", Kind::Text},        {"align", Kind::Align},
-    {"leftMargin", Kind::Margin}, {"rightMargin", Kind::Margin}, {"indent", Kind::Size},
-    {"leading", Kind::Size},      {"blockIndent", Kind::Size},   {"tabStops", Kind::Stops},
+    {"leftMargin", Kind::Margin}, {"rightMargin", Kind::Margin}, {"indent", Kind::Indent},
+    {"leading", Kind::Indent},    {"blockIndent", Kind::Indent}, {"tabStops", Kind::Stops},
     {"bullet", Kind::Flag},       {"kerning", Kind::Flag},       {"letterSpacing", Kind::Spacing},
     {"display", Kind::Display},
 }};
@@ -59,10 +70,10 @@ enum Member : std::size_t {
   kDisplay
 };
 
-// A number rounded to a whole one half to even, as a 32-bit integer; what does not fit (and
-// NaN) becomes the smallest one.
-double RoundToInt(double value) {
-  const double rounded = std::nearbyint(value);
+// A number made whole, as a 32-bit integer: rounded half to even, or cut toward zero; what
+// does not fit (and NaN) becomes the smallest one.
+double RoundToInt(double value, bool truncate = false) {
+  const double rounded = truncate ? std::trunc(value) : std::nearbyint(value);
   if (!(rounded >= double(INT_MIN) && rounded <= double(INT_MAX)))
     return double(INT_MIN);
   return rounded;
@@ -82,17 +93,25 @@ std::vector<Value>* Fields(Object* object) {
              : nullptr;
 }
 
-Value Convert(Machine& machine, Kind kind, const Value& value, const Value& old) {
+// The constructor cuts numbers toward zero and keeps negative margins; the setters round them
+// half to even from version 8 on (cut before), and keep margins, and before version 8 indents
+// and leading too, at zero or more.
+Value Convert(Machine& machine, Kind kind, const Value& value, const Value& old,
+              bool constructing = false) {
   if (value.IsNullish())
-    return kind == Kind::Display ? old : Value::Null();
+    return kind == Kind::Display ? Value("block") : kind == Kind::Align ? old : Value::Null();
+  const bool truncate = constructing || machine.Version() < 8;
   switch (kind) {
     case Kind::Text:
       return Value(machine.ToString(value));
     case Kind::Size:
-      return Value(RoundToInt(machine.ToNumber(value)));
+      return Value(RoundToInt(machine.ToNumber(value), truncate));
+    case Kind::Indent:
     case Kind::Margin: {
       const double n = machine.ToNumber(value);
-      return Value(RoundToInt(std::isnan(n) ? 0 : std::max(0.0, n)));
+      if (constructing || (kind == Kind::Indent && machine.Version() >= 8))
+        return Value(RoundToInt(n, truncate));
+      return Value(RoundToInt(std::isnan(n) ? 0 : std::max(0.0, n), truncate));
     }
     case Kind::Color:
       return Value(ToUint32(machine.ToNumber(value)));
@@ -154,7 +173,7 @@ Value ConstructFormat(Machine& machine, Arguments& args) {
     return Value();
   InitFormat(args.self);
   for (std::size_t i = 0; i < kConstructorArguments && i < args.size(); ++i) {
-    Value converted = Convert(machine, kMembers[i].kind, args[i], Value::Null());
+    Value converted = Convert(machine, kMembers[i].kind, args[i], Value::Null(), true);
     if (std::vector<Value>* fields = Fields(args.self))
       (*fields)[i] = std::move(converted);
   }
@@ -236,6 +255,34 @@ TextFormatFields FieldsOf(Machine& machine, Object* object) {
     f.tabStops = std::move(values);
   }
   return f;
+}
+
+// getTextExtent(text, width): what the text measures in this format, as an object without a
+// prototype.
+Value GetTextExtent(Machine& machine, Arguments& args) {
+  if (!Fields(args.self))
+    return Value();
+  const std::string text = machine.ToString(args[0]);
+  std::optional<double> width;
+  if (args.size() >= 2 && !args[1].IsUndefined()) {
+    const double n = machine.ToNumber(args[1]);
+    if (std::isfinite(n))
+      width = n;
+  }
+  if (!Fields(args.self))  // the conversions may have run a script
+    return Value();
+  const TextFormatFields format = FieldsOf(machine, args.self);
+  const DisplayHost::TextExtent extent = machine.Host().MeasureText(format, text, width);
+  Object* out = machine.NewOf(ObjectClass::Plain, nullptr);
+  const std::pair<const char*, double> members[] = {{"ascent", extent.ascent},
+                                                    {"descent", extent.descent},
+                                                    {"width", extent.width},
+                                                    {"height", extent.height},
+                                                    {"textFieldHeight", extent.fieldHeight},
+                                                    {"textFieldWidth", extent.fieldWidth}};
+  for (const auto& [name, value] : members)
+    machine.Put(out, name, Value(value));
+  return Value(out);
 }
 
 template <std::size_t... I>
@@ -371,11 +418,24 @@ Value SetProperty(Machine& machine, Arguments& args) {
   return Value();
 }
 
+// The properties that came with version 8, hidden from older movies.
+bool SinceVersion8(std::string_view name) {
+  return name == "filters" || name == "sharpness" || name == "thickness" ||
+         name == "antiAliasType" || name == "gridFitType";
+}
+
+template <std::size_t I>
+void DefineProperty(Machine& machine, Object* proto) {
+  const std::string_view name = kProperties[I].name;
+  machine.DefineVirtual(proto, name, machine.NewFunction(GetProperty<I>),
+                        machine.NewFunction(SetProperty<I>));
+  if (machine.Version() < 8 && SinceVersion8(name))
+    proto->SetFlags(machine.Key(name), kVersionHidden, 0);
+}
+
 template <std::size_t... I>
 void DefineProperties(Machine& machine, Object* proto, std::index_sequence<I...>) {
-  (machine.DefineVirtual(proto, kProperties[I].name, machine.NewFunction(GetProperty<I>),
-                         machine.NewFunction(SetProperty<I>)),
-   ...);
+  (DefineProperty<I>(machine, proto), ...);
 }
 
 int IndexArg(Machine& machine, const Value& value) {
@@ -668,6 +728,7 @@ void InstallText(Machine& machine) {
   machine.NewClass("TextFormat", ConstructFormat, nullptr, format);
   DefineMembers(machine, format, std::make_index_sequence<kMembers.size()>());
   format->SetFlags(machine.Key("kerning"), kDontEnum, 0);
+  machine.DefineMethod(format, "getTextExtent", GetTextExtent);
 
   Object* field = machine.Protos().textField;
   DefineProperties(machine, field, std::make_index_sequence<kProperties.size()>());
@@ -679,6 +740,8 @@ void InstallText(Machine& machine) {
   };
   for (const auto& [name, native] : methods)
     machine.DefineMethod(field, name, native);
+  if (machine.Version() < 7)
+    field->SetFlags(machine.Key("replaceText"), kVersionHidden, 0);
   Object* snapshot = machine.NewOf(ObjectClass::Plain, machine.Protos().object);
   machine.NewClass("TextSnapshot", ConstructSnapshot, nullptr, snapshot);
   // Enumerable, as the player has them; the newest first.
@@ -693,8 +756,10 @@ void InstallText(Machine& machine) {
       {"setSelectColor", SnapshotSelectColor},
       {"getTextRunInfo", SnapshotRunInfo},
   };
+  // Hidden from movies older than the class.
+  const std::uint8_t hidden = machine.Version() < 6 ? kVersionHidden : 0;
   for (const auto& [name, native] : snapshotMethods)
-    snapshot->Set(machine.Key(name), name, Value(machine.NewFunction(native)));
+    snapshot->Set(machine.Key(name), name, Value(machine.NewFunction(native)), hidden);
   machine.DefineMethod(machine.Protos().clip, "getTextSnapshot", GetTextSnapshot);
 }
 

@@ -244,6 +244,16 @@ class DisplayHost {
   virtual void SetNewTextFormat(ClipId, const TextFormatFields&) {}
   // Replaces characters [begin, end) with text in the new text format.
   virtual void ReplaceText(ClipId, int /*begin*/, int /*end*/, std::string_view /*text*/) {}
+  // What text in a format measures (TextFormat.getTextExtent), in pixels: laid out on one line
+  // for each paragraph, or wrapped within a box of the given width.
+  struct TextExtent {
+    double ascent = 0, descent = 0, width = 0, height = 0;
+    double fieldWidth = 0, fieldHeight = 0;
+  };
+  virtual TextExtent MeasureText(const TextFormatFields&, std::string_view /*text*/,
+                                 std::optional<double> /*width*/) {
+    return {};
+  }
 
   // The characters of a clip's static texts (DefineText), in depth order, as UTF-8.
   virtual std::string StaticText(ClipId) { return {}; }

@@ -143,6 +143,13 @@ struct EditText : Character {
   bool Multiline = false;
   bool UseOutlines = false;
   bool Html = false;
+  bool ReadOnly = false, Password = false, NoSelect = false, AutoSize = false;
+  int MaxLength = 0;  // 0: no limit
+  // CSMTextSettings: advanced anti-aliasing, the grid fitting (0 none, 1 pixel, 2 subpixel)
+  // and the thickness and sharpness it draws with.
+  bool AdvancedAntiAlias = false;
+  int GridFit = 1;
+  double Thickness = 0, Sharpness = 0;
   std::string InitialText;
   std::string VariableName;  // the script variable whose value the field shows
 };

@@ -172,6 +172,10 @@ Defined ParseEditTextTag(const Tag& tag) {
   text->Border = flags2 & 0x08;
   text->Html = flags2 & 0x02;
   text->UseOutlines = flags2 & 0x01;
+  text->Password = flags & 0x10;
+  text->ReadOnly = flags & 0x08;
+  text->AutoSize = flags2 & 0x40;
+  text->NoSelect = flags2 & 0x10;
   if (flags & 0x01) {
     text->FontId = r.U16();
   }
@@ -186,7 +190,7 @@ Defined ParseEditTextTag(const Tag& tag) {
     text->TextColor = r.Rgba();
   }
   if (flags & 0x02) {
-    r.U16();
+    text->MaxLength = r.U16();
   }
   if (flags2 & 0x20) {
     text->Align = r.U8();

@@ -294,6 +294,22 @@ void ApplyButtonColors(SwfReader& r, Dictionary& characters) {
   found->second = std::move(button);
 }
 
+// CSMTextSettings: how a text field defined before draws its glyphs.
+void ApplyTextSettings(SwfReader& r, Dictionary& characters) {
+  const int id = r.U16();
+  const int bits = r.U8();
+  auto found = characters.find(id);
+  if (found == characters.end() || found->second->Kind != CharacterKind::EditText) {
+    return;
+  }
+  auto text = std::make_shared<EditText>(static_cast<const EditText&>(*found->second));
+  text->AdvancedAntiAlias = (bits >> 6) == 1;
+  text->GridFit = (bits >> 3) & 7;
+  text->Thickness = r.F32();
+  text->Sharpness = r.F32();
+  found->second = std::move(text);
+}
+
 // Tags about the movie as a whole: its exported names, the sounds of its buttons and the kind
 // of scripts it carries.
 bool ReadMovieInfo(const Tag& tag, Movie& movie) {
@@ -320,6 +336,9 @@ bool ReadMovieInfo(const Tag& tag, Movie& movie) {
       return true;
     case tags::DefineButtonCxform:
       ApplyButtonColors(r, movie.Characters);
+      return true;
+    case tags::CsmTextSettings:
+      ApplyTextSettings(r, movie.Characters);
       return true;
     default:
       return false;

@@ -94,6 +94,7 @@ enum : int {
   FileAttributes = 69,
   PlaceObject3 = 70,
   DoAbcDefine = 72,
+  CsmTextSettings = 74,
   DefineFont3 = 75,
   SymbolClass = 76,
   DoAbc = 82,

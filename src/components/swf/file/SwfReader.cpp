@@ -38,6 +38,13 @@ double SwfReader::Fixed8() {
   return std::int16_t(U16()) / 256.0;
 }
 
+double SwfReader::F32() {
+  const std::uint32_t bits = U32();
+  float value;
+  std::memcpy(&value, &bits, sizeof value);
+  return value;
+}
+
 void SwfReader::Skip(std::size_t count) {
   AlignBits();
   Need(count);

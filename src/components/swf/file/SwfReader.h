@@ -26,6 +26,7 @@ class SwfReader {
   std::uint32_t U32();
   std::int16_t S16() { return std::int16_t(U16()); }
   double Fixed8();  // 8.8 signed
+  double F32();     // IEEE single precision
   void Skip(std::size_t count);
   std::string String();  // zero-terminated
 

@@ -54,6 +54,7 @@ bool Addressable(const DisplayObject& object) {
 
 ScriptHost::ScriptHost(const Movie& movie, Timeline& root) : movie_(movie), root_(root) {
   emptySprite_.Timeline.Frames.emplace_back();
+  emptyField_.ReadOnly = true;  // createTextField makes a dynamic field
   for (const auto& [name, id] : movie_.Exports) {
     exported_.insert(id);
   }

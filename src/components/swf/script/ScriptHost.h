@@ -174,6 +174,8 @@ class ScriptHost final : public avm1::DisplayHost, public TimelineListener {
   avm1::TextFormatFields GetNewTextFormat(avm1::ClipId clip) override;
   void SetNewTextFormat(avm1::ClipId clip, const avm1::TextFormatFields& format) override;
   void ReplaceText(avm1::ClipId clip, int begin, int end, std::string_view text) override;
+  TextExtent MeasureText(const avm1::TextFormatFields& format, std::string_view text,
+                         std::optional<double> width) override;
   bool GetMatrix(avm1::ClipId clip, avm1::ClipMatrix& matrix) override;
   void SetMatrix(avm1::ClipId clip, const avm1::ClipMatrix& matrix) override;
   bool GetScrollRect(avm1::ClipId clip, avm1::ClipRect& rect) override;
@@ -239,6 +241,9 @@ class ScriptHost final : public avm1::DisplayHost, public TimelineListener {
   FieldState* FieldOf(avm1::ClipId clip);
   const Font* FontFor(int id) const;
   void ResolveFont(avm1::ClipId clip);
+  void ResetAlignForNewText(FieldState& field);
+  // The movie's font by that name (any case) that suits the style best, glyphs first; 0: none.
+  int FontNamed(const std::string& name, bool bold, bool italic, int preferred = 0) const;
   // A text field's laid-out text: its widest line and height in pixels, its lines, and how
   // many of them the box shows at once.
   struct TextMetrics {

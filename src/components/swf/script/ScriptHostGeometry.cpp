@@ -46,7 +46,8 @@ bool ScriptHost::ResizeField(DisplayObject& object, avm1::ClipProperty property,
   if (pixels < 0 || axisScale <= 0) {
     return true;
   }
-  const std::int32_t size = Twips(pixels / axisScale);
+  const std::int32_t size =
+      std::int32_t(std::clamp(std::trunc(pixels / axisScale * kTwipsPerPixel), -2e9, 2e9));
   if (width) {
     bounds.XMax = std::int32_t(std::clamp(double(bounds.XMin) + size, -2e9, 2e9));
   } else {

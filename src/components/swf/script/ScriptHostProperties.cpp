@@ -128,10 +128,10 @@ void ScriptHost::SetProperty(ClipId clip, ClipProperty property, double value) {
   Matrix& m = object->Transform;
   switch (property) {
     case ClipProperty::X:
-      m.Tx = ClampTwips(value * kTwipsPerPixel);
+      m.Tx = std::trunc(ClampTwips(value * kTwipsPerPixel));
       break;
     case ClipProperty::Y:
-      m.Ty = ClampTwips(value * kTwipsPerPixel);
+      m.Ty = std::trunc(ClampTwips(value * kTwipsPerPixel));
       break;
     case ClipProperty::XScale:
     case ClipProperty::YScale:

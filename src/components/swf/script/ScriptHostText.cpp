@@ -34,6 +34,32 @@ const Font* ScriptHost::FontFor(int id) const {
              : nullptr;
 }
 
+int ScriptHost::FontNamed(const std::string& name, bool bold, bool italic, int preferred) const {
+  const std::string wanted = LowerAscii(name);
+  const Font* preferredFont = FontFor(preferred);
+  int best = 0, bestScore = -1;
+  if (preferredFont && LowerAscii(preferredFont->Name) == wanted) {
+    best = preferred;
+    bestScore = 8;
+  }
+  for (const auto& [id, character] : movie_.Characters) {
+    if (character->Kind != CharacterKind::Font) {
+      continue;
+    }
+    const auto& font = static_cast<const Font&>(*character);
+    if (LowerAscii(font.Name) != wanted) {
+      continue;
+    }
+    const int score = (font.Glyphs.empty() ? 0 : 4) + (font.Bold == bold ? 2 : 0) +
+                      (font.Italic == italic ? 1 : 0);
+    if (score > bestScore) {
+      best = id;
+      bestScore = score;
+    }
+  }
+  return best;
+}
+
 // The font the first character's format names: a font of the movie by that name (one with
 // glyphs and the same style first; the definition's own when it has the name), else the
 // definition's.
@@ -44,30 +70,9 @@ void ScriptHost::ResolveFont(ClipId clip) {
   }
   FieldState& field = *object->Field;
   const CharFormat& format = field.FormatAt(0);
-  const std::string wanted = LowerAscii(format.Font);
   const int own = static_cast<const EditText&>(*object->Definition).FontId;
-  const Font* ownFont = FontFor(own);
-  int best = 0, bestScore = -1;
-  if (ownFont && LowerAscii(ownFont->Name) == wanted) {
-    best = own;
-    bestScore = 8;  // the definition's own font, when it is the one named
-  }
-  for (const auto& [id, character] : movie_.Characters) {
-    if (character->Kind != CharacterKind::Font) {
-      continue;
-    }
-    const auto& font = static_cast<const Font&>(*character);
-    if (LowerAscii(font.Name) != wanted) {
-      continue;
-    }
-    const int score = (font.Glyphs.empty() ? 0 : 4) + (font.Bold == format.Bold ? 2 : 0) +
-                      (font.Italic == format.Italic ? 1 : 0);
-    if (score > bestScore) {
-      best = id;
-      bestScore = score;
-    }
-  }
-  const int fontId = best != 0 ? best : static_cast<const EditText&>(*object->Definition).FontId;
+  const int best = FontNamed(format.Font, format.Bold, format.Italic, own);
+  const int fontId = best != 0 ? best : own;
   if (field.Settings.FontId != fontId) {
     field.Settings.FontId = fontId;
     field.Touch();
@@ -82,6 +87,10 @@ FieldState* ScriptHost::FieldOf(ClipId clip) {
   if (!object->Field) {
     const auto& definition = static_cast<const EditText&>(*object->Definition);
     auto state = std::make_shared<FieldState>(definition, FontFor(definition.FontId));
+    if (definition.Html && machine_ && machine_->Version() < 8) {
+      ResetAlignForNewText(*state);
+      state->SetHtmlText(definition.InitialText);
+    }
     if (object->Text) {
       state->SetHtmlText(*object->Text);
       object->Text.reset();
@@ -94,6 +103,13 @@ FieldState* ScriptHost::FieldOf(ClipId clip) {
 std::string ScriptHost::Text(ClipId textField) {
   FieldState* field = FieldOf(textField);
   return field ? field->Text() : std::string();
+}
+
+// Before version 8, HTML read into a field starts from paragraphs aligned left.
+void ScriptHost::ResetAlignForNewText(FieldState& field) {
+  if (field.Settings.Html && machine_ && machine_->Version() < 8) {
+    field.NewFormat.Align = 0;
+  }
 }
 
 void ScriptHost::SetText(ClipId textField, std::string_view text) {
@@ -183,7 +199,7 @@ bool ScriptHost::GetFieldProperty(ClipId clip, std::string_view name, Value& out
   } else if (name == "autoSize") {
     out = Value(field->AutoSize);
   } else if (name == "textColor") {
-    out = Value(double(field->FormatAt(0).Color));
+    out = Value(double(field->NewFormat.Color));
   } else if (name == "length") {
     out = Value(double(field->Length()));
   } else if (name == "antiAliasType") {
@@ -221,8 +237,13 @@ bool ScriptHost::SetFieldProperty(ClipId clip, std::string_view name, const Valu
   if (name == "text") {
     field->SetText(text());
   } else if (name == "htmlText") {
+    ResetAlignForNewText(*field);
     field->SetHtmlText(text());
   } else if (name == "html") {
+    // A field that stops being HTML gives up its paragraphs' alignment for new text.
+    if (field->Settings.Html && !flag()) {
+      field->NewFormat.Align = 0;
+    }
     field->Settings.Html = flag();
   } else if (name == "multiline") {
     field->Settings.Multiline = flag();
@@ -275,9 +296,9 @@ bool ScriptHost::SetFieldProperty(ClipId clip, std::string_view name, const Valu
       field->GridFitType = type;
     }
   } else if (name == "sharpness") {
-    field->Sharpness = std::clamp(number(), -400.0, 400.0);
+    field->Sharpness = number();
   } else if (name == "thickness") {
-    field->Thickness = std::clamp(number(), -200.0, 200.0);
+    field->Thickness = number();
   } else if (name == "tabIndex") {
     field->TabIndex = value.IsNumber() ? std::optional<double>(number()) : std::nullopt;
   } else {
@@ -425,6 +446,75 @@ void ScriptHost::ReplaceText(ClipId clip, int begin, int end, std::string_view t
     field->Replace(std::size_t(std::max(0, begin)), std::size_t(std::max(0, end)), DecodeUtf8(text),
                    field->NewFormat);
   }
+}
+
+namespace {
+
+// Device text as the player measures it: each advance whole pixels. The movie's font by the
+// name, when it embeds one, stands for the device's outlines of it; characters it lacks come
+// from the device.
+class PixelFont : public FieldFont {
+ public:
+  PixelFont(std::unique_ptr<FieldFont> named, std::unique_ptr<FieldFont> device)
+      : named_(std::move(named)), device_(std::move(device)) {}
+  double Ascent() const override { return Main().Ascent(); }
+  double Descent() const override { return Main().Descent(); }
+  double Advance(char32_t code) override {
+    FieldFont& font = named_ && named_->Outline(code) ? *named_ : *device_;
+    return std::round(font.Advance(code) / kTwips) * kTwips;
+  }
+  const std::vector<ShapeEdge>* Outline(char32_t) override { return nullptr; }
+  double OutlineScale() const override { return 1; }
+  bool NonZero() const override { return true; }
+
+ private:
+  const FieldFont& Main() const { return named_ ? *named_ : *device_; }
+  std::unique_ptr<FieldFont> named_, device_;
+};
+
+}  // namespace
+
+// The format's device font at its size; ascent and descent in whole pixels, lines as tall as
+// both together, and the field that holds the text two pixels larger on each side (or as wide
+// as asked).
+ScriptHost::TextExtent ScriptHost::MeasureText(const avm1::TextFormatFields& fields,
+                                               std::string_view text, std::optional<double> width) {
+  CharFormat format;
+  format.Apply(fields);
+  const double height = std::clamp(format.Size, 0.0, 10000.0) * kTwips;
+  const Font* font = FontFor(FontNamed(format.Font, format.Bold, format.Italic));
+  std::unique_ptr<FieldFont> named;
+  if (font && !font->Glyphs.empty()) {
+    named = std::make_unique<EmbeddedFieldFont>(*font, height);
+  }
+  auto face = std::make_unique<PixelFont>(
+      std::move(named),
+      std::make_unique<DeviceFieldFont>(
+          glyphs_, DeviceFontFace{SystemFaceName(format.Font), format.Bold, format.Italic},
+          height));
+  EditText settings;
+  settings.Height = height;
+  settings.Multiline = true;
+  settings.WordWrap = width.has_value();
+  const double fieldWidth = width ? std::clamp(*width, 0.0, 1e6) : 1e6;
+  settings.Bounds = TwipRect{0, std::int32_t(fieldWidth * kTwips), 0,
+                             std::numeric_limits<std::int32_t>::max() / 2};
+  FieldText shown;
+  shown.Chars = DecodeUtf8(text).substr(0, FieldState::kMaxCharacters);
+  std::vector<LaidLine> lines;
+  LayOutField(settings, shown, *face, true, &lines);
+  TextExtent extent;
+  extent.ascent = std::round(face->Ascent() / kTwips);
+  extent.descent = std::round(face->Descent() / kTwips);
+  double widest = 0;
+  for (const LaidLine& line : lines) {
+    widest = std::max(widest, line.Width);
+  }
+  extent.width = std::round(widest / kTwips);
+  extent.height = double(std::max<std::size_t>(1, lines.size())) * (extent.ascent + extent.descent);
+  extent.fieldWidth = width ? fieldWidth : extent.width + 2 * kGutter;
+  extent.fieldHeight = extent.height + 2 * kGutter;
+  return extent;
 }
 
 }  // namespace lumavant::swf::core

@@ -199,15 +199,21 @@ class HtmlReader {
     CharFormat Format;
   };
 
-  void Add(char32_t c) {
-    if (!shared_ || *shared_ != stack_.back().Format) {
-      shared_ = std::make_shared<const CharFormat>(stack_.back().Format);
+  void Add(char32_t c) { Add(c, stack_.back().Format); }
+
+  void Add(char32_t c, const CharFormat& format) {
+    if (!shared_ || *shared_ != format) {
+      shared_ = std::make_shared<const CharFormat>(format);
     }
     chars_ += c;
     formats_.push_back(shared_);
+    last_ = format;
   }
 
-  void Push(const std::string& name, CharFormat format) { stack_.push_back({name, format}); }
+  void Push(const std::string& name, CharFormat format) {
+    last_ = format;
+    stack_.push_back({name, std::move(format)});
+  }
 
   void Pop(const std::string& name) {
     for (std::size_t i = stack_.size(); i-- > 1;) {
@@ -231,8 +237,9 @@ class HtmlReader {
       }
       Push(name, f);
     } else if (name == "/p" || name == "/li") {
+      // The paragraph ends in the format of its last text or tag, even one closed since.
       if (multiline_) {
-        Add(U'\r');
+        Add(U'\r', last_ ? *last_ : f);
       }
       Pop(name.substr(1));
     } else if (name == "li") {
@@ -282,6 +289,7 @@ class HtmlReader {
 
   bool multiline_;
   std::vector<Open> stack_;
+  std::optional<CharFormat> last_;
   std::shared_ptr<const CharFormat> shared_;
 };
 
@@ -431,6 +439,16 @@ FieldState::FieldState(const EditText& definition, const Font* font) : Settings(
   if (!definition.VariableName.empty()) {
     Variable = definition.VariableName;
   }
+  Password = definition.Password;
+  Selectable = !definition.NoSelect;
+  Input = !definition.ReadOnly;
+  if (definition.MaxLength > 0) {
+    MaxChars = definition.MaxLength;
+  }
+  AntiAliasType = definition.AdvancedAntiAlias ? "advanced" : "normal";
+  GridFitType = definition.GridFit == 0 ? "none" : definition.GridFit == 2 ? "subpixel" : "pixel";
+  Sharpness = definition.Sharpness;
+  Thickness = definition.Thickness;
   if (definition.Html) {
     SetHtmlText(definition.InitialText);
   } else {

@@ -18,9 +18,9 @@ namespace {
 using avm1::Op;
 using avm1::test::Asm;
 
-// A version 8 movie of 100 x 100 pixels that runs the script on its first frame.
-std::unique_ptr<Player> LoadScript(const Asm& script) {
-  MovieWriter movie(8, 100, 100, 10);
+// A movie of 100 x 100 pixels (version 8 unless told) that runs the script on its first frame.
+std::unique_ptr<Player> LoadScript(const Asm& script, int version = 8) {
+  MovieWriter movie(version, 100, 100, 10);
   movie.Timeline().DoAction(Code(script)).ShowFrame();
   return LoadBytes(movie.Bytes());
 }
@@ -59,7 +59,12 @@ TEST(SwfScriptText, TextFormatMembersConvertWhatTheyAreGiven) {
       {"size", [](Asm& a) { a.Undef(); }, "null"},
       {"size", [](Asm& a) { a.N(4294967295.0); }, "-2147483648"},
       {"indent", [](Asm& a) { a.N(std::nan("")); }, "-2147483648"},
+      {"indent", [](Asm& a) { a.I(-3); }, "-3"},
       {"leftMargin", [](Asm& a) { a.I(-3); }, "0"},
+      {"leftMargin", [](Asm& a) { a.N(1.5); }, "2"},
+      {"display", [](Asm& a) { a.S("inline"); }, "inline"},
+      {"display", [](Asm& a) { a.S("Inline"); }, "block"},
+      {"display", [](Asm& a) { a.Null(); }, "block"},
       {"leftMargin", [](Asm& a) { a.N(std::nan("")); }, "0"},
       {"color", [](Asm& a) { a.I(-3); }, "4294967293"},
       {"color", [](Asm& a) { a.N(3.5); }, "3"},
@@ -89,6 +94,149 @@ TEST(SwfScriptText, AlignKeepsItsValueWhenGivenNoAlignment) {
   a.Get("fmt").S("align").S("sideways").A(Op::SetMember);
   a.S("result").Get("fmt").Member("align").A(Op::SetVariable);
   EXPECT_EQ(LoadScript(a)->Variable("result"), "right");
+}
+
+TEST(SwfScriptText, BeforeVersion8SettersCutNumbersAndKeepIndentsAtZeroOrMore) {
+  struct Case {
+    const char* member;
+    double value;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"size", 1.9, "1"},       {"size", -10.9, "-10"},   {"indent", -3, "0"},
+      {"leading", 2.9, "2"},    {"blockIndent", -1, "0"}, {"rightMargin", 19.5, "19"},
+      {"leftMargin", -10, "0"},
+  };
+  for (const Case& c : cases) {
+    Asm a;
+    NewFormat(a);
+    a.Get("fmt").S(c.member).N(c.value).A(Op::SetMember);
+    a.S("result").Get("fmt").Member(c.member).A(Op::SetVariable);
+    EXPECT_EQ(LoadScript(a, 7)->Variable("result"), c.expected) << c.member << " " << c.value;
+  }
+}
+
+TEST(SwfScriptText, AlignAndDisplayKeepOrResetWhenGivenNull) {
+  Asm a;
+  NewFormat(a);
+  a.Get("fmt").S("align").S("right").A(Op::SetMember);
+  a.Get("fmt").S("align").Null().A(Op::SetMember);
+  a.Get("fmt").S("display").S("none").A(Op::SetMember);
+  a.Get("fmt").S("display").Undef().A(Op::SetMember);
+  a.S("align").Get("fmt").Member("align").A(Op::SetVariable);
+  a.S("display").Get("fmt").Member("display").A(Op::SetVariable);
+  auto player = LoadScript(a);
+  EXPECT_EQ(player->Variable("align"), "right");
+  EXPECT_EQ(player->Variable("display"), "block");
+}
+
+// The constructor cuts its numbers toward zero and keeps negative margins, whatever the
+// version; the setters of the same format round and clamp.
+TEST(SwfScriptText, TextFormatConstructorCutsNumbersAndKeepsNegativeMargins) {
+  for (int version : {7, 8}) {
+    Asm a;
+    a.N(-10.9).N(-10.9).N(-10.9).N(-10.9).Undef().Undef().Undef().Undef().Undef().Undef();
+    a.N(-10.9).N(1.9).Undef().I(13).S("TextFormat").A(Op::NewObject).Store(1);
+    for (const char* m : {"size", "color", "leftMargin", "rightMargin", "indent", "leading"}) {
+      a.S(m).R(1).Member(m).A(Op::SetVariable);
+    }
+    auto player = LoadScript(a, version);
+    EXPECT_EQ(player->Variable("size"), "1") << version;
+    EXPECT_EQ(player->Variable("color"), "4294967286") << version;
+    EXPECT_EQ(player->Variable("leftMargin"), "-10") << version;
+    EXPECT_EQ(player->Variable("rightMargin"), "-10") << version;
+    EXPECT_EQ(player->Variable("indent"), "-10") << version;
+    EXPECT_EQ(player->Variable("leading"), "-10") << version;
+  }
+}
+
+// Version 6 movies have no replaceText and hold the version 8 properties as plain slots.
+TEST(SwfScriptText, OlderMoviesLackTheNewerMembersOfTextField) {
+  for (int version : {6, 8}) {
+    Asm a;
+    a.S("o").I(0).S("TextField").A(Op::NewObject).A(Op::SetVariable);
+    a.Get("o").S("sharpness").S("kept").A(Op::SetMember);
+    a.S("sharpness").Get("o").Member("sharpness").A(Op::SetVariable);
+    a.S("replaceText").Get("o").Member("replaceText").A(Op::TypeOf).A(Op::SetVariable);
+    auto player = LoadScript(a, version);
+    EXPECT_EQ(player->Variable("sharpness"), version < 8 ? "kept" : "") << version;
+    EXPECT_EQ(player->Variable("replaceText"), version < 7 ? "undefined" : "function") << version;
+  }
+}
+
+TEST(SwfScriptText, CreateTextFieldCutsItsBoxToWholePixels) {
+  Asm a;
+  CallOn(a, "_root", "createTextField", 6,
+         [](Asm& g) { g.N(-2.9).N(3.94).N(3.94).N(2.1).I(1).S("f"); });
+  a.A(Op::Pop);
+  for (const char* p : {"_x", "_y", "_width", "_height"}) {
+    a.S(p + 1).Get("f").Member(p).A(Op::SetVariable);
+  }
+  auto player = LoadScript(a);
+  EXPECT_EQ(player->Variable("x"), "2");
+  EXPECT_EQ(player->Variable("y"), "3");
+  EXPECT_EQ(player->Variable("width"), "3");
+  EXPECT_EQ(player->Variable("height"), "2");
+}
+
+// getTextExtent: the field two pixels larger than the text on each side, or as wide as asked
+// with the text wrapped inside it, lines as tall as ascent and descent together.
+TEST(SwfScriptText, GetTextExtentMeasuresTextAndTheFieldAroundIt) {
+  Asm a;
+  NewFormat(a);
+  a.Get("fmt").S("size").I(12).A(Op::SetMember);
+  const auto measure = [&](const char* prefix, bool wrapped) {
+    if (wrapped) {
+      a.I(40);
+    }
+    a.S("aaaa bbbb cccc dddd").I(wrapped ? 2 : 1).Get("fmt").S("getTextExtent");
+    a.A(Op::CallMethod).Store(1).A(Op::Pop);
+    for (const char* m :
+         {"ascent", "descent", "width", "height", "textFieldWidth", "textFieldHeight"}) {
+      a.S(std::string(prefix) + m).R(1).Member(m).A(Op::SetVariable);
+    }
+  };
+  measure("one_", false);
+  measure("wrapped_", true);
+  auto player = LoadScript(a);
+  const auto number = [&](const std::string& name) { return std::stod(player->Variable(name)); };
+  const double line = number("one_ascent") + number("one_descent");
+  EXPECT_GT(number("one_ascent"), 0);
+  EXPECT_EQ(number("one_height"), line);
+  EXPECT_EQ(number("one_textFieldWidth"), number("one_width") + 4);
+  EXPECT_EQ(number("one_textFieldHeight"), line + 4);
+  EXPECT_EQ(number("wrapped_textFieldWidth"), 40);
+  EXPECT_LE(number("wrapped_width"), 36);
+  EXPECT_GT(number("wrapped_height"), line) << "the text wraps onto more lines";
+  EXPECT_EQ(std::fmod(number("wrapped_height"), line), 0);
+  EXPECT_EQ(number("wrapped_textFieldHeight"), number("wrapped_height") + 4);
+}
+
+// HTML read into a field starts left-aligned before version 8 and keeps the field's alignment
+// after; a field that stops being HTML drops it in every version.
+TEST(SwfScriptText, HtmlTextAndTheHtmlFlagDecideTheAlignmentOfNewText) {
+  for (int version : {7, 8}) {
+    Asm a;
+    MakeField(a);
+    NewFormat(a);
+    a.Get("fmt").S("align").S("center").A(Op::SetMember);
+    a.Get("f").S("html").B(true).A(Op::SetMember);
+    CallOn(a, "f", "setNewTextFormat", 1, [](Asm& g) { g.Get("fmt"); }).A(Op::Pop);
+    a.Get("f").S("text").S("plain").A(Op::SetMember);
+    a.S("afterText");
+    CallOn(a, "f", "getNewTextFormat", 0).Member("align").A(Op::SetVariable);
+    a.Get("f").S("htmlText").S("<b>x</b>").A(Op::SetMember);
+    a.S("afterHtml");
+    CallOn(a, "f", "getNewTextFormat", 0).Member("align").A(Op::SetVariable);
+    CallOn(a, "f", "setNewTextFormat", 1, [](Asm& g) { g.Get("fmt"); }).A(Op::Pop);
+    a.Get("f").S("html").B(false).A(Op::SetMember);
+    a.S("afterFlag");
+    CallOn(a, "f", "getNewTextFormat", 0).Member("align").A(Op::SetVariable);
+    auto player = LoadScript(a, version);
+    EXPECT_EQ(player->Variable("afterText"), "center") << version;
+    EXPECT_EQ(player->Variable("afterHtml"), version < 8 ? "left" : "center") << version;
+    EXPECT_EQ(player->Variable("afterFlag"), "left") << version;
+  }
 }
 
 TEST(SwfScriptText, TextFormatConstructorTakesItsArgumentsInOrder) {

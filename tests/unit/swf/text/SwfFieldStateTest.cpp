@@ -160,5 +160,44 @@ TEST(SwfFieldState, ADefinitionsMeasuresStartTheFormatInWholePixels) {
   EXPECT_EQ(f.Color, 0x123456u);
 }
 
+TEST(SwfFieldState, ADefinitionsFlagsStartTheFieldsSettings) {
+  EditText definition;
+  definition.Password = true;
+  definition.NoSelect = true;
+  definition.MaxLength = 5;
+  definition.AdvancedAntiAlias = true;
+  definition.GridFit = 2;
+  definition.Sharpness = -100;
+  FieldState field(definition, nullptr);
+  EXPECT_TRUE(field.Password);
+  EXPECT_FALSE(field.Selectable);
+  EXPECT_TRUE(field.Input) << "a field that is not read-only takes input";
+  EXPECT_EQ(field.MaxChars, 5);
+  EXPECT_EQ(field.AntiAliasType, "advanced");
+  EXPECT_EQ(field.GridFitType, "subpixel");
+  EXPECT_EQ(field.Sharpness, -100);
+  definition = EditText();
+  definition.ReadOnly = true;
+  const FieldState dynamic(definition, nullptr);
+  EXPECT_FALSE(dynamic.Input);
+  EXPECT_FALSE(dynamic.MaxChars.has_value());
+  EXPECT_EQ(dynamic.AntiAliasType, "normal");
+  EXPECT_EQ(dynamic.GridFitType, "pixel");
+}
+
+// The carriage return that ends a paragraph takes the format of the paragraph's last text or
+// tag, though that tag was closed before the paragraph.
+TEST(SwfFieldState, AParagraphEndsInTheFormatOfItsLastTag) {
+  FieldState field = MakeField(true);
+  field.SetHtmlText(R"(<p><font color="#111111" kerning="1">ab</font></p><p>c</p>)");
+  ASSERT_EQ(field.Text(), "ab\rc\r");
+  EXPECT_EQ(field.FormatAt(2).Color, 0x111111u);
+  EXPECT_TRUE(field.CommonFormat(0, 3).kerning.value_or(false));
+  EXPECT_EQ(field.FormatAt(3).Color, 0u);
+  field.SetHtmlText(R"(<p><font color="#222222"></font></p><p>c</p>)");
+  ASSERT_EQ(field.Text(), "\rc\r");
+  EXPECT_EQ(field.FormatAt(0).Color, 0x222222u) << "an empty paragraph too";
+}
+
 }  // namespace
 }  // namespace lumavant::swf::core
