@@ -394,6 +394,8 @@ void InstallMovieClip(Machine& machine) {
   };
   for (const auto& [name, function] : methods)
     machine.DefineMethod(proto, name, function);
+  // Clips and buttons show the hand over them unless a script says otherwise.
+  machine.DefineConstant(proto, "useHandCursor", Value(true));
   if (Object* object = machine.Get(Value(machine.Global()), "Object").AsObject())
     machine.DefineMethod(object, "registerClass", RegisterClass);
 }

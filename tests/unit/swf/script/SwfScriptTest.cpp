@@ -409,6 +409,24 @@ TEST(SwfScript, GotoPastTheEndRunsNoScriptOfTheLastFrame) {
   EXPECT_EQ(player->Variable("log"), "");
 }
 
+TEST(SwfScript, ClipsShowTheHandUnlessTheirScriptSaysNot) {
+  // useHandCursor of a clip reads true until the clip's own false hides the inherited one.
+  Asm a;
+  a.S("before").Get("clip").Member("useHandCursor").A(Op::SetVariable);
+  a.Get("clip").S("useHandCursor").B(false).A(Op::SetMember);
+  a.S("after").Get("clip").Member("useHandCursor").A(Op::SetVariable).A(Op::Stop);
+  TagList sprite;
+  sprite.ShowFrame();
+  TagList tags;
+  tags.DefineSprite(1, sprite);
+  Placement clip = Placement::New(1, 1);
+  clip.Name = "clip";
+  tags.Place(clip).DoAction(Code(a)).ShowFrame();
+  auto player = Load(tags);
+  EXPECT_EQ(player->Variable("before"), "true");
+  EXPECT_EQ(player->Variable("after"), "false");
+}
+
 TEST(SwfScript, ConstructAndInitializeHandlersRunWithTheConstruction) {
   // #initclip: function K() { log += "k" + this.fromProto }  K.prototype.fromProto = "P"
   // Object.registerClass("S", K). The frame writes its script ahead of the placement of S,

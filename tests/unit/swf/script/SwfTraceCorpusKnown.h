@@ -434,7 +434,6 @@ const std::map<std::string, std::string> kTraceKnownDifferences = {
     {"avm1__unloadmovie", "uses @getURL2: loading, the network or storage, never done here"},
     {"avm1__unloadmovienum",
      "uses @getURL: @getURL:target.swf: loading, the network or storage, never done here"},
-    {"avm1__use_hand_cursor", "differs: line 2: ours 'undefined', expected 'true'"},
     {"avm1__virtual_property_recursion_double_swf7",
      "virtual properties (addProperty): recursion guards, __resolve, enumeration order"},
     {"avm1__virtual_property_recursion_scope",
