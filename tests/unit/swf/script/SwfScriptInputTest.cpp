@@ -218,6 +218,23 @@ TEST(SwfScriptInput, FocusedClipHearsKeysUntilThePointerMoves) {
             "KeyD65KeyU65KeyD32Pres32Rele32KeyU32KeyD13Pres13Rele13KeyU13");
 }
 
+TEST(SwfScriptInput, MousePositionInAClipIsInWholeTwipsOfIt) {
+  // A clip scaled to three times its size: the pointer 10 pixels (200 twips) right of its origin
+  // is 66.67 twips of the clip, read as 67 twips.
+  TagList sprite;
+  sprite.ShowFrame();
+  TagList tags;
+  tags.DefineSprite(1, sprite);
+  Placement clip = Placement::New(1, 1, Matrix{3, 0, 0, 3, 0, 0});
+  clip.Name = "clip";
+  tags.Place(clip).DoAction(Code(Asm().A(Op::Stop))).ShowFrame();
+  auto player = Load(tags);
+  player->PointerMoved(10, 4, player->StageSize());
+  EXPECT_EQ(player->Variable("clip._xmouse"), "3.35");
+  EXPECT_EQ(player->Variable("clip._ymouse"), "1.35");
+  EXPECT_EQ(player->Variable("_root._xmouse"), "10");
+}
+
 TEST(SwfScriptInput, BroadcasterOfAScriptsOwnObject) {
   // AsBroadcaster.initialize(o); o.addListener(l); o.broadcastMessage("hello", 4) calls
   // l.hello(4); the listeners are in o._listeners, which for..in does not list.
