@@ -158,10 +158,33 @@ int KeyCode(const Json* key) {
     return 0;
   if (const Json* ch = key->Member("Char"); ch && ch->Text.size() == 1)
     return static_cast<unsigned char>(ch->Text[0]);
-  static const std::map<std::string, int> kNamed = {
-      {"Left", 1},    {"Right", 2},     {"Home", 3},   {"End", 4},     {"Insert", 5},
-      {"Delete", 6},  {"Backspace", 8}, {"Enter", 13}, {"Up", 14},     {"Down", 15},
-      {"PageUp", 16}, {"PageDown", 17}, {"Tab", 18},   {"Escape", 19}, {"Space", ' '}};
+  constexpr int kOther = swf::Player::kKeyWithoutAction;
+  static const std::map<std::string, int> kNamed = {{"Left", 1},
+                                                    {"Right", 2},
+                                                    {"ArrowLeft", 1},
+                                                    {"ArrowRight", 2},
+                                                    {"Home", 3},
+                                                    {"End", 4},
+                                                    {"Insert", 5},
+                                                    {"Delete", 6},
+                                                    {"Backspace", 8},
+                                                    {"Enter", 13},
+                                                    {"Up", 14},
+                                                    {"Down", 15},
+                                                    {"ArrowUp", 14},
+                                                    {"ArrowDown", 15},
+                                                    {"PageUp", 16},
+                                                    {"PageDown", 17},
+                                                    {"Tab", 18},
+                                                    {"Escape", 19},
+                                                    {"Space", ' '},
+                                                    {"Shift", kOther + 16},
+                                                    {"LeftShift", kOther + 16},
+                                                    {"RightShift", kOther + 16},
+                                                    {"Control", kOther + 17},
+                                                    {"LeftControl", kOther + 17},
+                                                    {"RightControl", kOther + 17},
+                                                    {"CapsLock", kOther + 20}};
   const auto it = kNamed.find(key->Text);
   return it == kNamed.end() ? 0 : it->second;
 }
@@ -186,6 +209,9 @@ InputEvent EventOf(const Json& item, bool* known) {
   event.Key = KeyCode(item.Member("key"));
   if (const Json* key = item.Member("key")) {
     event.Shift = key->Text == "LeftShift" || key->Text == "RightShift" || key->Text == "Shift";
+  }
+  if (const Json* button = item.Member("btn")) {
+    event.OtherButton = button->Text != "Left";
   }
   if (const Json* lines = item.Member("lines")) {
     event.Lines = int(lines->Number);
@@ -215,14 +241,14 @@ std::size_t Deliver(swf::Player& player, const std::vector<InputEvent>& input, s
       case InputEvent::Kind::MouseDown:
       case InputEvent::Kind::MouseUp:
         player.PointerMoved(event.X, event.Y, stage);
-        if (event.What != InputEvent::Kind::MouseMove)
+        if (event.What != InputEvent::Kind::MouseMove && !event.OtherButton)
           player.PointerButton(event.What == InputEvent::Kind::MouseDown);
         break;
       case InputEvent::Kind::KeyDown:
         if (event.Shift)
           player.ShiftKey(true);
         if (event.Key)
-          player.KeyPressed(event.Key);
+          player.KeyDown(event.Key);
         break;
       case InputEvent::Kind::MouseWheel:
         if (event.Lines)
@@ -231,6 +257,8 @@ std::size_t Deliver(swf::Player& player, const std::vector<InputEvent>& input, s
       case InputEvent::Kind::KeyUp:
         if (event.Shift)
           player.ShiftKey(false);
+        if (event.Key)
+          player.KeyUp(event.Key);
         break;
     }
   }

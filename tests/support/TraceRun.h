@@ -30,6 +30,7 @@ struct InputEvent {
   int Key = 0;          // the player's key code (see Player::KeyPressed); 0: a key it has none for
   int Lines = 0;        // the wheel's turn, up positive
   bool Shift = false;   // the key is a Shift key
+  bool OtherButton = false;  // a mouse button other than the left one, which the movie never sees
 };
 
 // Reads the corpus's input.json (an array of events; kinds it does not know are skipped);

@@ -162,6 +162,18 @@ class MoviePlayer final : public Player {
     }
   }
 
+  void KeyDown(int code) override {
+    if (scripts_) {
+      scripts_->KeyDown(code);
+    }
+  }
+
+  void KeyUp(int code) override {
+    if (scripts_) {
+      scripts_->KeyUp(code);
+    }
+  }
+
   void ShiftKey(bool held) override {
     if (scripts_) {
       scripts_->ShiftKey(held);

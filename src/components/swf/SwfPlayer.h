@@ -73,10 +73,16 @@ class Player {
   // shows it), and its button: the movie's buttons and mouse handlers react at once.
   virtual void PointerMoved(double x, double y, Size target) = 0;
   virtual void PointerButton(bool down) = 0;
-  // A key pressed, by the code a button's key action names (letters and digits as their
-  // characters, 1 left, 2 right, 3 home, 4 end, 5 insert, 6 delete, 8 backspace, 13 enter,
-  // 14 up, 15 down, 16 page up, 17 page down, 18 tab, 19 escape).
+  // A key pressed and let go, by the code a button's key action names (letters and digits as
+  // their characters, 1 left, 2 right, 3 home, 4 end, 5 insert, 6 delete, 8 backspace, 13 enter,
+  // 14 up, 15 down, 16 page up, 17 page down, 18 tab, 19 escape); keys that no key action
+  // names are kKeyWithoutAction plus their virtual key code (Caps Lock, Shift, Control).
   virtual void KeyPressed(int code) = 0;
+  // The same key held down and let go as two events: the focused button or clip hears each, and
+  // scripts see the key held (Key.isDown) in between.
+  virtual void KeyDown(int code) = 0;
+  virtual void KeyUp(int code) = 0;
+  static constexpr int kKeyWithoutAction = 256;
   // Shift held down or let go: Tab then moves the focus backwards.
   virtual void ShiftKey(bool held) = 0;
   // The mouse wheel turned by `lines` (up positive, down negative) with the pointer where it

@@ -109,16 +109,7 @@ Value Goto(Machine& machine, Arguments& args, bool play) {
   const ClipId clip = SelfClip(args);
   if (!clip || args.size() == 0)
     return Value();
-  if (args[0].IsString()) {
-    const double number = StringToNumber(args[0].AsString(), 7);
-    if (!std::isfinite(number)) {
-      machine.Host().GotoLabel(clip, args[0].AsString(), play);
-      return Value();
-    }
-  }
-  const double frame = machine.ToNumber(args[0]);
-  if (std::isfinite(frame))
-    machine.Host().GotoFrame(clip, int(std::clamp(frame, -1e9, 1e9)), play);
+  machine.GotoFrameValue(clip, args[0], play);
   return Value();
 }
 
@@ -403,6 +394,8 @@ void InstallMovieClip(Machine& machine) {
   };
   for (const auto& [name, function] : methods)
     machine.DefineMethod(proto, name, function);
+  // Clips and buttons show the hand over them unless a script says otherwise.
+  machine.DefineConstant(proto, "useHandCursor", Value(true));
   if (Object* object = machine.Get(Value(machine.Global()), "Object").AsObject())
     machine.DefineMethod(object, "registerClass", RegisterClass);
 }

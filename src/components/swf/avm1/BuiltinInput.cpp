@@ -87,9 +87,18 @@ Value Initialize(Machine& machine, Arguments& args) {
   return Value();
 }
 
+// A key's bit of the keyboard's state; codes outside 0 to 255 have none.
+bool KeyBit(Machine& machine, Arguments& args, const std::bitset<256>& bits) {
+  const double code = machine.ToNumber(args[0]);
+  return code >= 0 && code < 256 && bits[std::size_t(code)];
+}
+
 Value KeyIsDown(Machine& machine, Arguments& args) {
-  const int down = machine.Host().Keyboard().down;
-  return Value(down != 0 && machine.ToNumber(args[0]) == down);
+  return Value(KeyBit(machine, args, machine.Host().Keyboard().down));
+}
+
+Value KeyIsToggled(Machine& machine, Arguments& args) {
+  return Value(KeyBit(machine, args, machine.Host().Keyboard().toggled));
 }
 
 Value KeyCode(Machine& machine, Arguments&) {
@@ -100,14 +109,10 @@ Value KeyAscii(Machine& machine, Arguments&) {
   return Value(machine.Host().Keyboard().lastAscii);
 }
 
-Value ConstantFalse(Machine&, Arguments&) {
-  return Value(false);
-}
-
 void InstallKey(Machine& machine) {
   Object* key = GlobalBroadcaster(machine, "Key");
   machine.DefineMethod(key, "isDown", KeyIsDown);
-  machine.DefineMethod(key, "isToggled", ConstantFalse);
+  machine.DefineMethod(key, "isToggled", KeyIsToggled);
   machine.DefineMethod(key, "getCode", KeyCode);
   machine.DefineMethod(key, "getAscii", KeyAscii);
   const std::pair<const char*, int> codes[] = {

@@ -4,6 +4,7 @@
 // their properties, their frames and their children, and the clocks. The player's timeline
 // implements it; tests use a fake of a few lines.
 
+#include <bitset>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -111,10 +112,11 @@ struct ClipFilter {
   std::vector<double> matrix;          // colour matrix (20) or convolution kernel
 };
 
-// The keyboard as Key reports it: the key held down now and the last key pressed, by their
-// virtual key codes (Key.LEFT is 37, letters their capitals), and the last key's character.
+// The keyboard as Key reports it, by virtual key codes (Key.LEFT is 37, letters their capitals;
+// the mouse's left button is 1): the keys held down now, those pressed an odd number of times
+// (Caps Lock's light, and any other key's count), and the last key pressed with its character.
 struct KeyboardState {
-  int down = 0;  // 0: none
+  std::bitset<256> down, toggled;
   int lastCode = 0;
   int lastAscii = 0;
 };
@@ -162,6 +164,8 @@ class DisplayHost {
   // Frames are 1-based; false when the frame or label does not exist.
   virtual bool GotoFrame(ClipId clip, int frame, bool play) = 0;
   virtual bool GotoLabel(ClipId clip, std::string_view label, bool play) = 0;
+  // The frame (from 1) a label of the clip's timeline names; 0 for none.
+  virtual int FrameOfLabel(ClipId, std::string_view) { return 0; }
 
   virtual ClipId Duplicate(ClipId clip, std::string_view name, int depth) = 0;
   virtual void Remove(ClipId clip) = 0;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "package/AsciiText.h"
 
@@ -26,30 +27,60 @@ void Machine::GotoFrame2(Context& ctx, const ActionRecord& record) {
   const int bias = (flags & 2) ? reader.U16() : 0;
   if (reader.Failed())
     Fault();
-  const bool play = flags & 1;
   const Value frame = Pop(ctx);
-  ClipId clip = ctx.target;
+  GotoFrameValue(ctx.target, frame, flags & 1, bias);
+}
+
+namespace {
+
+// A frame number as gotos read it: an optional minus and digits, wrapping as a 32-bit integer.
+bool WholeNumber(std::string_view text, std::int32_t* out) {
+  const bool negative = !text.empty() && text[0] == '-';
+  if (negative)
+    text.remove_prefix(1);
+  if (text.empty())
+    return false;
+  std::uint32_t value = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9')
+      return false;
+    value = value * 10 + std::uint32_t(c - '0');
+  }
+  *out = std::int32_t(negative ? 0u - value : value);
+  return true;
+}
+
+}  // namespace
+
+// The frame is read as text: an optional "path:" names another clip, then a whole number (frames
+// count from 1; 0 and below, after the 32-bit wrap, are no frame) or else a frame label, to which
+// the bias is added as well.
+void Machine::GotoFrameValue(ClipId clip, const Value& frame, bool play, int bias) {
   if (clip == kNoClip)
     return;
-  if (!frame.IsString()) {
-    const double number = ToNumber(frame);
-    if (std::isfinite(number))
-      host_.GotoFrame(clip, int(std::clamp(number, -1e9, 1e9)) + bias, play);
-    return;
-  }
-  std::string_view text = frame.AsString();
-  const std::size_t colon = text.rfind(':');
-  if (colon != std::string_view::npos) {
-    clip = ResolveTarget(ctx.target, text.substr(0, colon));
-    text = text.substr(colon + 1);
+  const std::string text = ToString(frame);
+  std::string_view name = text;
+  if (const std::size_t colon = name.rfind(':'); colon != std::string_view::npos) {
+    clip = ResolveTarget(clip, name.substr(0, colon));
+    name = name.substr(colon + 1);
     if (clip == kNoClip)
       return;
   }
-  const double number = StringToNumber(text, 7);
-  if (std::isfinite(number) && !text.empty())
-    host_.GotoFrame(clip, int(std::clamp(number, -1e9, 1e9)) + bias, play);
-  else
-    host_.GotoLabel(clip, text, play);
+  std::int32_t number = 0;
+  if (!WholeNumber(name, &number)) {
+    if (bias == 0) {
+      host_.GotoLabel(clip, name, play);
+      return;
+    }
+    const int labelled = host_.FrameOfLabel(clip, name);
+    if (labelled == 0)
+      return;
+    number = labelled;
+  }
+  const std::uint32_t index = std::uint32_t(number) + std::uint32_t(bias) - 1u;
+  if (std::int32_t(index) < 0)
+    return;
+  host_.GotoFrame(clip, int(std::min<std::uint32_t>(index, INT32_MAX - 1) + 1), play);
 }
 
 namespace {

@@ -81,6 +81,9 @@ class Machine {
                      const std::vector<Code>& initializeHandlers);
   // Calls message() on the listeners of a global broadcaster ("Mouse", "onMouseMove").
   RunResult Broadcast(std::string_view source, std::string_view message);
+  // gotoAndPlay and gotoAndStop of a frame given as a value, bias frames further on (a scene's
+  // start).
+  void GotoFrameValue(ClipId clip, const Value& frame, bool play, int bias = 0);
   // Moves the keyboard's focus as Selection.setFocus does, its handlers run as a script.
   RunResult SetFocus(ClipId clip);
   // Fires the intervals that are due at the host's clock.
@@ -280,6 +283,7 @@ class Machine {
   bool stopped_ = false;  // kept too much memory: no more scripts
   bool overBudget_ = false;
   bool hasVirtual_ = false;
+  bool focusRect_ = true;  // _focusrect: Enter and Space press the focused button
   std::shared_ptr<BitmapBudget>
       bitmaps_;  // a script defined a virtual property: writes look for setters
 };

@@ -67,7 +67,7 @@ Value Machine::GetClipProperty(ClipId clip, int index) {
     case ClipProperty::HighQuality:
       return Value(1);
     case ClipProperty::FocusRect:
-      return Value(true);
+      return Value(focusRect_);
     case ClipProperty::SoundBufTime:
       return Value(5);
     case ClipProperty::FramesLoaded:
@@ -93,8 +93,13 @@ void Machine::SetClipProperty(ClipId clip, int index, const Value& value) {
     host_.SetProperty(clip, property, ToBoolean(value, version_) ? 1 : 0);
     return;
   }
+  // _focusrect is the movie's one setting, whichever clip it is written on.
+  if (property == ClipProperty::FocusRect) {
+    focusRect_ = ToBoolean(value, version_);
+    return;
+  }
   if (property == ClipProperty::Quality || property == ClipProperty::HighQuality ||
-      property == ClipProperty::FocusRect || property == ClipProperty::SoundBufTime)
+      property == ClipProperty::SoundBufTime)
     return;
   const double number = ToNumber(value);
   if (std::isfinite(number))

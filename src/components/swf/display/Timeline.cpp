@@ -168,7 +168,7 @@ void Timeline::Advance() {
   GotoFrame(next);
 }
 
-void Timeline::GotoFrame(int frame) {
+void Timeline::GotoFrame(int frame, bool withActions) {
   frame = std::clamp(frame, 0, FrameCount() - 1);
   if (frame == current_) {
     return;
@@ -179,7 +179,7 @@ void Timeline::GotoFrame(int frame) {
     if (budget_.Listener) {
       budget_.Listener->FrameEntered(*this, frame);
       for (const FrameCommand& command : def_.Frames[std::size_t(frame)]) {
-        if (command.Kind == CommandKind::Actions) {
+        if (command.Kind == CommandKind::Actions && withActions) {
           budget_.Listener->FrameActions(*this, command.Code);
         }
       }
@@ -192,7 +192,7 @@ void Timeline::GotoFrame(int frame) {
     if (budget_.Listener) {
       budget_.Listener->FrameEntered(*this, frame);
     }
-    EnterFrame(frame, true);
+    EnterFrame(frame, withActions);
   }
   current_ = frame;
   PlaySounds(frame);

@@ -143,7 +143,8 @@ class Timeline {
   void Tick();
   // This timeline's part of a tick alone: to its next frame when it plays.
   void Advance();
-  void GotoFrame(int frame);
+  // To a frame (held within the timeline); without actions, the frame's scripts are not queued.
+  void GotoFrame(int frame, bool withActions = true);
 
   int CurrentFrame() const { return current_; }
   int FrameCount() const { return int(def_.Frames.size()); }

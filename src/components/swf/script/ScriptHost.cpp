@@ -19,10 +19,6 @@ namespace {
 using avm1::ClipId;
 using avm1::kNoClip;
 
-// Scripts run in one frame (with the mouse's events until the next) beyond this are dropped:
-// frames whose gotos queue each other's scripts for ever end there.
-constexpr std::size_t kMaxPendingPerFrame = 16384;
-
 bool SameName(std::string_view a, std::string_view b, bool caseSensitive) {
   if (a.size() != b.size()) {
     return false;
@@ -187,12 +183,15 @@ void ScriptHost::QueueEvents(const DisplayObject& object, std::uint32_t event, C
   }
 }
 
+// Buttons hear none of these handlers.
 void ScriptHost::QueueClipEvent(std::uint32_t event, const char* handler) {
   for (ClipId clip : ClipsInOrder()) {
-    if (const DisplayObject* object = ObjectOf(clip)) {
+    const DisplayObject* object = ObjectOf(clip);
+    if (object) {
       QueueEvents(*object, event, clip);
     }
-    if (handler && pending_.size() < kMaxPendingPerFrame) {
+    if (handler && !(object && object->Is(CharacterKind::Button)) &&
+        pending_.size() < kMaxPendingPerFrame) {
       pending_.push_back({clip, nullptr, handler});
     }
   }
@@ -402,15 +401,29 @@ void ScriptHost::Play(ClipId clip, bool playing) {
   }
 }
 
-// A frame past the end goes to the last one, as the plugin did.
+// A frame past the end goes to the last one, whose scripts then do not run.
 bool ScriptHost::GotoFrame(ClipId clip, int frame, bool play) {
   Timeline* timeline = TimelineOf(clip);
   if (!timeline || frame < 1) {
     return false;
   }
   timeline->SetPlaying(play);
-  timeline->GotoFrame(std::min(frame, timeline->FrameCount()) - 1);
+  const bool past = frame > timeline->FrameCount();
+  timeline->GotoFrame(std::min(frame, timeline->FrameCount()) - 1, !past);
   return true;
+}
+
+int ScriptHost::FrameOfLabel(ClipId clip, std::string_view label) {
+  const Timeline* timeline = TimelineOf(clip);
+  if (!timeline) {
+    return 0;
+  }
+  for (const auto& [name, frame] : timeline->Definition().Labels) {
+    if (SameName(name, label, false)) {
+      return frame + 1;
+    }
+  }
+  return 0;
 }
 
 bool ScriptHost::GotoLabel(ClipId clip, std::string_view label, bool play) {

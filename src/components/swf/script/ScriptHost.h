@@ -30,6 +30,11 @@ constexpr int kScriptDepthOffset = 16384;
 constexpr long long kMaxScriptDepth = 2130690044;
 // The deepest depth a script may remove a clip from.
 constexpr long long kMaxRemovableDepth = 2130690031;
+// Scripts run in one frame (with the mouse's events until the next) beyond this are dropped:
+// frames whose gotos queue each other's scripts for ever end there.
+constexpr std::size_t kMaxPendingPerFrame = 16384;
+// Keys that no button's key action names are given as this plus their virtual key code.
+constexpr int kKeyWithoutAction = 256;
 
 class ScriptHost final : public avm1::DisplayHost, public TimelineListener {
  public:
@@ -64,6 +69,9 @@ class ScriptHost final : public avm1::DisplayHost, public TimelineListener {
   void PointerMoved(double x, double y);
   void PointerButton(bool down);
   void KeyPressed(int code);
+  // The key by the same code held down and let go, as two events.
+  void KeyDown(int code);
+  void KeyUp(int code);
   // Shift held down or let go.
   void ShiftKey(bool held) { shiftHeld_ = held; }
   // The mouse wheel turned by lines (up positive): the topmost text field under the pointer
@@ -133,6 +141,7 @@ class ScriptHost final : public avm1::DisplayHost, public TimelineListener {
   void Play(avm1::ClipId clip, bool playing) override;
   bool GotoFrame(avm1::ClipId clip, int frame, bool play) override;
   bool GotoLabel(avm1::ClipId clip, std::string_view label, bool play) override;
+  int FrameOfLabel(avm1::ClipId clip, std::string_view label) override;
   avm1::ClipId Duplicate(avm1::ClipId clip, std::string_view name, int depth) override;
   void Remove(avm1::ClipId clip) override;
   avm1::ClipId Attach(avm1::ClipId parent, std::string_view exportName, std::string_view name,
@@ -225,6 +234,14 @@ class ScriptHost final : public avm1::DisplayHost, public TimelineListener {
   bool ActsAsButton(avm1::ClipId clip);
   bool HasButtonHandler(avm1::ClipId clip);
   void SetButtonState(avm1::ClipId button, ButtonState state, std::uint32_t condition);
+  void SetOver(avm1::ClipId under, bool byFocus);
+  void QueueHandler(avm1::ClipId clip, const char* name);
+  avm1::ClipId KeyTarget();
+  // The focus moves to `to`: a button or clip that takes it shows as under the pointer.
+  void FocusMoving(avm1::ClipId to);
+  // A press of the pointer focuses the text field under it, or nothing.
+  void FocusByPointer();
+  bool IsFieldObject(avm1::ClipId clip);
   avm1::ClipId Place(avm1::ClipId parent, int depth, int characterId, const Character* definition,
                      std::string_view name);
   void QueueEvents(const DisplayObject& object, std::uint32_t event, avm1::ClipId as);
@@ -275,12 +292,15 @@ class ScriptHost final : public avm1::DisplayHost, public TimelineListener {
   double pointerX_ = 0, pointerY_ = 0;
   bool pointerDown_ = false;
   avm1::KeyboardState keyboard_;
-  avm1::ClipId overButton_ = 0;       // the button under the pointer
-  avm1::ClipId pressedButton_ = 0;    // the button the pointer went down on
-  Sprite emptySprite_;                // what createEmptyMovieClip places
-  avm1::ClipId focused_ = 0;          // the object the keyboard's focus is on
-  bool shiftHeld_ = false;            // Shift held down: Tab goes backwards
-  EditText emptyField_;               // what createTextField places, its box sized per field
+  avm1::ClipId overButton_ = 0;     // the button under the pointer
+  avm1::ClipId pressedButton_ = 0;  // the button the pointer went down on
+  Sprite emptySprite_;              // what createEmptyMovieClip places
+  avm1::ClipId focused_ = 0;        // the object the keyboard's focus is on
+  bool shiftHeld_ = false;          // Shift held down: Tab goes backwards
+  bool keysToFocus_ = false;        // the focused object hears the keys (the pointer has not moved)
+  bool overByFocus_ = false;        // overButton_ is under the keyboard's focus, not the pointer
+  avm1::ClipId rolledFocus_ = 0;    // Tab showed this object as under the pointer already
+  EditText emptyField_;             // what createTextField places, its box sized per field
   DeviceGlyphCache glyphs_{nullptr};  // the plain font's metrics for device text's measures
 };
 

@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 #include <limits>
+#include <utility>
 
 #include "components/swf/display/ClipGeometry.h"
 #include "components/swf/script/ScriptHost.h"
@@ -121,8 +122,46 @@ bool ScriptHost::MoveFocus(int code) {
   } else {
     to = at + 1 == order.end() ? order.front() : *(at + 1);
   }
+  // The new focus shows as under the pointer before the objects hear of the focus moving.
+  SetOver(IsFieldObject(to) ? 0 : to, true);
+  RunPending();
+  rolledFocus_ = to;
   machine_->SetFocus(to);
+  rolledFocus_ = 0;
   return true;
+}
+
+bool ScriptHost::IsFieldObject(ClipId clip) {
+  const DisplayObject* object = ObjectOf(clip);
+  return object && object->Is(CharacterKind::EditText);
+}
+
+// The keyboard's focus set by a script or Tab: the object hears the keys, and a button or clip
+// shows as under the pointer (its roll events run after the script that moved the focus); a text
+// field, or no focus, ends what the focus showed so.
+void ScriptHost::FocusMoving(ClipId to) {
+  keysToFocus_ = true;
+  if (to == focused_ || to == std::exchange(rolledFocus_, 0)) {
+    return;
+  }
+  if (to && !IsFieldObject(to)) {
+    SetOver(to, true);
+  } else if (overByFocus_) {
+    SetOver(0, true);
+  }
+}
+
+void ScriptHost::FocusByPointer() {
+  ClipId to = FieldUnderPointer();
+  const FieldState* field = FieldOf(to);
+  if (!field || !(field->Input || field->Selectable)) {
+    to = 0;
+  }
+  if (to != Focus()) {
+    machine_->SetFocus(to);
+    keysToFocus_ = false;
+  }
+  RunPending();
 }
 
 // A button's box is its hit area's; a clip's, what it shows. A focused text field shows its

@@ -25,9 +25,15 @@ constexpr ClipHandler kClipHandlers[] = {
     {cond::OutDownToIdle, "onReleaseOutside"}, {cond::OverDownToOutDown, "onDragOut"},
     {cond::OutDownToOverDown, "onDragOver"}};
 
-// The keyboard after a key given by a button's key code (see Player::KeyPressed): its virtual
-// key code and its character.
-avm1::KeyboardState KeyboardFor(int code) {
+// A key given by a button's key code (see Player::KeyPressed): its virtual key code and its
+// character.
+struct KeyInfo {
+  int Key = 0, Ascii = 0;
+};
+KeyInfo KeyFor(int code) {
+  if (code >= kKeyWithoutAction) {
+    return {code - kKeyWithoutAction < 256 ? code - kKeyWithoutAction : 0, 0};
+  }
   struct Special {
     int Code, Key, Ascii;
   };
@@ -36,7 +42,7 @@ avm1::KeyboardState KeyboardFor(int code) {
                                   {16, 33, 0},  {17, 34, 0}, {18, 9, 9},   {19, 27, 27}};
   for (const Special& special : kSpecial) {
     if (special.Code == code) {
-      return {special.Key, special.Key, special.Ascii};
+      return {special.Key, special.Ascii};
     }
   }
   int key = 0;
@@ -52,8 +58,22 @@ avm1::KeyboardState KeyboardFor(int code) {
       key = kKeys[at];
     }
   }
-  return {key, key, code < 128 ? code : 0};
+  return {key, code < 128 ? code : 0};
 }
+
+// A key goes down (pressed again while down, it repeats without counting as a new press) or up.
+void ChangeKey(avm1::KeyboardState& keyboard, int key, bool down) {
+  if (key <= 0 || key >= 256) {
+    return;
+  }
+  if (down && !keyboard.down[std::size_t(key)]) {
+    keyboard.toggled.flip(std::size_t(key));
+  }
+  keyboard.down[std::size_t(key)] = down;
+}
+
+constexpr int kLeftMouseButton = 1;  // its virtual key code
+constexpr int kEnterKey = 13;        // in the key codes of buttons' key actions
 
 }  // namespace
 
@@ -141,6 +161,8 @@ void ScriptHost::MouseWheel(int lines) {
   field->FieldBox = std::make_shared<FieldBoxLook>(look);
 }
 
+// A change of a button's state runs its actions of that change, then its handler of the change
+// (onPress ...); a clip acting as a button has the handler only.
 void ScriptHost::SetButtonState(ClipId button, ButtonState state, std::uint32_t condition) {
   auto found = clips_.find(button);
   if (found == clips_.end()) {
@@ -148,12 +170,15 @@ void ScriptHost::SetButtonState(ClipId button, ButtonState state, std::uint32_t 
   }
   DisplayObject& object = *found->second.Object;
   object.Button = state;
-  if (object.Is(CharacterKind::Sprite)) {
+  const auto queueHandlers = [&] {
     for (const ClipHandler& handler : kClipHandlers) {
       if (handler.Change & condition) {
-        pending_.push_back({button, nullptr, handler.Name});
+        QueueHandler(button, handler.Name);
       }
     }
+  };
+  if (object.Is(CharacterKind::Sprite)) {
+    queueHandlers();
     // A clip with the frame labels of a button's states shows them as a button would.
     constexpr const char* kStateLabels[] = {"_up", "_over", "_down"};
     GotoLabel(button, kStateLabels[int(state)], false);
@@ -171,17 +196,39 @@ void ScriptHost::SetButtonState(ClipId button, ButtonState state, std::uint32_t 
       Queue(IdOf(*found->second.Owner), action.Code);
     }
   }
+  queueHandlers();
+}
+
+void ScriptHost::QueueHandler(ClipId clip, const char* name) {
+  if (pending_.size() < kMaxPendingPerFrame) {
+    pending_.push_back({clip, nullptr, name});
+  }
+}
+
+// The object under the pointer changes: the one before rolls out, the new one rolls over.
+void ScriptHost::SetOver(ClipId under, bool byFocus) {
+  if (overButton_ && ObjectOf(overButton_)) {
+    SetButtonState(overButton_, ButtonState::Up, cond::OverUpToIdle);
+  }
+  if (under) {
+    SetButtonState(under, ButtonState::Over, cond::IdleToOverUp);
+  }
+  overButton_ = under;
+  overByFocus_ = under && byFocus;
 }
 
 void ScriptHost::PointerMoved(double x, double y) {
+  const bool moved = x != pointerX_ || y != pointerY_;
   pointerX_ = x;
   pointerY_ = y;
   if (!machine_) {
     return;
   }
+  // The pointer takes over from the keyboard: the focused object hears no more keys.
+  keysToFocus_ = false;
   QueueClipEvent(clip_events::MouseMove, "onMouseMove");
   QueueBroadcast("Mouse", "onMouseMove");
-  const ClipId under = ButtonUnderPointer();
+  const ClipId under = moved ? ButtonUnderPointer() : overButton_;
   if (pressedButton_) {
     // A pressed button follows the pointer out of its area and back in.
     const DisplayObject* pressed = ObjectOf(pressedButton_);
@@ -192,13 +239,7 @@ void ScriptHost::PointerMoved(double x, double y) {
       SetButtonState(pressedButton_, ButtonState::Up, cond::OverDownToOutDown);
     }
   } else if (under != overButton_) {
-    if (overButton_) {
-      SetButtonState(overButton_, ButtonState::Up, cond::OverUpToIdle);
-    }
-    if (under) {
-      SetButtonState(under, ButtonState::Over, cond::IdleToOverUp);
-    }
-    overButton_ = under;
+    SetOver(under, false);
   }
   RunPending();
 }
@@ -208,10 +249,13 @@ void ScriptHost::PointerButton(bool down) {
     return;
   }
   pointerDown_ = down;
+  ChangeKey(keyboard_, kLeftMouseButton, down);
   const ClipId under = ButtonUnderPointer();
   if (down) {
     QueueClipEvent(clip_events::MouseDown, "onMouseDown");
     QueueBroadcast("Mouse", "onMouseDown");
+    RunPending();
+    FocusByPointer();
     if (under) {
       if (under != overButton_) {
         SetButtonState(under, ButtonState::Over, cond::IdleToOverUp);
@@ -235,17 +279,41 @@ void ScriptHost::PointerButton(bool down) {
     }
   }
   overButton_ = under;
+  overByFocus_ = false;
   RunPending();
 }
 
-// A key by a button's key code: held down while the key-down scripts run, let go for the
-// key-up ones. Buttons' key actions and clips' keyPress events of that code run with the first.
+// The button or clip that hears the keys: the focused one, until the pointer moves.
+ClipId ScriptHost::KeyTarget() {
+  const DisplayObject* object = ObjectOf(focused_);
+  return object && keysToFocus_ && !object->Is(CharacterKind::EditText) ? focused_ : 0;
+}
+
 void ScriptHost::KeyPressed(int code) {
+  KeyDown(code);
+  KeyUp(code);
+}
+
+// A key goes down: the focused button or clip hears onKeyDown, then clips' keyDown events and
+// Key's listeners, then the key actions of buttons and keyPress events of clips of that key.
+// Space or Enter that no key action took then press the focused button or clip as a click
+// would, unless _focusrect is false; Tab moves the focus once all have heard of the key.
+void ScriptHost::KeyDown(int code) {
   if (!machine_ || code <= 0) {
     return;
   }
-  keyboard_ = KeyboardFor(code);
+  const KeyInfo key = KeyFor(code);
+  ChangeKey(keyboard_, key.Key, true);
+  keyboard_.lastCode = key.Key;
+  keyboard_.lastAscii = key.Ascii;
+  const ClipId target = KeyTarget();
+  if (target) {
+    QueueHandler(target, "onKeyDown");
+  }
   QueueClipEvent(clip_events::KeyDown, nullptr);
+  QueueBroadcast("Key", "onKeyDown");
+  // One button's action of the key runs, however many buttons have one.
+  bool taken = false;
   for (ClipId clip : ClipsInOrder()) {
     const DisplayObject* object = ObjectOf(clip);
     if (object && object->Events) {
@@ -255,22 +323,41 @@ void ScriptHost::KeyPressed(int code) {
         }
       }
     }
-    if (!object || !object->Is(CharacterKind::Button)) {
+    if (taken || !object || !object->Is(CharacterKind::Button)) {
       continue;
     }
     const auto& button = static_cast<const Button&>(*object->Definition);
     for (const ButtonAction& action : button.Actions) {
       if (action.KeyCode == code) {
         Queue(Parent(clip), action.Code);
+        taken = true;
       }
     }
   }
-  QueueBroadcast("Key", "onKeyDown");
   RunPending();
-  // The focus moves once the key's scripts have heard of it.
+  if (target && target == KeyTarget() && (code == ' ' || code == kEnterKey) && !taken) {
+    const avm1::Value rect = machine_->GetVariable(kRoot, "_focusrect");
+    if (rect.IsUndefined() || avm1::ToBoolean(rect, machine_->Version())) {
+      SetButtonState(target, ButtonState::Down, cond::OverUpToOverDown);
+      SetButtonState(target, ButtonState::Over, cond::OverDownToOverUp);
+      RunPending();
+    }
+  }
   MoveFocus(code);
   RunPending();
-  keyboard_.down = 0;
+}
+
+void ScriptHost::KeyUp(int code) {
+  if (!machine_ || code <= 0) {
+    return;
+  }
+  const KeyInfo key = KeyFor(code);
+  ChangeKey(keyboard_, key.Key, false);
+  keyboard_.lastCode = key.Key;
+  keyboard_.lastAscii = key.Ascii;
+  if (const ClipId target = KeyTarget()) {
+    QueueHandler(target, "onKeyUp");
+  }
   QueueClipEvent(clip_events::KeyUp, nullptr);
   QueueBroadcast("Key", "onKeyUp");
   RunPending();

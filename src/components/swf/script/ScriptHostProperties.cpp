@@ -113,7 +113,8 @@ double ScriptHost::GetProperty(ClipId clip, ClipProperty property) {
     case ClipProperty::YMouse: {
       const Matrix inverse = StageMatrix(clip).Inverse();
       const double x = inverse.X(pointerX_, pointerY_), y = inverse.Y(pointerX_, pointerY_);
-      return std::round((property == ClipProperty::XMouse ? x : y) / kTwipsPerPixel);
+      // In whole twips of the clip's space.
+      return std::round(property == ClipProperty::XMouse ? x : y) / kTwipsPerPixel;
     }
     default:
       return 0;

@@ -388,6 +388,7 @@ ClipId ScriptHost::Focus() {
 }
 
 void ScriptHost::SetFocus(ClipId clip) {
+  FocusMoving(ObjectOf(clip) ? clip : avm1::kNoClip);
   focused_ = ObjectOf(clip) ? clip : avm1::kNoClip;
   if (FieldState* field = FieldOf(focused_)) {
     field->SelectionBegin = 0;

@@ -136,6 +136,105 @@ TEST(SwfScriptInput, KeyListenersAndClipKeyEvents) {
   EXPECT_EQ(player->Variable("log"), "Kd37,0,truek ufalseKd65,97,falsek ufalse");
 }
 
+TEST(SwfScriptInput, KeysHeldAndToggledByTheirPresses) {
+  // Each key and mouse event adds [Key.isDown(code), Key.isToggled(code)] for 'A' (65), Caps
+  // Lock (20) and the left mouse button (1) to the log, as its listener sees them.
+  const auto check = [] {
+    Asm b;
+    for (int code : {65, 20, 1}) {
+      for (const char* method : {"isDown", "isToggled"}) {
+        b.S("_root.log").Get("_root.log").I(code).I(1).Get("Key").S(method);
+        b.A(Op::CallMethod).A(Op::Add2).A(Op::SetVariable);
+      }
+      Note(b, "|");
+    }
+    return b;
+  };
+  Asm a;
+  a.S("log").S("").A(Op::SetVariable);
+  NewObject(a, "l");
+  for (const char* name : {"onKeyDown", "onKeyUp", "onMouseDown", "onMouseUp"}) {
+    Handler(a, "l", name, check());
+  }
+  CallWith(a, "Key", "addListener", "l").A(Op::Pop);
+  CallWith(a, "Mouse", "addListener", "l").A(Op::Pop);
+  a.A(Op::Stop);
+  TagList tags;
+  tags.DoAction(Code(a)).ShowFrame();
+  auto player = Load(tags);
+  struct Step {
+    std::function<void()> Act;
+    std::string Log;  // what the step's events add
+  };
+  const Step steps[] = {
+      {[&] { player->KeyDown('a'); }, "truetrue|falsefalse|falsefalse|"},
+      {[&] { player->KeyDown('a'); }, "truetrue|falsefalse|falsefalse|"},  // held: no new press
+      {[&] { player->KeyUp('a'); }, "falsetrue|falsefalse|falsefalse|"},
+      {[&] { player->KeyPressed('a'); },
+       "truefalse|falsefalse|falsefalse|falsefalse|falsefalse|falsefalse|"},
+      {[&] { player->KeyDown(Player::kKeyWithoutAction + 20); }, "falsefalse|truetrue|falsefalse|"},
+      {[&] { player->KeyUp(Player::kKeyWithoutAction + 20); }, "falsefalse|falsetrue|falsefalse|"},
+      {[&] { player->PointerButton(true); }, "falsefalse|falsetrue|truetrue|"},
+      {[&] { player->PointerButton(false); }, "falsefalse|falsetrue|falsetrue|"},
+      {[&] { player->PointerButton(true); }, "falsefalse|falsetrue|truefalse|"},
+  };
+  std::string log;
+  for (const Step& step : steps) {
+    step.Act();
+    log += step.Log;
+    EXPECT_EQ(player->Variable("log"), log);
+  }
+}
+
+TEST(SwfScriptInput, FocusedClipHearsKeysUntilThePointerMoves) {
+  // A sprite with onKeyDown, onKeyUp, onPress and onRelease handlers, focused by
+  // Selection.setFocus, hears each key, and Space and Enter press it as a click would; once the
+  // pointer moves it hears no keys.
+  Asm a;
+  for (const char* name : {"onKeyDown", "onKeyUp", "onPress", "onRelease"}) {
+    Handler(a, "clip", name, NoteValue(std::string(name).substr(2, 4), [](Asm& b) {
+              b.I(0).Get("Key").S("getCode").A(Op::CallMethod);
+            }));
+  }
+  a.Get("clip").I(1).Get("Selection").S("setFocus").A(Op::CallMethod).A(Op::Pop).A(Op::Stop);
+  TagList sprite;
+  sprite.ShowFrame();
+  TagList tags;
+  tags.DefineSprite(1, sprite);
+  Placement clip = Placement::New(1, 1);
+  clip.Name = "clip";
+  tags.Place(clip).DoAction(Code(a)).ShowFrame();
+  auto player = Load(tags);
+  player->KeyPressed('a');
+  EXPECT_EQ(player->Variable("log"), "KeyD65KeyU65");
+  player->KeyPressed(' ');
+  EXPECT_EQ(player->Variable("log"), "KeyD65KeyU65KeyD32Pres32Rele32KeyU32");
+  player->KeyPressed(13);
+  EXPECT_EQ(player->Variable("log"),
+            "KeyD65KeyU65KeyD32Pres32Rele32KeyU32KeyD13Pres13Rele13KeyU13");
+  player->PointerMoved(1, 1, player->StageSize());
+  player->KeyPressed(' ');
+  EXPECT_EQ(player->Variable("log"),
+            "KeyD65KeyU65KeyD32Pres32Rele32KeyU32KeyD13Pres13Rele13KeyU13");
+}
+
+TEST(SwfScriptInput, MousePositionInAClipIsInWholeTwipsOfIt) {
+  // A clip scaled to three times its size: the pointer 10 pixels (200 twips) right of its origin
+  // is 66.67 twips of the clip, read as 67 twips.
+  TagList sprite;
+  sprite.ShowFrame();
+  TagList tags;
+  tags.DefineSprite(1, sprite);
+  Placement clip = Placement::New(1, 1, Matrix{3, 0, 0, 3, 0, 0});
+  clip.Name = "clip";
+  tags.Place(clip).DoAction(Code(Asm().A(Op::Stop))).ShowFrame();
+  auto player = Load(tags);
+  player->PointerMoved(10, 4, player->StageSize());
+  EXPECT_EQ(player->Variable("clip._xmouse"), "3.35");
+  EXPECT_EQ(player->Variable("clip._ymouse"), "1.35");
+  EXPECT_EQ(player->Variable("_root._xmouse"), "10");
+}
+
 TEST(SwfScriptInput, BroadcasterOfAScriptsOwnObject) {
   // AsBroadcaster.initialize(o); o.addListener(l); o.broadcastMessage("hello", 4) calls
   // l.hello(4); the listeners are in o._listeners, which for..in does not list.

@@ -344,6 +344,89 @@ TEST(SwfScript, GotoPastAFrameRunsWhatItPlacedFirst) {
   EXPECT_EQ(player->Variable("log"), "s1r3");
 }
 
+TEST(SwfScript, GotoReadsItsFrameAsTextNumberOrLabel) {
+  // A stopped three-frame sprite, its second frame labelled "Mid", is sent from its first frame
+  // by clip.gotoAndStop(value) and by the GotoFrame2 action (with a scene's bias of 1); the
+  // frame it shows after each, from 1, is noted.
+  struct Case {
+    std::function<void(Asm&)> Push;
+    int Bias;
+    int Frame;
+  };
+  const auto number = [](double n) { return [n](Asm& a) { a.N(n); }; };
+  const auto text = [](const char* t) { return [t](Asm& a) { a.S(t); }; };
+  const Case cases[] = {
+      {number(2), 0, 2},
+      {number(999), 0, 3},            // past the end: the last frame
+      {number(0), 0, 1},              // no frame
+      {number(-5), 0, 1},             //
+      {number(4294967298.0), 0, 2},   // wraps as a 32-bit integer
+      {number(-2147483648.0), 0, 3},  // one below it wraps to the largest
+      {number(2.5), 0, 1},            // no whole number: a label, and there is none
+      {text("3"), 0, 3},              //
+      {text("mid"), 0, 2},            // labels are found whatever their case
+      {text("Gone"), 0, 1},           //
+      {text("/clip:2"), 0, 2},        // a path names the clip
+      {number(1), 1, 2},              // the bias is added to numbers
+      {text("Mid"), 1, 3},            // and to labels
+      {number(3), 1, 3},              //
+  };
+  for (const Case& c : cases) {
+    Asm a;
+    c.Push(a);
+    if (c.Bias == 0) {
+      a.I(1).Get("clip").S("gotoAndStop").A(Op::CallMethod).A(Op::Pop);
+    } else {
+      a.S("clip").A(Op::SetTarget2);
+      a.Record(Op::GotoFrame2, {2, std::uint8_t(c.Bias), 0});
+      a.S("").A(Op::SetTarget2);
+    }
+    a.S("shown").Get("clip").Member("_currentframe").A(Op::SetVariable).A(Op::Stop);
+    TagList sprite;
+    sprite.DoAction(Code(Asm().A(Op::Stop))).ShowFrame().Label("Mid").ShowFrame().ShowFrame();
+    TagList tags;
+    tags.DefineSprite(1, sprite);
+    Placement clip = Placement::New(1, 1);
+    clip.Name = "clip";
+    tags.Place(clip).DoAction(Code(a)).ShowFrame();
+    auto player = Load(tags);
+    SCOPED_TRACE(c.Frame);
+    EXPECT_EQ(player->Variable("shown"), std::to_string(c.Frame));
+  }
+}
+
+TEST(SwfScript, GotoPastTheEndRunsNoScriptOfTheLastFrame) {
+  // Frame 1 goes to frame 9 of three; the last frame's script is not run, the one before is
+  // passed over.
+  TagList tags;
+  Asm first;
+  first.Record(Op::GotoFrame, {8, 0}).A(Op::Stop);
+  tags.DoAction(Code(first)).ShowFrame();
+  tags.DoAction(Noting("f2")).ShowFrame();
+  tags.DoAction(Noting("f3")).ShowFrame();
+  auto player = Load(tags);
+  EXPECT_EQ(player->CurrentFrame(), 2);
+  EXPECT_EQ(player->Variable("log"), "");
+}
+
+TEST(SwfScript, ClipsShowTheHandUnlessTheirScriptSaysNot) {
+  // useHandCursor of a clip reads true until the clip's own false hides the inherited one.
+  Asm a;
+  a.S("before").Get("clip").Member("useHandCursor").A(Op::SetVariable);
+  a.Get("clip").S("useHandCursor").B(false).A(Op::SetMember);
+  a.S("after").Get("clip").Member("useHandCursor").A(Op::SetVariable).A(Op::Stop);
+  TagList sprite;
+  sprite.ShowFrame();
+  TagList tags;
+  tags.DefineSprite(1, sprite);
+  Placement clip = Placement::New(1, 1);
+  clip.Name = "clip";
+  tags.Place(clip).DoAction(Code(a)).ShowFrame();
+  auto player = Load(tags);
+  EXPECT_EQ(player->Variable("before"), "true");
+  EXPECT_EQ(player->Variable("after"), "false");
+}
+
 TEST(SwfScript, ConstructAndInitializeHandlersRunWithTheConstruction) {
   // #initclip: function K() { log += "k" + this.fromProto }  K.prototype.fromProto = "P"
   // Object.registerClass("S", K). The frame writes its script ahead of the placement of S,
