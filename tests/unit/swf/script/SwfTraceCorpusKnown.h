@@ -68,12 +68,10 @@ const std::map<std::string, std::string> kTraceKnownDifferences = {
      "uses @getURL2: loading, the network or storage, never done here"},
     {"avm1__coerce_to_primitive_resolve",
      "virtual properties (addProperty): recursion guards, __resolve, enumeration order"},
-    {"avm1__color", "clip target paths"},
     {"avm1__context_menu_item",
      "differs: line 1: ours 'undefined', expected "
      "'TestTestTestTestTestTestTestTestTestTestTestTestTestTestTestTestTestTestTestTestTestTestTest"
      "TestTestTestTestTestTe"},
-    {"avm1__create_empty_movie_clip", "differs: line 3: ours 'wrong!', expected 'correct!'"},
     {"avm1__cross_movie_root",
      "uses @getURL:layer1.swf: loading, the network or storage, never done here"},
     {"avm1__date",
@@ -180,8 +178,6 @@ const std::map<std::string, std::string> kTraceKnownDifferences = {
      "differs: line 17: ours 'base: /', expected 'base: /clip1'"},
     {"avm1__function_suppress_and_preload", "clip target paths"},
     {"avm1__funky_function_calls", "clip target paths"},
-    {"avm1__get_bytes_total",
-     "differs: line 1: ours 'getBytesLoaded(): 1', expected 'getBytesLoaded(): 356'"},
     {"avm1__getproperty_swf5", "differs: line 2: ours 'undefined', expected 'number'"},
     {"avm1__gettextextent", "text fields differ (device text metrics, getTextExtent, scrolling)"},
     {"avm1__geturl", "uses @getURL2: loading, the network or storage, never done here"},
@@ -519,8 +515,6 @@ const std::map<std::string, std::string> kTraceKnownDifferences = {
      "differs: line 4: ours '1', expected '4'"},
     {"shumway__fuzz__f40458686ee60b6b4bd4fe59188ccadc6aeb4094f38536977c11e02430143052",
      "differs: line 2: ours '2', expected '4'"},
-    {"shumway__movieinfo1",
-     "differs: line 1: ours 'getSWFVersion: undefined', expected 'getSWFVersion: 9'"},
 };
 
 }  // namespace lumavant::swf
