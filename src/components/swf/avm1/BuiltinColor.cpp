@@ -110,7 +110,7 @@ Value GetTransform(Machine& machine, Arguments& args) {
 
 ClipId TargetArg(Machine& machine, const Value& target) {
   if (Object* clip = target.AsObject(); clip && clip->Class() == ObjectClass::Clip)
-    return clip->Clip();
+    return machine.LiveClip(clip);
   if (target.IsString())
     return machine.ResolveTarget(machine.Host().Root(), target.AsString());
   return kNoClip;

@@ -154,9 +154,9 @@ bool Machine::StepObjects(Context& ctx, std::uint8_t code) {
       return true;
     }
     case Op::TargetPath: {
-      Object* object = Pop(ctx).AsObject();
-      if (object && object->Class() == ObjectClass::Clip && object->Clip() != kNoClip)
-        PushValue(Value(ClipTargetPath(object->Clip(), false)));
+      const ClipId clip = LiveClip(Pop(ctx).AsObject());
+      if (clip != kNoClip)
+        PushValue(Value(ClipTargetPath(clip, false)));
       else
         PushValue(Value());
       return true;
@@ -194,7 +194,7 @@ bool Machine::StepCalls(Context& ctx, std::uint8_t code) {
       const Value nameValue = Pop(ctx);
       const Value target = Pop(ctx);
       std::vector<Value> args = PopArgs(ctx);
-      Object* object = target.AsObject();
+      Object* object = target.AsObject() ? Revive(target.AsObject()) : nullptr;
       const bool isSuper = object && object->Class() == ObjectClass::Super;
       Object* self = isSuper ? object->Primitive().AsObject() : object;
       const std::string name = nameValue.IsUndefined() ? "" : ToString(nameValue);
@@ -272,6 +272,14 @@ Value Machine::CallScript(Object* function, Object* self, std::vector<Value>& ar
   ctx.self = self;
   ctx.home = home;
   ctx.target = ctx.originalTarget = fn.target;
+  if (fn.target != kNoClip && !ClipAlive(fn.target)) {
+    // The clip the function was defined on has gone: it runs on the clip now at that clip's
+    // path, else on the clip it is called on, else on the root.
+    ClipId base = fn.targetPath.empty() ? kNoClip : ResolveTarget(host_.Root(), fn.targetPath);
+    if (base == kNoClip && self && ClipAlive(self->Clip()))
+      base = self->Clip();
+    ctx.target = ctx.originalTarget = base != kNoClip ? base : host_.Root();
+  }
   if (version_ < 6) {
     // Before SWF 6 a function keeps no scope of its own: it runs on the timeline of the clip it
     // is called on (else the one it was defined on), below the globals.

@@ -26,6 +26,7 @@ struct Machine::Context {
   ClipId originalTarget = kNoClip;
   std::vector<Value> registers;
   std::size_t stackBase = 0;
+  bool sharedStack = false;  // a top-level action block: the stack below it is its to pop
   Value returnValue;
 };
 

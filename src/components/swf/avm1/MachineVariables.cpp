@@ -113,7 +113,7 @@ void Machine::SetVariableIn(Context& ctx, std::string_view name, const Value& va
 
 ClipId Machine::TargetOf(Context& ctx, const Value& target) {
   if (Object* object = target.AsObject())
-    return object->Class() == ObjectClass::Clip ? object->Clip() : kNoClip;
+    return LiveClip(object);
   const std::string path = ToString(target);
   if (path.empty())
     return ctx.target;
@@ -122,7 +122,7 @@ ClipId Machine::TargetOf(Context& ctx, const Value& target) {
   // A variable that holds a clip.
   const Value named = GetVariableIn(ctx, path);
   if (Object* object = named.AsObject())
-    return object->Class() == ObjectClass::Clip ? object->Clip() : kNoClip;
+    return LiveClip(object);
   return kNoClip;
 }
 
