@@ -202,7 +202,7 @@ bool Machine::StepCalls(Context& ctx, std::uint8_t code) {
         // The value itself is the function; on `super` it is the superclass's constructor.
         Value function = isSuper ? Get(target, "__constructor__") : target;
         Object* home = isSuper ? Get(function, "prototype").AsObject() : nullptr;
-        PushValue(Call(function, isSuper ? self : nullptr, std::move(args), home));
+        PushValue(Call(function, isSuper ? self : nullptr, std::move(args), home, !isSuper));
         return true;
       }
       if (!object)
@@ -247,20 +247,23 @@ void Machine::PreloadRegisters(Context& ctx, const FunctionData& fn, Object* arg
     if ((fn.flags & flag) && reg < ctx.registers.size())
       ctx.registers[reg++] = value;
   };
-  const Value self = ctx.self ? Value(ctx.self) : ClipValue(ctx.target);
+  // Suppressing `this` or `super` as well as preloading it leaves its register undefined.
+  const bool noThis = ctx.noSelf || (fn.flags & kSuppressThis);
+  const Value self = noThis ? Value() : ctx.self ? Value(ctx.self) : ClipValue(ctx.target);
   preload(kPreloadThis, self);
   preload(kPreloadArguments, Value(arguments));
   if (fn.flags & kPreloadSuper)
-    preload(kPreloadSuper, Value(SuperOf(ctx.self, ctx.home)));
+    preload(kPreloadSuper,
+            fn.flags & kSuppressSuper ? Value() : Value(SuperOf(ctx.self, ctx.home)));
   preload(kPreloadRoot, ClipValue(host_.Root()));
   preload(kPreloadParent, ClipValue(ctx.target ? host_.Parent(ctx.target) : kNoClip));
   preload(kPreloadGlobal, Value(global_));
   if (!(fn.flags & (kPreloadArguments | kSuppressArguments)))
     DefineConstant(ctx.activation, "arguments", Value(arguments));
-  (void)kSuppressThis, (void)kSuppressSuper;
 }
 
-Value Machine::CallScript(Object* function, Object* self, std::vector<Value>& args, Object* home) {
+Value Machine::CallScript(Object* function, Object* self, std::vector<Value>& args, Object* home,
+                          bool noSelf) {
   const FunctionData& fn = *function->Function();
   Context ctx;
   ctx.code = fn.code;
@@ -270,7 +273,12 @@ Value Machine::CallScript(Object* function, Object* self, std::vector<Value>& ar
   ctx.activation = NewOf(ObjectClass::Plain, nullptr);
   ctx.scope = std::make_shared<ScopeNode>(ScopeNode{ctx.activation, fn.scope});
   ctx.self = self;
+  ctx.noSelf = noSelf && !self;
   ctx.home = home;
+  if (fn.isFunction2) {
+    ctx.thisHidden = fn.flags & (kPreloadThis | kSuppressThis);
+    ctx.superHidden = fn.flags & (kPreloadSuper | kSuppressSuper);
+  }
   ctx.target = ctx.originalTarget = fn.target;
   if (fn.target != kNoClip && !ClipAlive(fn.target)) {
     // The clip the function was defined on has gone: it runs on the clip now at that clip's

@@ -119,7 +119,9 @@ class Machine {
   Value Get(const Value& object, std::string_view name);
   void Put(Object* object, std::string_view name, const Value& value);
   bool HasProperty(Object* object, std::string_view name);
-  Value Call(const Value& function, Object* self, std::vector<Value> args, Object* home = nullptr);
+  // noSelf: a call of the function value itself (obj[""]()), whose `this` is undefined.
+  Value Call(const Value& function, Object* self, std::vector<Value> args, Object* home = nullptr,
+             bool noSelf = false);
   Value Construct(const Value& constructor, std::vector<Value> args);
   bool InstanceOf(Object* object, Object* constructor);
   // Enumerable names of an object and its prototypes, in the order for..in gives them.
@@ -240,7 +242,8 @@ class Machine {
   Value ResolveDotted(Context& ctx, std::string_view path);
   ClipId TargetOf(Context& ctx, const Value& target);
   Value ScopeLookup(Context& ctx, std::string_view name, bool* found);
-  Value CallScript(Object* function, Object* self, std::vector<Value>& args, Object* home);
+  Value CallScript(Object* function, Object* self, std::vector<Value>& args, Object* home,
+                   bool noSelf);
   void PreloadRegisters(Context& ctx, const FunctionData& fn, Object* arguments);
   Object* SuperOf(Object* self, Object* home);
 

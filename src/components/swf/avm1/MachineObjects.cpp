@@ -385,7 +385,8 @@ bool Machine::HasProperty(Object* object, std::string_view name) {
   return found;
 }
 
-Value Machine::Call(const Value& function, Object* self, std::vector<Value> args, Object* home) {
+Value Machine::Call(const Value& function, Object* self, std::vector<Value> args, Object* home,
+                    bool noSelf) {
   Object* callee = function.AsObject();
   if (!callee || !callee->Function())
     return Value();
@@ -397,7 +398,7 @@ Value Machine::Call(const Value& function, Object* self, std::vector<Value> args
     Arguments arguments{self, std::move(args)};
     return data.native(*this, arguments);
   }
-  return CallScript(callee, self, args, home);
+  return CallScript(callee, self, args, home, noSelf);
 }
 
 Value Machine::Construct(const Value& constructor, std::vector<Value> args) {
