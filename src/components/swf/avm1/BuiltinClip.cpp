@@ -19,8 +19,8 @@ ClipId SelfClip(const Arguments& args) {
 }
 
 int DepthArg(Machine& machine, const Arguments& args, std::size_t i) {
-  const double depth = NumberArg(machine, args, i);
-  return std::isfinite(depth) ? int(std::clamp(depth, -2147483648.0, 2147483647.0)) : 0;
+  // A depth past 32 bits wraps around as an integer conversion does.
+  return int(ToInt32(NumberArg(machine, args, i)));
 }
 
 void CopyProperties(Machine& machine, const Value& from, ClipId to) {
@@ -320,8 +320,13 @@ Value Nothing(Machine&, Arguments&) {
 }
 
 // Everything is in memory: a preloader sees the whole movie loaded.
-Value BytesOfMovie(Machine&, Arguments&) {
-  return Value(1);
+Value BytesOfMovie(Machine& machine, Arguments& args) {
+  const ClipId clip = SelfClip(args);
+  return clip == kNoClip ? Value() : Value(machine.Host().BytesTotal(clip));
+}
+
+Value SwfVersion(Machine& machine, Arguments& args) {
+  return SelfClip(args) == kNoClip ? Value() : Value(machine.Version());
 }
 
 Value NoClass(Machine&, Arguments&) {
@@ -385,6 +390,7 @@ void InstallMovieClip(Machine& machine) {
       {"curveTo", CurveTo},
       {"getBytesLoaded", BytesOfMovie},
       {"getBytesTotal", BytesOfMovie},
+      {"getSWFVersion", SwfVersion},
       {"startDrag", Nothing},
       {"stopDrag", Nothing},
       {"getURL", Nothing},

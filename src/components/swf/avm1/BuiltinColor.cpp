@@ -24,9 +24,14 @@ constexpr Member kMembers[] = {
     {"ba", &ClipColor::ba}, {"bb", &ClipColor::bb}, {"aa", &ClipColor::aa}, {"ab", &ClipColor::ab},
 };
 
-// Transforms far outside what a colour can show are kept within bounds the renderer handles.
-double ClampChannel(double value) {
-  return std::isfinite(value) ? std::clamp(value, -1e6, 1e6) : 0;
+// A transform is kept as the display keeps it, in 16-bit words: a multiplier in 1/256ths (a
+// percentage of 100 is 256), an offset whole; what does not fit wraps around, as does a value
+// that is no number (0).
+double FixedMultiplier(double percent) {
+  return double(std::int16_t(ToInt32(percent * 256 / 100))) * 100 / 256;
+}
+double FixedOffset(double offset) {
+  return double(std::int16_t(ToInt32(offset)));
 }
 
 ClipId Target(Machine& machine, const Arguments& args) {
@@ -37,8 +42,11 @@ ClipId Target(Machine& machine, const Arguments& args) {
 Value Construct(Machine& machine, Arguments& args) {
   if (!args.self)
     return Value();
-  const double target = double(TargetArg(machine, args[0]));
+  // An empty path names no clip here (it is no timeline's own path).
+  const bool none = args[0].IsString() && args[0].AsString().empty();
+  const double target = none ? double(kNoClip) : double(TargetArg(machine, args[0]));
   args.self->Set(machine.Key(kTarget), kTarget, Value(target), kDontEnum);
+  args.self->Set(machine.Key("target"), "target", args[0], kDontEnum);
   return Value();
 }
 
@@ -61,20 +69,28 @@ Value GetRgb(Machine& machine, Arguments& args) {
   if (clip == kNoClip)
     return Value();
   const ClipColor color = machine.Host().GetColor(clip);
-  const auto channel = [](double offset) { return std::uint32_t(std::clamp(offset, 0.0, 255.0)); };
-  return Value(double(channel(color.rb) << 16 | channel(color.gb) << 8 | channel(color.bb)));
+  // The offsets' words joined as they are: a negative one fills the bits above it.
+  const auto word = [](double offset) { return std::int32_t(std::int16_t(ToInt32(offset))); };
+  return Value(double(
+      std::int32_t(std::uint32_t(word(color.rb)) << 16 | std::uint32_t(word(color.gb)) << 8) |
+      word(color.bb)));
 }
 
-// Members the object leaves out keep their present value.
+// Members the object leaves out (of its own) keep their present value.
 Value SetTransform(Machine& machine, Arguments& args) {
   const ClipId clip = Target(machine, args);
   Object* from = args[0].AsObject();
   if (clip == kNoClip || !from)
     return Value();
   ClipColor color = machine.Host().GetColor(clip);
-  for (const Member& member : kMembers)
-    if (machine.HasProperty(from, member.name))
-      color.*member.field = ClampChannel(machine.ToNumber(machine.Get(Value(from), member.name)));
+  for (const Member& member : kMembers) {
+    const Property* own = from->Find(machine.Key(member.name));
+    if (!own)
+      continue;
+    const double value = machine.ToNumber(machine.Get(Value(from), member.name));
+    const bool multiplier = member.name[1] == 'a';
+    color.*member.field = multiplier ? FixedMultiplier(value) : FixedOffset(value);
+  }
   machine.Host().SetColor(clip, color);
   return Value();
 }
@@ -94,7 +110,7 @@ Value GetTransform(Machine& machine, Arguments& args) {
 
 ClipId TargetArg(Machine& machine, const Value& target) {
   if (Object* clip = target.AsObject(); clip && clip->Class() == ObjectClass::Clip)
-    return clip->Clip();
+    return machine.LiveClip(clip);
   if (target.IsString())
     return machine.ResolveTarget(machine.Host().Root(), target.AsString());
   return kNoClip;

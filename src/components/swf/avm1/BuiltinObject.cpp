@@ -52,18 +52,34 @@ Value IsPropertyEnumerable(Machine& machine, Arguments& args) {
   return Value(p && !(p->flags & kDontEnum));
 }
 
+// call and apply with undefined or null for `this` give the function the global object.
+Object* ThisArg(Machine& machine, const Value& value) {
+  Object* self = machine.ToObject(value);
+  return self ? self : machine.Global();
+}
+
 Value FunctionCall(Machine& machine, Arguments& args) {
   std::vector<Value> rest;
   for (std::size_t i = 1; i < args.size(); ++i)
     rest.push_back(args.values[i]);
-  return machine.Call(Value(args.self), machine.ToObject(args[0]), std::move(rest));
+  return machine.Call(Value(args.self), ThisArg(machine, args[0]), std::move(rest));
 }
 
+// The arguments are an array's elements, or those of any object by its length.
 Value FunctionApply(Machine& machine, Arguments& args) {
   std::vector<Value> list;
-  if (Object* array = args[1].AsObject(); array && array->Class() == ObjectClass::Array)
+  if (Object* array = args[1].AsObject(); array && array->Class() == ObjectClass::Array) {
     list = array->Elements();
-  return machine.Call(Value(args.self), machine.ToObject(args[0]), std::move(list));
+  } else if (array) {
+    const double length = machine.ToNumber(machine.Get(args[1], "length"));
+    if (length > 0) {
+      machine.CheckArrayLength(std::trunc(length));
+      machine.ChargeWork(std::uint64_t(length));
+      for (std::size_t i = 0; i < std::size_t(length); ++i)
+        list.push_back(machine.Get(args[1], std::to_string(i)));
+    }
+  }
+  return machine.Call(Value(args.self), ThisArg(machine, args[0]), std::move(list));
 }
 
 // The bits of ASSetPropFlags that keep a property from movies older than a player version:
@@ -198,8 +214,11 @@ Value AddTimer(Machine& machine, Arguments& args, bool once) {
     return Value();
   std::vector<Value> rest(args.values.begin() + std::ptrdiff_t(msAt + 1), args.values.end());
   const double ms = NumberArg(machine, args, msAt);
-  if (method)
-    return Value(machine.AddInterval(args[0], args[1], ms, std::move(rest), once));
+  if (method) {
+    // The method's name is taken as text when the timer is set (an object gives its toString).
+    const Value name(machine.ToString(args[1]));
+    return Value(machine.AddInterval(args[0], name, ms, std::move(rest), once));
+  }
   return Value(machine.AddInterval(Value(), args[0], ms, std::move(rest), once));
 }
 

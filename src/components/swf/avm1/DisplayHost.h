@@ -176,6 +176,9 @@ class DisplayHost {
   // box.height; kNoClip when the host makes none.
   virtual ClipId CreateTextField(ClipId, std::string_view, int, const ClipRect&) { return kNoClip; }
   virtual int Depth(ClipId clip) = 0;
+  // The bytes of a clip's movie data, all of it loaded: the whole file for the root, a sprite's
+  // tags for a clip placed from one; 0 for a clip made empty by a script.
+  virtual double BytesTotal(ClipId) { return 0; }
   // What a script reaches at a depth of the clip: a clip, or for an object scripts cannot reach
   // (a shape) the clip itself; kNoClip for an empty depth.
   virtual ClipId AtDepth(ClipId, int) { return kNoClip; }

@@ -11,9 +11,9 @@
 namespace lumavant::avm1 {
 
 Value Machine::Execute(Context& ctx) {
-  ctx.stackBase = stack_.size();
+  ctx.stackBase = ctx.sharedStack ? 0 : stack_.size();
   ExecuteBlock(ctx, ctx.begin, ctx.end);
-  if (stack_.size() > ctx.stackBase)
+  if (!ctx.sharedStack && stack_.size() > ctx.stackBase)
     stack_.resize(ctx.stackBase);
   return ctx.returnValue;
 }
@@ -160,6 +160,8 @@ void Machine::DefineFunction(Context& ctx, const ActionRecord& record, std::size
   data->scope = ctx.scope;
   data->constants = ctx.constants;
   data->target = ctx.target;
+  if (Object* base = ClipObject(ctx.target); base && base->Primitive().IsString())
+    data->targetPath = base->Primitive().AsString();
   const std::string name = data->name;
   Object* function = NewFunction(nullptr);
   function->SetFunction(std::move(data));

@@ -154,9 +154,9 @@ bool Machine::StepObjects(Context& ctx, std::uint8_t code) {
       return true;
     }
     case Op::TargetPath: {
-      Object* object = Pop(ctx).AsObject();
-      if (object && object->Class() == ObjectClass::Clip && object->Clip() != kNoClip)
-        PushValue(Value(ClipTargetPath(object->Clip(), false)));
+      const ClipId clip = LiveClip(Pop(ctx).AsObject());
+      if (clip != kNoClip)
+        PushValue(Value(ClipTargetPath(clip, false)));
       else
         PushValue(Value());
       return true;
@@ -194,7 +194,7 @@ bool Machine::StepCalls(Context& ctx, std::uint8_t code) {
       const Value nameValue = Pop(ctx);
       const Value target = Pop(ctx);
       std::vector<Value> args = PopArgs(ctx);
-      Object* object = target.AsObject();
+      Object* object = target.AsObject() ? Revive(target.AsObject()) : nullptr;
       const bool isSuper = object && object->Class() == ObjectClass::Super;
       Object* self = isSuper ? object->Primitive().AsObject() : object;
       const std::string name = nameValue.IsUndefined() ? "" : ToString(nameValue);
@@ -202,7 +202,7 @@ bool Machine::StepCalls(Context& ctx, std::uint8_t code) {
         // The value itself is the function; on `super` it is the superclass's constructor.
         Value function = isSuper ? Get(target, "__constructor__") : target;
         Object* home = isSuper ? Get(function, "prototype").AsObject() : nullptr;
-        PushValue(Call(function, isSuper ? self : nullptr, std::move(args), home));
+        PushValue(Call(function, isSuper ? self : nullptr, std::move(args), home, !isSuper));
         return true;
       }
       if (!object)
@@ -247,20 +247,23 @@ void Machine::PreloadRegisters(Context& ctx, const FunctionData& fn, Object* arg
     if ((fn.flags & flag) && reg < ctx.registers.size())
       ctx.registers[reg++] = value;
   };
-  const Value self = ctx.self ? Value(ctx.self) : ClipValue(ctx.target);
+  // Suppressing `this` or `super` as well as preloading it leaves its register undefined.
+  const bool noThis = ctx.noSelf || (fn.flags & kSuppressThis);
+  const Value self = noThis ? Value() : ctx.self ? Value(ctx.self) : ClipValue(ctx.target);
   preload(kPreloadThis, self);
   preload(kPreloadArguments, Value(arguments));
   if (fn.flags & kPreloadSuper)
-    preload(kPreloadSuper, Value(SuperOf(ctx.self, ctx.home)));
+    preload(kPreloadSuper,
+            fn.flags & kSuppressSuper ? Value() : Value(SuperOf(ctx.self, ctx.home)));
   preload(kPreloadRoot, ClipValue(host_.Root()));
   preload(kPreloadParent, ClipValue(ctx.target ? host_.Parent(ctx.target) : kNoClip));
   preload(kPreloadGlobal, Value(global_));
   if (!(fn.flags & (kPreloadArguments | kSuppressArguments)))
     DefineConstant(ctx.activation, "arguments", Value(arguments));
-  (void)kSuppressThis, (void)kSuppressSuper;
 }
 
-Value Machine::CallScript(Object* function, Object* self, std::vector<Value>& args, Object* home) {
+Value Machine::CallScript(Object* function, Object* self, std::vector<Value>& args, Object* home,
+                          bool noSelf) {
   const FunctionData& fn = *function->Function();
   Context ctx;
   ctx.code = fn.code;
@@ -270,8 +273,21 @@ Value Machine::CallScript(Object* function, Object* self, std::vector<Value>& ar
   ctx.activation = NewOf(ObjectClass::Plain, nullptr);
   ctx.scope = std::make_shared<ScopeNode>(ScopeNode{ctx.activation, fn.scope});
   ctx.self = self;
+  ctx.noSelf = noSelf && !self;
   ctx.home = home;
+  if (fn.isFunction2) {
+    ctx.thisHidden = fn.flags & (kPreloadThis | kSuppressThis);
+    ctx.superHidden = fn.flags & (kPreloadSuper | kSuppressSuper);
+  }
   ctx.target = ctx.originalTarget = fn.target;
+  if (fn.target != kNoClip && !ClipAlive(fn.target)) {
+    // The clip the function was defined on has gone: it runs on the clip now at that clip's
+    // path, else on the clip it is called on, else on the root.
+    ClipId base = fn.targetPath.empty() ? kNoClip : ResolveTarget(host_.Root(), fn.targetPath);
+    if (base == kNoClip && self && ClipAlive(self->Clip()))
+      base = self->Clip();
+    ctx.target = ctx.originalTarget = base != kNoClip ? base : host_.Root();
+  }
   if (version_ < 6) {
     // Before SWF 6 a function keeps no scope of its own: it runs on the timeline of the clip it
     // is called on (else the one it was defined on), below the globals.

@@ -14,6 +14,9 @@
 namespace lumavant::avm1 {
 
 void Machine::SetTarget(Context& ctx, ClipId clip) {
+  // A timeline that has gone since (the script's own, removed by a goto) leaves the root.
+  if (clip != kNoClip && !ClipAlive(clip))
+    clip = host_.Root();
   ctx.target = clip;
   // In a frame script the timeline is the base of the scope chain, so it follows the target.
   if (!ctx.activation && clip != kNoClip)

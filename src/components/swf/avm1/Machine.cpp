@@ -19,7 +19,7 @@ constexpr std::size_t kMaxIntervals = 1000;
 // Runs body, turning every way a script can end early into a result. A null overBudget runs
 // it even when the frame's budget is spent (the host reading a variable).
 RunResult GuardedRun(const std::function<void()>& body, const bool* overBudget, bool stopped,
-                     std::vector<Value>& stack, int* depth, Value* thrown) {
+                     std::vector<Value>& stack, int* depth, Value* thrown, bool keepStack = false) {
   if (overBudget && *overBudget)
     return RunResult::OverBudget;
   if (stopped)
@@ -39,7 +39,7 @@ RunResult GuardedRun(const std::function<void()>& body, const bool* overBudget, 
   } catch (const std::length_error&) {
     result = RunResult::Faulted;
   }
-  if (stack.size() > base)
+  if (stack.size() > base && !(keepStack && result == RunResult::Completed))
     stack.resize(base);
   *depth = savedDepth;
   return result;
@@ -47,10 +47,10 @@ RunResult GuardedRun(const std::function<void()>& body, const bool* overBudget, 
 
 }  // namespace
 
-RunResult Machine::Guarded(const std::function<void()>& body, bool withinBudget) {
+RunResult Machine::Guarded(const std::function<void()>& body, bool withinBudget, bool keepStack) {
   Value thrown;
-  const RunResult result =
-      GuardedRun(body, withinBudget ? &overBudget_ : nullptr, stopped_, stack_, &depth_, &thrown);
+  const RunResult result = GuardedRun(body, withinBudget ? &overBudget_ : nullptr, stopped_, stack_,
+                                      &depth_, &thrown, keepStack);
   if (result == RunResult::Uncaught)
     ReportUncaught(thrown);
   return result;
@@ -108,6 +108,8 @@ void Machine::BeginFrame() {
   overBudget_ = false;
   workSinceCheck_ = 0;
   frameStartMs_ = limits_.processorMsPerFrame > 0 ? ThreadProcessorMs() : 0;
+  if (depth_ == 0)
+    stack_.clear();
 }
 
 std::string Machine::Key(std::string_view name) const {
@@ -190,15 +192,19 @@ void Machine::InitFrameContext(Context& ctx, ClipId clip) {
 RunResult Machine::Run(ClipId clip, Code code) {
   if (!code)
     return RunResult::Completed;
+  // The action blocks a frame runs one after another share one stack: what one leaves there,
+  // the next may pop.
+  const bool shared = depth_ == 0;
   return Guarded(
       [&] {
         Context ctx;
         InitFrameContext(ctx, clip);
         ctx.code = code;
         ctx.end = code->size();
+        ctx.sharedStack = shared;
         Execute(ctx);
       },
-      true);
+      true, shared);
 }
 
 RunResult Machine::Run(ClipId clip, const std::vector<std::uint8_t>& code) {
@@ -322,8 +328,9 @@ void Machine::ClipRemoved(ClipId clip) {
 }
 
 void Machine::CollectGarbage() {
-  if (depth_ > 0 || stack_.size() > 0)
+  if (depth_ > 0)
     return;
+  stack_.clear();  // what the frame's scripts left on the stack goes with the frame
   std::vector<Object*> roots = {global_,        protos_.object,    protos_.function,  protos_.array,
                                 protos_.string, protos_.number,    protos_.boolean,   protos_.date,
                                 protos_.clip,   protos_.textField, protos_.textFormat};
@@ -422,8 +429,30 @@ Object* Machine::ClipObject(ClipId clip) {
   const bool text = host_.IsTextField(clip);
   Object* object = heap_.New(ObjectClass::Clip, text ? protos_.textField : protos_.clip);
   object->SetClip(clip);
+  object->Primitive() = Value(ClipTargetPath(clip, false));
   clips_.emplace(clip, object);
   return object;
+}
+
+bool Machine::ClipAlive(ClipId clip) {
+  return clip != kNoClip && (clip == host_.Root() || host_.Parent(clip) != kNoClip);
+}
+
+ClipId Machine::LiveClip(Object* object) {
+  if (!object || object->Class() != ObjectClass::Clip)
+    return kNoClip;
+  if (object->Clip() != kNoClip)
+    return object->Clip();
+  if (!object->Primitive().IsString() || object->Primitive().AsString().empty())
+    return kNoClip;
+  return ResolveTarget(host_.Root(), object->Primitive().AsString());
+}
+
+Object* Machine::Revive(Object* object) {
+  if (object->Class() != ObjectClass::Clip || object->Clip() != kNoClip)
+    return object;
+  const ClipId clip = LiveClip(object);
+  return clip != kNoClip ? ClipObject(clip) : object;
 }
 
 Value Machine::ClipValue(ClipId clip) {

@@ -122,7 +122,9 @@ class Machine {
   Value Get(const Value& object, std::string_view name);
   void Put(Object* object, std::string_view name, const Value& value);
   bool HasProperty(Object* object, std::string_view name);
-  Value Call(const Value& function, Object* self, std::vector<Value> args, Object* home = nullptr);
+  // noSelf: a call of the function value itself (obj[""]()), whose `this` is undefined.
+  Value Call(const Value& function, Object* self, std::vector<Value> args, Object* home = nullptr,
+             bool noSelf = false);
   Value Construct(const Value& constructor, std::vector<Value> args);
   bool InstanceOf(Object* object, Object* constructor);
   // Enumerable names of an object and its prototypes, in the order for..in gives them.
@@ -141,6 +143,11 @@ class Machine {
   void DefineMethod(Object* on, std::string_view name, NativeFunction native);
   void DefineConstant(Object* on, std::string_view name, const Value& value);
   Object* ClipObject(ClipId clip);  // the object a clip's scripts see, made on first use
+  // The clip a clip object stands for: its own while it is on a timeline; once it has gone, the
+  // clip now at the path it had when its object was made (kNoClip when there is none, and for
+  // other objects).
+  ClipId LiveClip(Object* object);
+  bool ClipAlive(ClipId clip);  // on a timeline (the root always is)
   std::string ClipTargetPath(ClipId clip, bool slashes);
   ClipId ResolveTarget(ClipId base, std::string_view path);
   Value ClipValue(ClipId clip);
@@ -197,7 +204,7 @@ class Machine {
   void InstallBuiltins();
   // Runs body as a script of its own: its faults, bounds and uncaught throws end it and become
   // the result. withinBudget: not even started when the frame's budget is spent.
-  RunResult Guarded(const std::function<void()>& body, bool withinBudget);
+  RunResult Guarded(const std::function<void()>& body, bool withinBudget, bool keepStack = false);
   void ReportUncaught(const Value& thrown);
   // A frame script's context: the clip's object, then the global object, as its scope.
   void InitFrameContext(Context& ctx, ClipId clip);
@@ -228,6 +235,8 @@ class Machine {
   void PushValue(Value value);
   std::vector<Value> PopArgs(Context& ctx);  // a count, then that many values
   Object* Holder(Object* object, std::string_view name);
+  // A clip object that has gone, as the object of the clip now at its path (else itself).
+  Object* Revive(Object* object);
 
   // Variables and scopes.
   Value GetVariableIn(Context& ctx, std::string_view name);
@@ -236,7 +245,8 @@ class Machine {
   Value ResolveDotted(Context& ctx, std::string_view path);
   ClipId TargetOf(Context& ctx, const Value& target);
   Value ScopeLookup(Context& ctx, std::string_view name, bool* found);
-  Value CallScript(Object* function, Object* self, std::vector<Value>& args, Object* home);
+  Value CallScript(Object* function, Object* self, std::vector<Value>& args, Object* home,
+                   bool noSelf);
   void PreloadRegisters(Context& ctx, const FunctionData& fn, Object* arguments);
   Object* SuperOf(Object* self, Object* home);
 

@@ -122,6 +122,10 @@ bool Machine::GetClipMember(Object* object, const std::string& key, std::string_
     *out = ClipValue(host_.Root());
     return true;
   }
+  if (version_ >= 6 && key == Key("_global")) {
+    *out = Value(global_);
+    return true;
+  }
   if (GetClipGeometry(*this, clip, name, out))
     return true;
   if (Property* p = object->Find(key)) {

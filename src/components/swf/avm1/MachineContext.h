@@ -21,11 +21,17 @@ struct Machine::Context {
   ScopeChain scope;              // innermost first; ends with the global object
   Object* activation = nullptr;  // a function's locals; null in a frame script
   Object* self = nullptr;        // `this`
-  Object* home = nullptr;        // the prototype a method was found on, for `super`
-  ClipId target = kNoClip;       // the timeline that timeline actions act on
+  bool noSelf = false;           // called with no `this` at all: it is undefined
+  // A function that preloads or suppresses `this` (`super`) has no variable of that name:
+  // `this` reads as its timeline, `super` as undefined.
+  bool thisHidden = false;
+  bool superHidden = false;
+  Object* home = nullptr;   // the prototype a method was found on, for `super`
+  ClipId target = kNoClip;  // the timeline that timeline actions act on
   ClipId originalTarget = kNoClip;
   std::vector<Value> registers;
   std::size_t stackBase = 0;
+  bool sharedStack = false;  // a top-level action block: the stack below it is its to pop
   Value returnValue;
 };
 

@@ -38,12 +38,14 @@ struct DepthGuard {
 }  // namespace
 
 // As the Flash Player converts: a number is asked of valueOf alone, a string of toString alone;
-// what is no primitive then stays an object (NaN as a number, "[type Object]" as a string). A
+// what is no primitive then stays an object (NaN as a number, "[type Object]" as a string), and
+// an object without valueOf converts as undefined when asked for no string. A
 // clip or text field as a string is its target path; a Date is asked for its string first.
 Value Machine::ToPrimitive(const Value& value, Hint hint) {
   Object* object = value.AsObject();
   if (!object)
     return value;
+  object = Revive(object);
   const bool isDisplay = object->Class() == ObjectClass::Clip && object->Clip() != kNoClip;
   const bool stringFirst =
       hint == Hint::String || (hint == Hint::None && object->Class() == ObjectClass::Date);
@@ -57,6 +59,10 @@ Value Machine::ToPrimitive(const Value& value, Hint hint) {
     Value result = Call(method, object, {});
     if (!result.IsObject() || !stringFirst)
       return result;
+  } else if (!stringFirst && !method.AsObject()) {
+    // An object with no valueOf at all (the global object, one cut off from its prototypes)
+    // converts as the missing method's result: undefined.
+    return Value();
   }
   if (!stringFirst)
     return value;
@@ -227,7 +233,7 @@ Value Machine::Get(const Value& value, std::string_view name) {
     bool found = false;
     return GetOwnOrInherited(protos_.string, key, name, &found);
   }
-  Object* object = value.IsObject() ? value.AsObject() : ToObject(value);
+  Object* object = value.IsObject() ? Revive(value.AsObject()) : ToObject(value);
   if (!object)
     return Value();
   const std::string key = Key(name);
@@ -262,6 +268,7 @@ Value Machine::Get(const Value& value, std::string_view name) {
 void Machine::Put(Object* object, std::string_view name, const Value& value) {
   if (!object)
     return;
+  object = Revive(object);
   const std::string key = Key(name);
   if (key == "__proto__") {
     if (value.IsObject() || value.IsNullish())  // undefined, as null, leaves no prototype
@@ -358,6 +365,7 @@ void Machine::Store(Object* object, const std::string& key, std::string_view nam
 bool Machine::HasProperty(Object* object, std::string_view name) {
   if (!object)
     return false;
+  object = Revive(object);
   const std::string key = Key(name);
   std::size_t index = 0;
   if (object->Class() == ObjectClass::Array && ArrayIndex(name, &index))
@@ -377,7 +385,8 @@ bool Machine::HasProperty(Object* object, std::string_view name) {
   return found;
 }
 
-Value Machine::Call(const Value& function, Object* self, std::vector<Value> args, Object* home) {
+Value Machine::Call(const Value& function, Object* self, std::vector<Value> args, Object* home,
+                    bool noSelf) {
   Object* callee = function.AsObject();
   if (!callee || !callee->Function())
     return Value();
@@ -389,7 +398,7 @@ Value Machine::Call(const Value& function, Object* self, std::vector<Value> args
     Arguments arguments{self, std::move(args)};
     return data.native(*this, arguments);
   }
-  return CallScript(callee, self, args, home);
+  return CallScript(callee, self, args, home, noSelf);
 }
 
 Value Machine::Construct(const Value& constructor, std::vector<Value> args) {

@@ -65,19 +65,30 @@ Value Machine::GetVariableIn(Context& ctx, std::string_view name) {
     return Get(ClipValue(clip), variable);
   }
   if (NamesEqual(name, "this", version_ >= 7)) {
+    // A script may set a variable `this` of its own (a local in a function, else on its
+    // timeline), which hides the real one.
+    Object* own = ctx.activation ? ctx.activation : ctx.self;
+    if (own && own->Find(Key(name)))
+      return Get(Value(own), name);
     // Inside a function only the exact spelling is the function's `this`; another spelling
     // names nothing in SWF 5 and the timeline in SWF 6.
     if (ctx.activation && name != "this")
       return version_ <= 5 ? Value() : ClipValue(ctx.target);
+    if (ctx.thisHidden)
+      return ClipValue(ctx.target);
+    if (ctx.noSelf)
+      return Value();
     return ctx.self ? Value(ctx.self) : ClipValue(ctx.target);
   }
   if (ctx.activation && NamesEqual(name, "super", version_ >= 7))
-    return Value(SuperOf(ctx.self, ctx.home));
+    return ctx.superHidden ? Value() : Value(SuperOf(ctx.self, ctx.home));
   if (NamesEqual(name, "_global", version_ >= 7))
     return Value(global_);
-  if (NamesEqual(name, "_root", false) || NamesEqual(name, "_level0", false))
+  // From SWF 7 these names are spelt exactly, as every variable is.
+  const bool exact = version_ >= 7;
+  if (NamesEqual(name, "_root", exact) || NamesEqual(name, "_level0", exact))
     return ClipValue(host_.Root());
-  if (NamesEqual(name, "_parent", false))
+  if (NamesEqual(name, "_parent", exact))
     return ClipValue(host_.Parent(ctx.target));
   bool found = false;
   Value value = ScopeLookup(ctx, name, &found);
@@ -91,6 +102,12 @@ void Machine::SetVariableIn(Context& ctx, std::string_view name, const Value& va
   if (SplitPath(name, &targetPath, &variable)) {
     if (const ClipId clip = ResolveTarget(ctx.target, targetPath))
       Put(ClipObject(clip), variable, value);
+    return;
+  }
+  if (NamesEqual(name, "this", version_ >= 7)) {
+    Object* own = ctx.activation ? ctx.activation : ClipObject(ctx.target);
+    if (own)
+      Put(own, name, value);
     return;
   }
   const std::size_t dot = name.rfind('.');
@@ -113,7 +130,7 @@ void Machine::SetVariableIn(Context& ctx, std::string_view name, const Value& va
 
 ClipId Machine::TargetOf(Context& ctx, const Value& target) {
   if (Object* object = target.AsObject())
-    return object->Class() == ObjectClass::Clip ? object->Clip() : kNoClip;
+    return LiveClip(object);
   const std::string path = ToString(target);
   if (path.empty())
     return ctx.target;
@@ -122,7 +139,7 @@ ClipId Machine::TargetOf(Context& ctx, const Value& target) {
   // A variable that holds a clip.
   const Value named = GetVariableIn(ctx, path);
   if (Object* object = named.AsObject())
-    return object->Class() == ObjectClass::Clip ? object->Clip() : kNoClip;
+    return LiveClip(object);
   return kNoClip;
 }
 

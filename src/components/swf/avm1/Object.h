@@ -117,6 +117,7 @@ struct FunctionData {
   ScopeChain scope;
   std::shared_ptr<const std::vector<std::string>> constants;
   ClipId target = kNoClip;  // the timeline the function was defined on
+  std::string targetPath;   // and its path then, which finds it again once it has gone
   std::string name;
 };
 

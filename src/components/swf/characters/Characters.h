@@ -229,6 +229,7 @@ struct TimelineDef {
 struct Sprite : Character {
   Sprite() : Character(CharacterKind::Sprite) {}
   TimelineDef Timeline;
+  std::size_t ByteLength = 0;  // its tags' bytes after the id and frame count
 };
 
 // The mouse's moves over a button that run its actions, as flags of one word (key presses are

@@ -222,6 +222,7 @@ std::shared_ptr<Sprite> ParseSprite(const Tag& tag, int version, SoundLoader& so
   r.U16();  // id, read by the caller
   r.U16();  // frame count: the ShowFrame tags decide
   auto sprite = std::make_shared<Sprite>();
+  sprite->ByteLength = r.Remaining();
   TimelineBuilder builder(sprite->Timeline, sounds);
   TagWalker walker(r.Here(), r.Remaining());
   Tag inner;

@@ -89,6 +89,7 @@ SwfFile Open(std::vector<std::uint8_t> bytes, std::size_t limit, AtLimit atLimit
   file.Header.FrameRate = reader.U16() / 256.0;
   file.Header.FrameCount = reader.U16();
   file.TagsOffset = reader.Position();
+  file.Header.FileLength = file.Body.size();
   return file;
 }
 

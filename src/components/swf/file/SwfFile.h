@@ -16,8 +16,9 @@ constexpr std::size_t kMaxMovieBytes = 256u << 20;
 struct SwfHeader {
   int Version = 0;
   TwipRect Stage;
-  double FrameRate = 0;  // as stored (8.8); 0 is possible
-  int FrameCount = 0;    // as stored
+  double FrameRate = 0;        // as stored (8.8); 0 is possible
+  int FrameCount = 0;          // as stored
+  std::size_t FileLength = 0;  // the whole movie uncompressed, header included
 };
 
 struct SwfFile {

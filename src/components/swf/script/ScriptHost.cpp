@@ -726,6 +726,17 @@ int ScriptHost::Depth(ClipId clip) {
   return found->second.Owner->DepthOf(*found->second.Object) - kScriptDepthOffset;
 }
 
+double ScriptHost::BytesTotal(ClipId clip) {
+  if (clip == kRoot) {
+    return double(movie_.Header.FileLength);
+  }
+  const DisplayObject* object = ObjectOf(clip);
+  if (!object || !object->Is(CharacterKind::Sprite)) {
+    return 0;
+  }
+  return double(static_cast<const Sprite*>(object->Definition)->ByteLength);
+}
+
 ClipId ScriptHost::AtDepth(ClipId clip, int depth) {
   Timeline* timeline = TimelineOf(clip);
   const long long at = (long long)depth + kScriptDepthOffset;

@@ -161,6 +161,7 @@ class ScriptHost final : public avm1::DisplayHost, public TimelineListener {
   void SetCacheAsBitmap(avm1::ClipId clip, bool cache) override;
   void SetFilters(avm1::ClipId clip, const std::vector<avm1::ClipFilter>& filters) override;
   int Depth(avm1::ClipId clip) override;
+  double BytesTotal(avm1::ClipId clip) override;
   avm1::ClipId AtDepth(avm1::ClipId clip, int depth) override;
   int NextHighestDepth(avm1::ClipId parent) override;
   void SwapDepth(avm1::ClipId clip, int depth) override;

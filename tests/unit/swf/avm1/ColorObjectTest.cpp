@@ -80,7 +80,7 @@ TEST(ColorObject, ActsOnTheTargetClipsTransform) {
          a.A(Op::Add2).A(Op::Add2).A(Op::Add2).A(Op::SetVariable);
        },
        "string:50,0,-20,40,", "50 0 100 0 100 -20 40 0"},
-      {"getRGB reads offsets within 0..255", byClip,
+      {"getRGB joins the offsets' words as they are", byClip,
        [&](Asm& a) {
          OnColor(
              a, "setTransform",
@@ -89,7 +89,35 @@ TEST(ColorObject, ActsOnTheTargetClipsTransform) {
          a.A(Op::Pop);
          getRgb(a);
        },
-       "number:16711687", "100 300 100 -5 100 7.9 40 0"},
+       "number:-1273", "100 300 100 -5 100 7 40 0"},
+      {"setTransform keeps 16-bit words: multipliers in 1/256ths, wrapping", byClip,
+       [&](Asm& a) {
+         OnColor(
+             a, "setTransform",
+             [](Asm& o) {
+               o.S("ra").I(12800).S("ga").I(20000).S("aa").I(1).S("rb").I(65546).S("ab");
+               o.S("NaN").A(Op::GetVariable).I(5).A(Op::InitObject);
+             },
+             1);
+         a.A(Op::Pop);
+         getRgb(a);
+       },
+       "number:655360", "-12800 10 -5600 0 100 0 0.78125 0"},
+      {"setTransform reads the object's own members only", byClip,
+       [&](Asm& a) {
+         a.Get("Object").Member("prototype").S("ra").I(5).A(Op::SetMember);
+         OnColor(
+             a, "setTransform", [](Asm& o) { o.S("rb").I(9).I(1).A(Op::InitObject); }, 1);
+         a.A(Op::Pop).Get("Object").Member("prototype").S("ra").A(Op::Delete).A(Op::Pop);
+         a.S("result").Get("c").Member("target").A(Op::SetVariable);
+       },
+       "object:movieclip", "100 9 100 0 100 0 40 0"},
+      {"an empty path names no clip", [](Asm& a) { a.S(""); },
+       [&](Asm& a) {
+         setRgb(a, 0xFF0000);
+         getRgb(a);
+       },
+       "undefined", "100 0 100 0 100 0 40 0"},
       {"a missing clip changes nothing", [](Asm& a) { a.S("nowhere"); },
        [&](Asm& a) {
          setRgb(a, 0xFF0000);

@@ -114,6 +114,32 @@ TEST(SwfScript, FrameActionsRunInOrderAfterTheListIsBuilt) {
   EXPECT_EQ(player->Variable("log"), "isrkid2rkid");
 }
 
+// getBytesTotal: the whole file for the root, the tags of a clip's sprite after its id and
+// frame count; getBytesLoaded the same, as everything is loaded.
+TEST(SwfScript, ClipsReportTheBytesOfTheirMovieData) {
+  TagList sprite;
+  sprite.ShowFrame().ShowFrame();
+  TagList tags;
+  tags.DefineSprite(1, sprite);
+  Placement place = Placement::New(1, 1);
+  place.Name = "kid";
+  tags.Place(place);
+  Asm root;
+  for (const char* clip : {"_root", "kid"})
+    for (const char* method : {"getBytesTotal", "getBytesLoaded"}) {
+      root.S("_root.log").Get("_root.log").S(" ").A(Op::Add2).I(0).Get(clip).S(method);
+      root.A(Op::CallMethod).A(Op::Add2).A(Op::SetVariable);
+    }
+  tags.DoAction(Code(root)).ShowFrame();
+  MovieWriter movie(6, 100, 100, 10);
+  movie.Timeline() = tags;
+  const std::string bytes = movie.Bytes(1);
+  auto player = testing::LoadBytes(bytes);
+  const std::string total = std::to_string(bytes.size());
+  // The sprite's tags: two ShowFrame and an End of two bytes each.
+  EXPECT_EQ(player->Variable("log"), " " + total + " " + total + " 6 6");
+}
+
 TEST(SwfScript, DuplicatedClipsMoveByTheirOnEnterFrame) {
   // for (i = 0; i < 100; i++) { c = ball.duplicateMovieClip("b" + i, i);
   //   c._x = 2 * i; c._y = i; c.onEnterFrame = function () { this._x += 1; } } stop();
@@ -218,7 +244,8 @@ TEST(SwfScript, ScriptDepthsHaveBoundsForPlacingAndRemoving) {
       {2130690032, "p"},   // placed, kept
       {2130690044, "p"},   // the deepest a script places
       {2130690045, ""},    //
-      {5e9, ""},           // far past any depth
+      {4294967296, "pr"},  // past 32 bits a depth wraps around: 0
+      {5e9, "pr"},         // 705032704
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.depth);
