@@ -52,6 +52,14 @@ Value IsPropertyEnumerable(Machine& machine, Arguments& args) {
   return Value(p && !(p->flags & kDontEnum));
 }
 
+// Function(value) called gives the value itself; with nothing, a new object that inherits
+// nothing.
+Value FunctionAsFunction(Machine& machine, Arguments& args) {
+  if (args.size() > 0)
+    return args[0];
+  return Value(machine.NewOf(ObjectClass::Plain, nullptr));
+}
+
 Value FunctionCall(Machine& machine, Arguments& args) {
   std::vector<Value> rest;
   for (std::size_t i = 1; i < args.size(); ++i)
@@ -290,7 +298,7 @@ void InstallObjectAndFunction(Machine& machine) {
   machine.DefineMethod(protos.object, "unwatch", UnwatchName);
   machine.DefineMethod(protos.object, "addProperty", AddProperty);
 
-  machine.NewClass("Function", Nothing, Nothing, protos.function);
+  machine.NewClass("Function", FunctionAsFunction, Nothing, protos.function);
   machine.DefineMethod(protos.function, "call", FunctionCall);
   machine.DefineMethod(protos.function, "apply", FunctionApply);
 }

@@ -231,8 +231,8 @@ Value Machine::Get(const Value& value, std::string_view name) {
   if (!object)
     return Value();
   const std::string key = Key(name);
-  if (key == "__proto__")
-    return Value(object->Proto());
+  if (key == "__proto__")  // an object that inherits nothing reads as undefined
+    return object->Proto() ? Value(object->Proto()) : Value();
   std::size_t index = 0;
   switch (object->Class()) {
     case ObjectClass::Array:
@@ -405,7 +405,9 @@ Value Machine::Construct(const Value& constructor, std::vector<Value> args) {
   Object* prototype = Get(constructor, "prototype").AsObject();
   object->SetProto(prototype);
   DefineConstant(object, "__constructor__", constructor);
-  if (version_ >= 6)
+  // SWF 6 gives the object its own `constructor` too; later versions leave it to the
+  // prototype's.
+  if (version_ == 6)
     DefineConstant(object, "constructor", constructor);
   Call(constructor, object, std::move(args), prototype);
   return Value(object);
