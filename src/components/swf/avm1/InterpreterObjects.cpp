@@ -183,6 +183,13 @@ bool Machine::StepCalls(Context& ctx, std::uint8_t code) {
       const std::string name = ToString(Pop(ctx));
       std::vector<Value> args = PopArgs(ctx);
       const Value function = GetVariableIn(ctx, name);
+      // super(...) calls the superclass's constructor on `this`.
+      if (Object* super = function.AsObject(); super && super->Class() == ObjectClass::Super) {
+        const Value constructor = Get(function, "__constructor__");
+        Object* home = Get(constructor, "prototype").AsObject();
+        PushValue(Call(constructor, super->Primitive().AsObject(), std::move(args), home));
+        return true;
+      }
       // A clip's method called by name alone (createEmptyMovieClip(...)) acts on the timeline.
       const FunctionData* data = function.AsObject() ? function.AsObject()->Function() : nullptr;
       Object* self =

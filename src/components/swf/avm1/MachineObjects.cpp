@@ -231,8 +231,13 @@ Value Machine::Get(const Value& value, std::string_view name) {
   if (!object)
     return Value();
   const std::string key = Key(name);
-  if (key == "__proto__")  // an object that inherits nothing reads as undefined
-    return object->Proto() ? Value(object->Proto()) : Value();
+  if (key == "__proto__") {
+    // `super` reads members of the prototype it stands for, this one among them.
+    Object* proto = object->Proto();
+    if (object->Class() == ObjectClass::Super)
+      proto = proto ? proto->Proto() : nullptr;
+    return proto ? Value(proto) : Value();  // an object that inherits nothing: undefined
+  }
   std::size_t index = 0;
   switch (object->Class()) {
     case ObjectClass::Array:
