@@ -138,8 +138,17 @@ bool Machine::StepObjects(Context& ctx, std::uint8_t code) {
       return true;
     }
     case Op::ImplementsOp: {
-      Pop(ctx);
-      PopArgs(ctx);
+      const Value constructor = Pop(ctx);
+      const std::vector<Value> interfaces = PopArgs(ctx);
+      Object* prototype = Get(constructor, "prototype").AsObject();
+      if (!prototype)
+        return true;
+      std::vector<Object*> prototypes;
+      for (const Value& face : interfaces)
+        if (Object* p = Get(face, "prototype").AsObject())
+          prototypes.push_back(p);
+      ChargeBytes(prototypes.size() * sizeof(Object*));
+      prototype->SetInterfaces(std::move(prototypes));
       return true;
     }
     case Op::Extends: {

@@ -122,6 +122,7 @@ class Machine {
   Value Call(const Value& function, Object* self, std::vector<Value> args, Object* home = nullptr);
   Value Construct(const Value& constructor, std::vector<Value> args);
   bool InstanceOf(Object* object, Object* constructor);
+  bool Implements(Object* prototype, Object* face);
   // Enumerable names of an object and its prototypes, in the order for..in gives them.
   // Both operands as numbers, in the order the operation converts them (valueOf may trace).
   void ConvertBoth(const Value& left, const Value& right, bool leftFirst, double* a, double* b);

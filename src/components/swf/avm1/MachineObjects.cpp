@@ -426,8 +426,22 @@ bool Machine::InstanceOf(Object* object, Object* constructor) {
     return false;
   int hops = 0;
   for (Object* o = object->Proto(); o && hops < kMaxChain; o = o->Proto(), ++hops)
-    if (o == prototype)
+    if (o == prototype || Implements(o, prototype))
       return true;
+  return false;
+}
+
+// Whether a prototype's interfaces, or theirs in turn, include the interface's prototype. The
+// search looks at so many interfaces at most, however a movie links them.
+bool Machine::Implements(Object* prototype, Object* face) {
+  std::vector<Object*> pending(prototype->Interfaces().begin(), prototype->Interfaces().end());
+  for (int visits = 0; !pending.empty() && visits < 4096 && pending.size() < 65536; ++visits) {
+    Object* p = pending.back();
+    pending.pop_back();
+    if (p == face)
+      return true;
+    pending.insert(pending.end(), p->Interfaces().begin(), p->Interfaces().end());
+  }
   return false;
 }
 

@@ -161,6 +161,9 @@ class Object {
   std::unordered_map<std::string, Watch>& AddWatches();
   void SetXml(std::unique_ptr<XmlNodeData> xml) { xml_ = std::move(xml); }
   NativeData* Native() const { return native_.get(); }
+  // The prototypes of the interfaces a class's prototype implements (`implements`).
+  const std::vector<Object*>& Interfaces() const { return interfaces_; }
+  void SetInterfaces(std::vector<Object*> interfaces) { interfaces_ = std::move(interfaces); }
   void SetNative(std::unique_ptr<NativeData> native) { native_ = std::move(native); }
 
   // Objects this one keeps alive, for the collector.
@@ -185,6 +188,7 @@ class Object {
   std::unique_ptr<XmlNodeData> xml_;
   std::unique_ptr<std::unordered_map<std::string, Watch>> watches_;
   std::unique_ptr<NativeData> native_;
+  std::vector<Object*> interfaces_;
 };
 
 template <typename Visit>
@@ -214,6 +218,8 @@ void Object::VisitReferences(Visit&& visit) const {
         visit(o);
     }
   }
+  for (Object* o : interfaces_)
+    visit(o);
   if (xml_) {
     for (Object* o : {xml_->parent, xml_->attributes, xml_->childNodes})
       if (o)
