@@ -182,8 +182,10 @@ void Machine::SetArrayLength(Object* array, std::size_t length) {
 void Machine::InitFrameContext(Context& ctx, ClipId clip) {
   ctx.target = ctx.originalTarget = clip;
   ctx.self = ClipObject(clip);
-  ctx.scope = std::make_shared<ScopeNode>(
-      ScopeNode{ctx.self, std::make_shared<ScopeNode>(ScopeNode{global_, nullptr})});
+  // SWF 4 knows no global objects: its scripts see the timeline's variables alone.
+  ctx.scope = std::make_shared<ScopeNode>(ScopeNode{
+      ctx.self,
+      version_ <= 4 ? nullptr : std::make_shared<ScopeNode>(ScopeNode{global_, nullptr})});
   ctx.registers.resize(4);
 }
 

@@ -74,7 +74,7 @@ Value Machine::GetVariableIn(Context& ctx, std::string_view name) {
   if (ctx.activation && NamesEqual(name, "super", version_ >= 7))
     return Value(SuperOf(ctx.self, ctx.home));
   if (NamesEqual(name, "_global", version_ >= 7))
-    return Value(global_);
+    return version_ <= 4 ? Value() : Value(global_);
   if (NamesEqual(name, "_root", false) || NamesEqual(name, "_level0", false))
     return ClipValue(host_.Root());
   if (NamesEqual(name, "_parent", false))
