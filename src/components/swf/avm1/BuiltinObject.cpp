@@ -139,12 +139,13 @@ Value GlobalParseFloat(Machine& machine, Arguments& args) {
   return Value(ParseFloat(machine.ToString(args[0])));
 }
 
+// isNaN and isFinite without an argument test NaN, whatever undefined converts to.
 Value GlobalIsNaN(Machine& machine, Arguments& args) {
-  return Value(std::isnan(machine.ToNumber(args[0])));
+  return Value(std::isnan(NumberArg(machine, args, 0, std::nan(""))));
 }
 
 Value GlobalIsFinite(Machine& machine, Arguments& args) {
-  return Value(std::isfinite(machine.ToNumber(args[0])));
+  return Value(std::isfinite(NumberArg(machine, args, 0, std::nan(""))));
 }
 
 Value GlobalEscape(Machine& machine, Arguments& args) {

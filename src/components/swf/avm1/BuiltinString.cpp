@@ -238,12 +238,14 @@ Value NumberToText(Machine& machine, Arguments& args) {
 }
 
 Value BooleanCall(Machine& machine, Arguments& args) {
+  if (args.size() == 0)  // Boolean() with nothing to convert gives nothing
+    return Value();
   return Value(ToBoolean(args[0], machine.Version()));
 }
 
 Value BooleanConstruct(Machine& machine, Arguments& args) {
-  return Value(
-      Wrap(machine, ObjectClass::Boolean, machine.Protos().boolean, BooleanCall(machine, args)));
+  return Value(Wrap(machine, ObjectClass::Boolean, machine.Protos().boolean,
+                    Value(ToBoolean(args[0], machine.Version()))));
 }
 
 Value BooleanToText(Machine& machine, Arguments& args) {

@@ -79,7 +79,32 @@ std::vector<Program> ConversionPrograms() {
           "TextTruthByLengthSwf7", 7, [](Asm& a) { a.S("abc").A(Op::Not).A(Op::Not); },
           "boolean:true"),
       Expr(
-          "EmptyTextIsZeroSwf6", 6, [](Asm& a) { a.S("").A(Op::ToNumber); }, "number:0"),
+          "EmptyTextIsNaNSwf5", 5, [](Asm& a) { a.S("").A(Op::ToNumber); }, "number:NaN"),
+      Expr(
+          "BlankTextIsNaNSwf6", 6, [](Asm& a) { a.S(" \t").A(Op::ToNumber); }, "number:NaN"),
+      Expr(
+          "LeadingSpaceOnlySwf5", 5, [](Asm& a) { a.S("\t\r12").A(Op::ToNumber); }, "number:12"),
+      Expr(
+          "TrailingSpaceIsNaNSwf5", 5, [](Asm& a) { a.S(" 5 ").A(Op::ToNumber); }, "number:NaN"),
+      Expr(
+          "NoHexNorOctalSwf5", 5,
+          [](Asm& a) {
+            a.S("0x10").S("010").A(Op::ToNumber).A(Op::StackSwap).A(Op::ToNumber).A(Op::Add2);
+          },
+          "number:NaN"),
+      Expr(
+          "OctalSwf5IsDecimal", 5, [](Asm& a) { a.S("-010").A(Op::ToNumber); }, "number:-10"),
+      Expr(
+          "OctalSwf6", 6, [](Asm& a) { a.S("010").A(Op::ToNumber); }, "number:8"),
+      Expr(
+          "NegativeOctalSwf7", 7, [](Asm& a) { a.S("-010").A(Op::ToNumber); }, "number:-8"),
+      Expr(
+          "OctalWithOtherDigitsIsDecimal", 7, [](Asm& a) { a.S("019").A(Op::ToNumber); },
+          "number:19"),
+      Expr(
+          "HexSignAfterPrefix", 6, [](Asm& a) { a.S("0x-10").A(Op::ToNumber); }, "number:-16"),
+      Expr(
+          "HexWithBadDigitIsNaN", 7, [](Asm& a) { a.S("0x1g").A(Op::ToNumber); }, "number:NaN"),
       Expr(
           "EmptyTextIsNaNSwf7", 7, [](Asm& a) { a.S("").A(Op::ToNumber); }, "number:NaN"),
       Expr(
@@ -256,7 +281,7 @@ std::vector<Program> EqualityPrograms() {
       Expr(
           "StrictSameText", 6, [](Asm& a) { a.S("a").S("a").A(Op::StrictEquals); }, "boolean:true"),
       Expr(
-          "EmptyEqualsZeroSwf6", 6, [](Asm& a) { a.S("").I(0).A(Op::Equals2); }, "boolean:true"),
+          "EmptyNotZeroSwf6", 6, [](Asm& a) { a.S("").I(0).A(Op::Equals2); }, "boolean:false"),
       Expr(
           "EmptyNotZeroSwf7", 7, [](Asm& a) { a.S("").I(0).A(Op::Equals2); }, "boolean:false"),
       Expr(
