@@ -163,7 +163,7 @@ bool Machine::StepTimeline(Context& ctx, const ActionRecord& record) {
 bool Machine::StepClips(Context& ctx, std::uint8_t code) {
   switch (Op(code)) {
     case Op::GetProperty: {
-      const double index = ToNumber(Pop(ctx));
+      const double index = std::trunc(ToNumber(Pop(ctx)));  // -0.8 is property 0
       const ClipId clip = TargetOf(ctx, Pop(ctx));
       PushValue(clip != kNoClip && index >= 0 && index < kClipPropertyCount
                     ? GetClipProperty(clip, int(index))
@@ -172,7 +172,7 @@ bool Machine::StepClips(Context& ctx, std::uint8_t code) {
     }
     case Op::SetProperty: {
       const Value value = Pop(ctx);
-      const double index = ToNumber(Pop(ctx));
+      const double index = std::trunc(ToNumber(Pop(ctx)));
       const ClipId clip = TargetOf(ctx, Pop(ctx));
       if (clip != kNoClip && index >= 0 && index < kClipPropertyCount)
         SetClipProperty(clip, int(index), value);
