@@ -224,7 +224,8 @@ Machine::BlockExit Machine::RunTry(Context& ctx, const ActionRecord& record, std
   try {
     exit = ExecuteBlock(ctx, tryBegin, catchBegin);
   } catch (const ScriptThrow& thrown) {
-    stack_.resize(std::max(height, ctx.stackBase));
+    // What the try block pushed goes; what it popped stays popped.
+    stack_.resize(std::min(stack_.size(), std::max(height, ctx.stackBase)));
     ctx.scope = scope;
     if (!hasCatch) {
       pending = thrown;
@@ -242,7 +243,7 @@ Machine::BlockExit Machine::RunTry(Context& ctx, const ActionRecord& record, std
       } catch (const ScriptThrow& again) {
         if (!hasFinally)
           throw;
-        stack_.resize(std::max(height, ctx.stackBase));
+        stack_.resize(std::min(stack_.size(), std::max(height, ctx.stackBase)));
         ctx.scope = scope;
         pending = again;
       }
