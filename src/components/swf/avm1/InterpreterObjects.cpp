@@ -58,6 +58,25 @@ bool Machine::StepVariables(Context& ctx, std::uint8_t code) {
     }
     case Op::Delete2: {
       const std::string name = ToString(Pop(ctx));
+      // "a.b:c" deletes c of the object the rest names, each name a member of the one before.
+      if (const std::size_t last = name.find_last_of(".:");
+          last != std::string::npos && last > 0 && last + 1 < name.size()) {
+        const std::string_view path(name.data(), last);
+        std::size_t end = path.find_first_of(".:");
+        Value owner = GetVariableIn(ctx, path.substr(0, end));
+        while (end != std::string_view::npos && !owner.IsNullish()) {
+          const std::size_t start = end + 1;
+          end = path.find_first_of(".:", start);
+          owner = Get(owner, path.substr(start, end == std::string_view::npos ? end : end - start));
+        }
+        Object* object = owner.AsObject();
+        if (!object && !owner.IsNullish())  // what the Flash Player says of a primitive there
+          host_.Trace(
+              "Parameters of primitive types are no longer coerced into the required type - "
+              "Object.");
+        PushBool(object && object->Remove(Key(std::string_view(name).substr(last + 1))));
+        return true;
+      }
       bool removed = false;
       for (const ScopeNode* node = ctx.scope.get(); node; node = node->parent.get()) {
         if (node->object && node->object->Find(Key(name))) {
