@@ -175,9 +175,15 @@ Value Split(Machine& machine, Arguments& args) {
       }
     }
   }
-  const double limit = args.size() > 1 ? machine.ToNumber(args[1]) : -1;
-  if (limit >= 0 && limit < double(parts.size()))
-    parts.resize(std::size_t(limit));
+  // A limit given (null too) keeps that many parts, none when it is not above 0; without a
+  // separator the whole text is the one part whatever the limit.
+  if (!args[0].IsUndefined() && args.size() > 1 && !args[1].IsUndefined()) {
+    const double limit = std::trunc(machine.ToNumber(args[1]));
+    if (!(limit > 0))
+      parts.clear();
+    else if (limit < double(parts.size()))
+      parts.resize(std::size_t(limit));
+  }
   return Value(machine.NewArray(std::move(parts)));
 }
 
