@@ -96,7 +96,7 @@ bool Machine::StepObjects(Context& ctx, std::uint8_t code) {
   switch (Op(code)) {
     case Op::GetMember: {
       const std::string name = ToString(Pop(ctx));
-      PushValue(Get(Pop(ctx), name));
+      PushValue(GetOrResolve(Pop(ctx), name));
       return true;
     }
     case Op::SetMember: {
@@ -242,7 +242,7 @@ bool Machine::StepCalls(Context& ctx, std::uint8_t code) {
       }
       if (!object)
         self = target.IsNullish() ? nullptr : ToObject(target);
-      const Value method = Get(target, name);
+      const Value method = GetOrResolve(target, name);
       PushValue(Call(method, self, std::move(args), Holder(object ? object : self, name)));
       return true;
     }

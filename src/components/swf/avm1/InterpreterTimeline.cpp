@@ -142,7 +142,17 @@ bool Machine::StepTimeline(Context& ctx, const ActionRecord& record) {
       return true;
     case Op::Trace: {
       const Value value = Pop(ctx);
-      host_.Trace(value.IsUndefined() ? std::string("undefined") : ToString(value));
+      if (value.IsUndefined()) {
+        host_.Trace("undefined");
+        return true;
+      }
+      // An object whose conversion throws is printed as one that has none; the throw goes on.
+      try {
+        host_.Trace(ToString(value));
+      } catch (const ScriptThrow&) {
+        host_.Trace("[type Object]");
+        throw;
+      }
       return true;
     }
     case Op::GetUrl2: {

@@ -117,6 +117,8 @@ class Machine {
   Value Less(const Value& a, const Value& b);   // <, undefined when unordered
 
   Value Get(const Value& object, std::string_view name);
+  // A member as a script reads it (obj.name, obj[name]): a missing one is asked of __resolve.
+  Value GetOrResolve(const Value& object, std::string_view name);
   void Put(Object* object, std::string_view name, const Value& value);
   bool HasProperty(Object* object, std::string_view name);
   Value Call(const Value& function, Object* self, std::vector<Value> args, Object* home = nullptr);
@@ -281,6 +283,7 @@ class Machine {
   bool stopped_ = false;  // kept too much memory: no more scripts
   bool overBudget_ = false;
   bool hasVirtual_ = false;
+  bool resolvable_ = false;  // a script wrote some __resolve: missing members look for it
   std::shared_ptr<BitmapBudget>
       bitmaps_;  // a script defined a virtual property: writes look for setters
 };

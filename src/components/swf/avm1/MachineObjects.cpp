@@ -264,6 +264,28 @@ Value Machine::Get(const Value& value, std::string_view name) {
   return GetOwnOrInherited(object, key, name, &found);
 }
 
+Value Machine::GetOrResolve(const Value& value, std::string_view name) {
+  Object* object = value.AsObject();
+  if (!object || !resolvable_)
+    return Get(value, name);
+  if (HasProperty(object, name))
+    return Get(value, name);
+  // A missing member is asked of __resolve: the first on the chain that holds an object (a
+  // value or a clip there is passed by; a virtual one is none).
+  const std::string key = Key("__resolve");
+  int hops = 0;
+  for (Object* o = object; o && hops < kMaxChain; o = o->Proto(), ++hops) {
+    const Property* p = o->Find(key);
+    if (!p || (p->flags & (kVirtual | kVersionHidden)))
+      continue;
+    Object* resolver = p->value.AsObject();
+    if (!resolver || resolver->Class() == ObjectClass::Clip)
+      continue;
+    return Call(p->value, object, {Value(std::string(name))});
+  }
+  return Value();
+}
+
 void Machine::Put(Object* object, std::string_view name, const Value& value) {
   if (!object)
     return;
@@ -275,6 +297,8 @@ void Machine::Put(Object* object, std::string_view name, const Value& value) {
   }
   if (object->Watches() && PutWatched(object, key, name, value))
     return;
+  if (key == "__resolve")
+    resolvable_ = true;
   Store(object, key, name, value);
 }
 

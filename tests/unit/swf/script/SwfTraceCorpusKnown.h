@@ -63,8 +63,6 @@ const std::map<std::string, std::string> kTraceKnownDifferences = {
      "text fields differ (device text metrics, getTextExtent, scrolling)"},
     {"avm1__coerce_to_object_monkeypatch",
      "uses @getURL2: loading, the network or storage, never done here"},
-    {"avm1__coerce_to_primitive_resolve",
-     "virtual properties (addProperty): recursion guards, __resolve, enumeration order"},
     {"avm1__color", "clip target paths"},
     {"avm1__context_menu_item",
      "differs: line 1: ours 'undefined', expected "
@@ -331,8 +329,6 @@ const std::map<std::string, std::string> kTraceKnownDifferences = {
      "uses NetConnection NetStream: loading, the network or storage, never done here"},
     {"avm1__o", "differs: line 2: ours 'undefined', expected 'null'"},
     {"avm1__object_prototypes", "Object.watch is missing"},
-    {"avm1__object_resolve",
-     "virtual properties (addProperty): recursion guards, __resolve, enumeration order"},
     {"avm1__object_string_coerce_swf5", "differs: line 12: ours 'toString called', expected ''"},
     {"avm1__object_string_coerce_swf6",
      "differs: line 12: ours 'toString called', expected 'undefined'"},
@@ -343,7 +339,6 @@ const std::map<std::string, std::string> kTraceKnownDifferences = {
     {"avm1__prototype_delete", "differs: line 3: ours 'undefined', expected '[object Object]'"},
     {"avm1__prototype_enumerate",
      "virtual properties (addProperty): recursion guards, __resolve, enumeration order"},
-    {"avm1__register_class_return_value", "differs: line 14: ours 'true', expected 'false'"},
     {"avm1__register_class_swf6",
      "uses loadMovie: loading, the network or storage, never done here"},
     {"avm1__register_class_with_sound",
@@ -389,7 +384,10 @@ const std::map<std::string, std::string> kTraceKnownDifferences = {
     {"avm1__stage_property_representation", "differs: line 2: ours '100', expected '20'"},
     {"avm1__stage_scale_mode", "differs: line 4: ours 'TL', expected 'LT'"},
     {"avm1__string_coercion", "differs: line 13: ours 'null', expected '[type Object]'"},
-    {"avm1__string_methods", "differs: line 254: ours '6', expected '0'"},
+    {"avm1__string_methods",
+     "differs: line 279: ours "
+     "'abcdefghijklmnopqrstuvwxyzÀÁÂÃÄÅÆÇÈÉÊËÌÍÎÏÐÑÒÓÔÕÖØÙÚÛÜÝÞĀĂĄĆĈĊČĎĐĒĔĖĘĚĜĞĠĢĤĦĨĪĬĮİĲĴĶĹĻĽĿŁŃŅŇ"
+     "ŊŌŎŐŒŔŖŘŚŜŞŠŢŤŦŨŪŬŮŰŲŴŶŸŹŻŽƁƂƄƆƇƉƊƋƎƏƐƑƓƔƖ"},
     {"avm1__string_paths_eval2",
      "uses MovieClipLoader loadClip: loading, the network or storage, never done here"},
     {"avm1__string_paths_keyevents", "mouse or key events differ"},
