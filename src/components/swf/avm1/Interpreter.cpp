@@ -165,7 +165,7 @@ void Machine::DefineFunction(Context& ctx, const ActionRecord& record, std::size
   function->SetFunction(std::move(data));
   Object* prototype = NewObject();
   DefineConstant(prototype, "constructor", Value(function));
-  DefineConstant(function, "prototype", Value(prototype));
+  function->Set(Key("prototype"), "prototype", Value(prototype), kDontEnum | kDontDelete);
   *next = record.next + size;
   if (name.empty())
     PushValue(Value(function));

@@ -178,7 +178,7 @@ bool Machine::StepObjects(Context& ctx, std::uint8_t code) {
       Object* prototype = NewObject();
       prototype->SetProto(Get(superclass, "prototype").AsObject());
       DefineConstant(prototype, "__constructor__", superclass);
-      DefineConstant(subclass, "prototype", Value(prototype));
+      subclass->Set(Key("prototype"), "prototype", Value(prototype), kDontEnum | kDontDelete);
       return true;
     }
     case Op::TargetPath: {

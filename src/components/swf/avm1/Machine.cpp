@@ -399,7 +399,8 @@ Object* Machine::NewFunction(NativeFunction native, NativeFunction construct) {
 Object* Machine::NewClass(std::string_view name, NativeFunction call, NativeFunction construct,
                           Object* prototype) {
   Object* function = NewFunction(call, construct);
-  DefineConstant(function, "prototype", Value(prototype));
+  // A class keeps its prototype: delete leaves it.
+  function->Set(Key("prototype"), "prototype", Value(prototype), kDontEnum | kDontDelete);
   DefineConstant(prototype, "constructor", Value(function));
   DefineConstant(global_, name, Value(function));
   return function;

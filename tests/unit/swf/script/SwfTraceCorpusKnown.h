@@ -183,7 +183,7 @@ const std::map<std::string, std::string> kTraceKnownDifferences = {
      "differs: line 2: ours '  prototype, own, DONT_ENUM, type=[object]', expected '  __proto__, "
      "own, type=[object]'"},
     {"avm1__global_proto_decls_delete",
-     "differs: line 2: ours 'Testing _global.TextFormat', expected '  __proto__, DONT_DELETE'"},
+     "differs: line 2: ours '  prototype, DONT_DELETE', expected '  __proto__, DONT_DELETE'"},
     {"avm1__global_swf5_6_7_8_9",
      "uses MovieClipLoader loadClip: loading, the network or storage, never done here"},
     {"avm1__global_swf6_7_8",
@@ -336,7 +336,6 @@ const std::map<std::string, std::string> kTraceKnownDifferences = {
     {"avm1__place_and_lookup",
      "differs: line 10: ours 'prop: placedSprite', expected 'prop: placedVideo'"},
     {"avm1__printjob_props_swf7", "functions print as [type Function]"},
-    {"avm1__prototype_delete", "differs: line 3: ours 'undefined', expected '[object Object]'"},
     {"avm1__prototype_enumerate",
      "virtual properties (addProperty): recursion guards, __resolve, enumeration order"},
     {"avm1__register_class_swf6",
