@@ -964,10 +964,168 @@ std::vector<Program> LibraryPrograms() {
   };
 }
 
+// Classes and members: calling Function, super(), implements, __resolve, deleting by path and
+// the stack a throw leaves.
+std::vector<Program> ClassPrograms() {
+  // function A() {}  function B() {}  B implements A  result = new B() instanceof A
+  const auto implementsProgram = [](bool implement) {
+    return [implement](Asm& a) {
+      a.Function("A", {}, Asm()).Function("B", {}, Asm());
+      if (implement)
+        a.Get("A").I(1).Get("B").A(Op::ImplementsOp);
+      a.S("result").I(0).S("B").A(Op::NewObject).Get("A").A(Op::InstanceOf).A(Op::SetVariable);
+    };
+  };
+  return {
+      Expr(
+          "FunctionCalledGivesItsArgument", 6,
+          [](Asm& a) { a.I(5).I(1).S("Function").A(Op::CallFunction); }, "number:5"),
+      Expr(
+          "FunctionOfNothingInheritsNothing", 6,
+          [](Asm& a) {
+            a.I(0).S("Function").A(Op::CallFunction).Member("__proto__").A(Op::TypeOf);
+          },
+          "string:undefined"),
+      Expr(
+          "FunctionOfNothingPrintsAsTypeObject", 6,
+          [](Asm& a) { a.I(0).S("Function").A(Op::CallFunction).A(Op::ToString); },
+          "string:[type Object]"),
+      {"ImplementsMakesInstanceOf", 7, implementsProgram(true), "boolean:true"},
+      {"WithoutImplementsNoInstanceOf", 7, implementsProgram(false), "boolean:false"},
+      {"ImplementsOfAnInterfaceCounts", 7,
+       [](Asm& a) {
+         // C implements B, B (an interface) extends A: new C() instanceof A.
+         a.Function("A", {}, Asm()).Function("B", {}, Asm()).Function("C", {}, Asm());
+         a.Get("A").I(1).Get("B").A(Op::ImplementsOp);
+         a.Get("B").I(1).Get("C").A(Op::ImplementsOp);
+         a.S("result").I(0).S("C").A(Op::NewObject).Get("A").A(Op::InstanceOf).A(Op::SetVariable);
+       },
+       "boolean:true"},
+      {"OwnConstructorOnlyInSwf6", 7,
+       [](Asm& a) {
+         a.Function("A", {}, Asm());
+         a.S("o").I(0).S("A").A(Op::NewObject).A(Op::SetVariable);
+         a.S("result");
+         Method(
+             a, [](Asm& o) { o.Get("o"); }, "hasOwnProperty", [](Asm& g) { g.S("constructor"); },
+             1);
+         a.A(Op::SetVariable);
+       },
+       "boolean:false"},
+      {"SuperCalledByNameRunsTheBaseConstructor", 7,
+       [](Asm& a) {
+         // function A() { this.v = 1 }  function B() { super() }  B extends A
+         a.Function("A", {}, Asm().Get("this").S("v").I(1).A(Op::SetMember));
+         a.Function("B", {}, Asm().I(0).S("super").A(Op::CallFunction).A(Op::Pop));
+         a.Get("B").Get("A").A(Op::Extends);
+         a.S("result").I(0).S("B").A(Op::NewObject).Member("v").A(Op::SetVariable);
+       },
+       "number:1"},
+      {"ResolveAnswersMissingMembers", 7,
+       [](Asm& a) {
+         a.S("o").I(0).A(Op::InitObject).A(Op::SetVariable);
+         a.Get("o").S("__resolve");
+         a.Function("", {"name"}, Asm().S("got ").Get("name").A(Op::Add2).A(Op::Return));
+         a.A(Op::SetMember);
+         a.Get("o").S("here").I(1).A(Op::SetMember);
+         a.S("result").Get("o").Member("missing").Get("o").Member("here").A(Op::Add2);
+         a.A(Op::SetVariable);
+       },
+       "string:got missing1"},
+      {"ResolveIsNotAskedForConversions", 7,
+       [](Asm& a) {
+         // An object without prototype whose __resolve would give a valueOf: 0 + o is NaN.
+         a.S("o").S("__proto__").Null().I(1).A(Op::InitObject).A(Op::SetVariable);
+         a.Get("o").S("__resolve");
+         a.Function("", {}, Asm().Function("", {}, Asm().I(7).A(Op::Return)).A(Op::Return));
+         a.A(Op::SetMember);
+         a.S("result").I(0).Get("o").A(Op::Add2).A(Op::SetVariable);
+       },
+       "number:NaN"},
+      {"ResolveHoldingAValueIsPassedBy", 7,
+       [](Asm& a) {
+         a.S("o").I(0).A(Op::InitObject).A(Op::SetVariable);
+         a.Get("o").S("__resolve").I(42).A(Op::SetMember);
+         a.S("result").Get("o").Member("missing").A(Op::SetVariable);
+       },
+       "undefined"},
+      {"Delete2ByPathRemovesTheMember", 7,
+       [](Asm& a) {
+         a.S("o").S("c").S("d").I(1).I(1).A(Op::InitObject).I(1).A(Op::InitObject);
+         a.A(Op::SetVariable);
+         a.S("result").S("o:c.d").A(Op::Delete2).Get("o").Member("c").Member("d").A(Op::TypeOf);
+         a.A(Op::Add2).A(Op::SetVariable);
+       },
+       "string:trueundefined"},
+      {"Delete2ThroughAPrimitiveFails", 7,
+       [](Asm& a) {
+         a.S("o").S("t").S("text").I(1).A(Op::InitObject).A(Op::SetVariable);
+         a.S("result").S("o.t.length").A(Op::Delete2).A(Op::SetVariable);
+       },
+       "boolean:false"},
+      {"PrototypeCannotBeDeleted", 7,
+       [](Asm& a) {
+         a.Function("A", {}, Asm());
+         a.Get("A").S("prototype").A(Op::Delete).A(Op::Pop);
+         a.S("result").Get("A").Member("prototype").A(Op::TypeOf).A(Op::SetVariable);
+       },
+       "string:object"},
+      {"ThrowLeavesWhatTheTryPopped", 7,
+       [](Asm& a) {
+         // 1 2 3 pushed; the try block pops one and throws: the catch sees 2 on top.
+         a.I(1).I(2).I(3);
+         a.Try(Asm().A(Op::Pop).S("x").A(Op::Throw), "e", Asm(), false, Asm());
+         a.Store(0).S("result").R(0).A(Op::SetVariable);
+       },
+       "number:2"},
+      {"ThrowDropsWhatTheTryPushed", 7,
+       [](Asm& a) {
+         a.I(1);
+         a.Try(Asm().I(8).I(9).S("x").A(Op::Throw), "e", Asm(), false, Asm());
+         a.Store(0).S("result").R(0).A(Op::SetVariable);
+       },
+       "number:1"},
+      {"Swf4SeesNoGlobals", 4, [](Asm& a) { a.S("result").Get("Math").A(Op::SetVariable); },
+       "undefined"},
+      {"Swf5SeesGlobals", 5,
+       [](Asm& a) { a.S("result").Get("Math").A(Op::TypeOf).A(Op::SetVariable); }, "string:object"},
+      Expr(
+          "SplitLimitZeroKeepsNone", 7,
+          [](Asm& a) {
+            Method(
+                a, [](Asm& o) { o.S("a,b"); }, "split", [](Asm& g) { g.I(0).S(","); }, 2);
+            a.Member("length");
+          },
+          "number:0"),
+      Expr(
+          "SplitLimitNullKeepsNone", 7,
+          [](Asm& a) {
+            Method(
+                a, [](Asm& o) { o.S("a,b"); }, "split", [](Asm& g) { g.Null().S(","); }, 2);
+            a.Member("length");
+          },
+          "number:0"),
+      Expr(
+          "SplitWithoutSeparatorIgnoresLimit", 7,
+          [](Asm& a) {
+            Method(
+                a, [](Asm& o) { o.S("a,b"); }, "split", [](Asm& g) { g.I(0).Undef(); }, 2);
+            a.Member("length");
+          },
+          "number:1"),
+      Expr(
+          "IsNaNOfNothing", 5, [](Asm& a) { a.I(0).S("isNaN").A(Op::CallFunction); },
+          "boolean:true"),
+      Expr(
+          "BooleanOfNothing", 5, [](Asm& a) { a.I(0).S("Boolean").A(Op::CallFunction); },
+          "undefined"),
+  };
+}
+
 std::vector<Program> AllPrograms() {
   std::vector<Program> all;
   for (auto part : {ConversionPrograms(), EqualityPrograms(), TypeOfPrograms(), ObjectPrograms(),
-                    FunctionPrograms(), TryPrograms(), LibraryPrograms()})
+                    FunctionPrograms(), TryPrograms(), LibraryPrograms(), ClassPrograms()})
     all.insert(all.end(), part.begin(), part.end());
   return all;
 }
