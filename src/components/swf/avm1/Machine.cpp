@@ -97,6 +97,7 @@ void Machine::InstallBuiltins() {
   InstallFilters(*this);
   InstallClipEffects(*this);
   InstallError(*this);
+  InstallPrintJob(*this);
   InstallInput(*this);
   InstallClipGeometry(*this);
   InstallText(*this);

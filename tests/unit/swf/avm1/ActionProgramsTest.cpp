@@ -1113,6 +1113,16 @@ std::vector<Program> ClassPrograms() {
             a.Member("length");
           },
           "number:1"),
+      {"PrintJobSizesCannotBeWritten", 7,
+       [](Asm& a) {
+         a.S("job").I(0).S("PrintJob").A(Op::NewObject).A(Op::SetVariable);
+         a.Get("job").S("paperWidth").I(5).A(Op::SetMember);
+         a.S("result").Get("job").Member("paperWidth");
+         Method(
+             a, [](Asm& o) { o.Get("job"); }, "start", [](Asm&) {}, 0);
+         a.A(Op::Add2).A(Op::SetVariable);
+       },
+       "number:0"},
       Expr(
           "IsNaNOfNothing", 5, [](Asm& a) { a.I(0).S("isNaN").A(Op::CallFunction); },
           "boolean:true"),

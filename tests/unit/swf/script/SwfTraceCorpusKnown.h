@@ -335,7 +335,6 @@ const std::map<std::string, std::string> kTraceKnownDifferences = {
     {"avm1__path_string", "differs: line 12: ours 'undefined', expected 'clip2 var'"},
     {"avm1__place_and_lookup",
      "differs: line 10: ours 'prop: placedSprite', expected 'prop: placedVideo'"},
-    {"avm1__printjob_props_swf7", "functions print as [type Function]"},
     {"avm1__prototype_enumerate",
      "virtual properties (addProperty): recursion guards, __resolve, enumeration order"},
     {"avm1__register_class_swf6",
