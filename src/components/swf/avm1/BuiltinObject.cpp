@@ -115,8 +115,18 @@ Value SetPropFlags(Machine& machine, Arguments& args) {
       start = comma + 1;
     }
   }
-  for (const std::string& name : names)
-    object->SetFlags(machine.Key(name), std::uint8_t(set), std::uint8_t(clear));
+  const bool array = object->Class() == ObjectClass::Array;
+  if (array && args[1].IsNull()) {
+    for (std::size_t i = 0; i < object->Elements().size(); ++i)
+      object->SetElementFlags(i, set, clear);
+  }
+  for (const std::string& name : names) {
+    std::size_t index = 0;
+    if (array && ArrayIndex(name, &index))
+      object->SetElementFlags(index, set, clear);
+    else
+      object->SetFlags(machine.Key(name), std::uint8_t(set), std::uint8_t(clear));
+  }
   return Value();
 }
 

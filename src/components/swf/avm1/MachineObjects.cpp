@@ -16,19 +16,6 @@ namespace {
 // A prototype chain longer than this is a cycle made by a script through __proto__.
 constexpr int kMaxChain = 256;
 
-bool ArrayIndex(std::string_view name, std::size_t* index) {
-  if (name.empty() || name.size() > 9 || (name.size() > 1 && name[0] == '0'))
-    return false;
-  std::size_t value = 0;
-  for (char c : name) {
-    if (c < '0' || c > '9')
-      return false;
-    value = value * 10 + std::size_t(c - '0');
-  }
-  *index = value;
-  return true;
-}
-
 struct DepthGuard {
   int& depth;
   explicit DepthGuard(int& d) : depth(d) { ++depth; }
@@ -359,7 +346,8 @@ void Machine::Store(Object* object, const std::string& key, std::string_view nam
         SetArrayLength(object, index + 1);
         object->MarkHoles(old, index);
       }
-      elements[index] = value;
+      if (!(object->ElementFlags(index) & kReadOnly))
+        elements[index] = value;
       object->MarkWritten(index);
       return;
     }
@@ -508,8 +496,12 @@ void Machine::ArrayNames(Object* array, std::vector<std::string>& names,
       seen.insert(p.key);
   }
   for (std::size_t i = 0; i < array->Elements().size(); ++i) {
-    if (const std::uint32_t order = array->ElementOrder(i))
-      ordered.emplace_back(order, std::to_string(i));
+    if (const std::uint32_t order = array->ElementOrder(i)) {
+      if (!(array->ElementFlags(i) & kDontEnum))
+        ordered.emplace_back(order, std::to_string(i));
+      else
+        seen.insert(std::to_string(i));
+    }
   }
   std::sort(ordered.begin(), ordered.end(),
             [](const auto& a, const auto& b) { return a.first > b.first; });

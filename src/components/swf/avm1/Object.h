@@ -120,6 +120,9 @@ struct FunctionData {
   std::string name;
 };
 
+// A name that is an array index ("0".."999999999", no leading zero): its value in *index.
+bool ArrayIndex(std::string_view name, std::size_t* index);
+
 class Object {
  public:
   Object(ObjectClass cls, Object* proto) : cls_(cls), proto_(proto) {}
@@ -150,6 +153,16 @@ class Object {
   std::uint32_t ElementOrder(std::size_t index) const {
     return index < elementOrder_.size() ? elementOrder_[index] : 0;
   }
+  // ASSetPropFlags's bits on an element; only a written element takes them.
+  std::uint8_t ElementFlags(std::size_t index) const {
+    return index < elementFlags_.size() && index < elements_.size() ? elementFlags_[index] : 0;
+  }
+  void SetElementFlags(std::size_t index, std::uint8_t set, std::uint8_t clear);
+  void TrimElementFlags();
+  // A built-in method's write of an element: the old one is deleted, then the value set. One
+  // that cannot be deleted keeps its place and flags, and its value too when read-only; any
+  // other becomes the newest, without flags.
+  void RewriteElement(std::size_t index, Value value);
   Value& Primitive() { return primitive_; }
   FunctionData* Function() const { return function_.get(); }
   void SetFunction(std::unique_ptr<FunctionData> function) { function_ = std::move(function); }
@@ -181,6 +194,7 @@ class Object {
   std::unordered_map<std::string, std::size_t> index_;
   std::vector<Value> elements_;
   std::vector<std::uint32_t> elementOrder_;
+  std::vector<std::uint8_t> elementFlags_;  // empty until ASSetPropFlags names an element
   std::uint32_t lastOrder_ = 0;
   Value primitive_;
   std::unique_ptr<FunctionData> function_;

@@ -371,6 +371,39 @@ Program HiddenByVersion(
           expected};
 }
 
+// result = arr + ":" + its enumeration, after arr = [1..count]; ASSetPropFlags(arr, index,
+// bits, 0) and then `then`.
+Program ElementFlags(const char* name, int count, const char* index, int bits,
+                     std::function<void(Asm&)> then, const char* expected) {
+  return {name, 6,
+          [count, index, bits, then](Asm& a) {
+            a.S("arr");
+            for (int v = count; v >= 1; --v)
+              a.I(v);
+            a.I(count).A(Op::InitArray).A(Op::SetVariable);
+            if (index)
+              a.I(0).I(bits).S(index);
+            else
+              a.I(0).I(bits).Null();
+            a.Get("arr").I(4).S("ASSetPropFlags").A(Op::CallFunction).A(Op::Pop);
+            then(a);
+            a.Get("arr").A(Op::Enumerate2);
+            ConcatEnumeration(a);
+            a.S("result").Get("arr").S(":").A(Op::Add2).Get("result").A(Op::Add2);
+            a.A(Op::SetVariable);
+          },
+          expected};
+}
+
+// arr.<method>(args...) with its result dropped.
+std::function<void(Asm&)> CallArray(const char* method, std::vector<int> args = {}) {
+  return [method, args](Asm& a) {
+    for (auto it = args.rbegin(); it != args.rend(); ++it)
+      a.I(*it);
+    a.I(int(args.size())).Get("arr").S(method).A(Op::CallMethod).A(Op::Pop);
+  };
+}
+
 std::vector<Program> ObjectPrograms() {
   return {
       // ASSetPropFlags's version bits hide a property from movies older than that version.
@@ -421,6 +454,34 @@ std::vector<Program> ObjectPrograms() {
          ConcatEnumeration(a);
        },
        "string:10"},
+      // Flags stay with an element's slot. reverse, shift and unshift delete each slot they
+      // write, then set it: a slot that cannot be deleted keeps its place in for..in and its
+      // flags (and its value when read-only); any other comes back new, without flags.
+      ElementFlags(
+          "ElementFlagsHideFromForIn", 3, "1", 1, [](Asm&) {}, "string:1,2,3:20"),
+      ElementFlags(
+          "ElementFlagsNullNamesEveryElement", 3, nullptr, 1, [](Asm&) {}, "string:1,2,3:"),
+      ElementFlags("ReverseLeavesTheMiddleSlotsFlags", 5, "2", 1, CallArray("reverse"),
+                   "string:5,4,3,2,1:3140"),
+      ElementFlags("ReverseCannotDeleteNorWriteSlot", 5, "0", 6, CallArray("reverse"),
+                   "string:1,4,3,2,1:31420"),
+      ElementFlags("ReverseKeepsUndeletableSlotHidden", 5, "1", 3, CallArray("reverse"),
+                   "string:5,4,3,2,1:3402"),
+      ElementFlags("ReverseRecreatesReadOnlySlot", 5, "3", 4, CallArray("reverse"),
+                   "string:5,4,3,2,1:31402"),
+      ElementFlags("ShiftKeepsUndeletableSlotHidden", 3, "1", 3, CallArray("shift"),
+                   "string:2,3:0"),
+      ElementFlags("ShiftCannotWriteFixedFirstSlot", 3, "0", 6, CallArray("shift"),
+                   "string:1,3:10"),
+      ElementFlags("UnshiftMovesFlagsNowhere", 3, "0", 1, CallArray("unshift", {9}),
+                   "string:9,1,2,3:0123"),
+      ElementFlags(
+          "PopDropsTheSlotsFlags", 3, "2", 1,
+          [](Asm& a) {
+            CallArray("pop")(a);
+            CallArray("push", {7})(a);
+          },
+          "string:1,2,7:210"),
       {"ForInOwnThenInherited", 6,
        [](Asm& a) {
          a.Function("A", {}, Asm());
