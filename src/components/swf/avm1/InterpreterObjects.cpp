@@ -288,7 +288,9 @@ void Machine::PreloadRegisters(Context& ctx, const FunctionData& fn, Object* arg
   if (fn.flags & kPreloadSuper)
     preload(kPreloadSuper, Value(SuperOf(ctx.self, ctx.home)));
   preload(kPreloadRoot, ClipValue(host_.Root()));
-  preload(kPreloadParent, ClipValue(ctx.target ? host_.Parent(ctx.target) : kNoClip));
+  // A clip without a parent (a level) takes no register for it: _global moves down into it.
+  if (const ClipId parent = ctx.target ? host_.Parent(ctx.target) : kNoClip; parent != kNoClip)
+    preload(kPreloadParent, ClipValue(parent));
   preload(kPreloadGlobal, Value(global_));
   if (!(fn.flags & (kPreloadArguments | kSuppressArguments)))
     DefineConstant(ctx.activation, "arguments", Value(arguments));

@@ -726,6 +726,15 @@ std::vector<Program> FunctionPrograms() {
           },
           "string:movieclipobject"),
       Expr(
+          // The root timeline has no parent: _global takes the register _parent would have.
+          "Function2ParentOfRootTakesNoRegister", 7,
+          [](Asm& a) {
+            a.Function2("f", 3, 0x0180, {},
+                        Asm().R(1).A(Op::TypeOf).R(2).A(Op::TypeOf).A(Op::Add2).A(Op::Return));
+            CallNumbers(a, "f", {});
+          },
+          "string:objectundefined"),
+      Expr(
           "Function2LocalParameter", 7,
           [](Asm& a) {
             a.Function2("f", 2, 0, {{0, "x"}}, Asm().Get("x").A(Op::Return));

@@ -72,8 +72,6 @@ const std::map<std::string, std::string> kTraceKnownDifferences = {
     {"avm1__date",
      "differs: line 21: ours 'FullYear = 1970, Year = 70, Month = 0, Date = 1, Day = 4, Hours = 5, "
      "Minutes = 45, Seconds = 0, Milliseconds = 5, Time = 5, TimezoneOff"},
-    {"avm1__define_function2_preload_order",
-     "differs: line 1: ours 'undefined', expected '[type Object]'"},
     {"avm1__define_local",
      "virtual properties (addProperty): recursion guards, __resolve, enumeration order"},
     {"avm1__define_local_with_paths", "differs: line 10: ours '0', expected 'DEFDEF'"},
