@@ -62,12 +62,13 @@ Value Unshift(Machine& machine, Arguments& args) {
     return Value();
   machine.CheckArrayLength(double(elements->size() + args.size()));
   machine.ChargeBytes(args.size() * sizeof(Value));
-  elements->insert(elements->begin(), args.values.begin(), args.values.end());
   // The old elements move up from the top down, then the new ones go in from the bottom.
-  for (std::size_t i = elements->size(); i-- > args.size();)
-    args.self->MarkRewritten(i);
+  const std::size_t n = elements->size();
+  elements->resize(n + args.size());
+  for (std::size_t i = n; i-- > 0;)
+    args.self->RewriteElement(i + args.size(), (*elements)[i]);
   for (std::size_t i = 0; i < args.size(); ++i)
-    args.self->MarkRewritten(i);
+    args.self->RewriteElement(i, args.values[i]);
   return Value(double(elements->size()));
 }
 
@@ -77,6 +78,7 @@ Value PopLast(Machine&, Arguments& args) {
     return Value();
   Value last = elements->back();
   elements->pop_back();
+  args.self->TrimElementFlags();
   return last;
 }
 
@@ -85,9 +87,11 @@ Value Shift(Machine&, Arguments& args) {
   if (!elements || elements->empty())
     return Value();
   Value first = elements->front();
-  elements->erase(elements->begin());
-  for (std::size_t i = 0; i < elements->size(); ++i)
-    args.self->MarkRewritten(i);
+  // Each element moves down one, then the last slot goes.
+  for (std::size_t i = 0; i + 1 < elements->size(); ++i)
+    args.self->RewriteElement(i, (*elements)[i + 1]);
+  elements->pop_back();
+  args.self->TrimElementFlags();
   return first;
 }
 
@@ -175,12 +179,13 @@ Value ToText(Machine& machine, Arguments& args) {
 Value Reverse(Machine& machine, Arguments& args) {
   if (std::vector<Value>* elements = ElementsOf(args)) {
     machine.ChargeWork(elements->size());
-    std::reverse(elements->begin(), elements->end());
     // Swapped in pairs from the ends inwards; the middle one stays as it was.
     const std::size_t n = elements->size();
     for (std::size_t i = 0; i < n / 2; ++i) {
-      args.self->MarkRewritten(i);
-      args.self->MarkRewritten(n - 1 - i);
+      Value low = (*elements)[i];
+      Value high = (*elements)[n - 1 - i];
+      args.self->RewriteElement(i, std::move(high));
+      args.self->RewriteElement(n - 1 - i, std::move(low));
     }
   }
   return args.self ? Value(args.self) : Value();

@@ -49,8 +49,8 @@ Object* Classes(Machine& machine) {
   return classes;
 }
 
-// Object.registerClass(exportName, constructor); a constructor that is no function forgets the
-// name's class.
+// Object.registerClass(exportName, constructor); null or undefined forgets the name's class, and
+// any other value that is no function is refused (false).
 Value RegisterClass(Machine& machine, Arguments& args) {
   if (args.size() < 2)
     return Value(false);
@@ -58,8 +58,10 @@ Value RegisterClass(Machine& machine, Arguments& args) {
   Object* constructor = args[1].AsObject();
   if (constructor && constructor->Function())
     machine.Put(Classes(machine), key, args[1]);
-  else
+  else if (args[1].IsNullish())
     Classes(machine)->Remove(key);
+  else
+    return Value(false);
   return Value(true);
 }
 

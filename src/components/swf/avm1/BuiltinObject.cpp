@@ -58,6 +58,14 @@ Object* ThisArg(Machine& machine, const Value& value) {
   return self ? self : machine.Global();
 }
 
+// Function(value) called gives the value itself; with nothing, a new object that inherits
+// nothing.
+Value FunctionAsFunction(Machine& machine, Arguments& args) {
+  if (args.size() > 0)
+    return args[0];
+  return Value(machine.NewOf(ObjectClass::Plain, nullptr));
+}
+
 Value FunctionCall(Machine& machine, Arguments& args) {
   std::vector<Value> rest;
   for (std::size_t i = 1; i < args.size(); ++i)
@@ -123,8 +131,18 @@ Value SetPropFlags(Machine& machine, Arguments& args) {
       start = comma + 1;
     }
   }
-  for (const std::string& name : names)
-    object->SetFlags(machine.Key(name), std::uint8_t(set), std::uint8_t(clear));
+  const bool array = object->Class() == ObjectClass::Array;
+  if (array && args[1].IsNull()) {
+    for (std::size_t i = 0; i < object->Elements().size(); ++i)
+      object->SetElementFlags(i, set, clear);
+  }
+  for (const std::string& name : names) {
+    std::size_t index = 0;
+    if (array && ArrayIndex(name, &index))
+      object->SetElementFlags(index, set, clear);
+    else
+      object->SetFlags(machine.Key(name), std::uint8_t(set), std::uint8_t(clear));
+  }
   return Value();
 }
 
@@ -147,12 +165,13 @@ Value GlobalParseFloat(Machine& machine, Arguments& args) {
   return Value(ParseFloat(machine.ToString(args[0])));
 }
 
+// isNaN and isFinite without an argument test NaN, whatever undefined converts to.
 Value GlobalIsNaN(Machine& machine, Arguments& args) {
-  return Value(std::isnan(machine.ToNumber(args[0])));
+  return Value(std::isnan(NumberArg(machine, args, 0, std::nan(""))));
 }
 
 Value GlobalIsFinite(Machine& machine, Arguments& args) {
-  return Value(std::isfinite(machine.ToNumber(args[0])));
+  return Value(std::isfinite(NumberArg(machine, args, 0, std::nan(""))));
 }
 
 Value GlobalEscape(Machine& machine, Arguments& args) {
@@ -309,7 +328,7 @@ void InstallObjectAndFunction(Machine& machine) {
   machine.DefineMethod(protos.object, "unwatch", UnwatchName);
   machine.DefineMethod(protos.object, "addProperty", AddProperty);
 
-  machine.NewClass("Function", Nothing, Nothing, protos.function);
+  machine.NewClass("Function", FunctionAsFunction, Nothing, protos.function);
   machine.DefineMethod(protos.function, "call", FunctionCall);
   machine.DefineMethod(protos.function, "apply", FunctionApply);
 }

@@ -175,9 +175,15 @@ Value Split(Machine& machine, Arguments& args) {
       }
     }
   }
-  const double limit = args.size() > 1 ? machine.ToNumber(args[1]) : -1;
-  if (limit >= 0 && limit < double(parts.size()))
-    parts.resize(std::size_t(limit));
+  // A limit given (null too) keeps that many parts, none when it is not above 0; without a
+  // separator the whole text is the one part whatever the limit.
+  if (!args[0].IsUndefined() && args.size() > 1 && !args[1].IsUndefined()) {
+    const double limit = std::trunc(machine.ToNumber(args[1]));
+    if (!(limit > 0))
+      parts.clear();
+    else if (limit < double(parts.size()))
+      parts.resize(std::size_t(limit));
+  }
   return Value(machine.NewArray(std::move(parts)));
 }
 
@@ -238,12 +244,14 @@ Value NumberToText(Machine& machine, Arguments& args) {
 }
 
 Value BooleanCall(Machine& machine, Arguments& args) {
+  if (args.size() == 0)  // Boolean() with nothing to convert gives nothing
+    return Value();
   return Value(ToBoolean(args[0], machine.Version()));
 }
 
 Value BooleanConstruct(Machine& machine, Arguments& args) {
-  return Value(
-      Wrap(machine, ObjectClass::Boolean, machine.Protos().boolean, BooleanCall(machine, args)));
+  return Value(Wrap(machine, ObjectClass::Boolean, machine.Protos().boolean,
+                    Value(ToBoolean(args[0], machine.Version()))));
 }
 
 Value BooleanToText(Machine& machine, Arguments& args) {

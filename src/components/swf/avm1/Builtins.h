@@ -24,6 +24,7 @@ void InstallGeom(Machine& machine);        // flash.geom
 // InstallGeom and InstallMovieClip.
 void InstallClipGeometry(Machine& machine);
 void InstallError(Machine& machine);
+void InstallPrintJob(Machine& machine);  // a job that never starts
 // TextFormat and the members of TextField.prototype; after InstallMovieClip.
 void InstallText(Machine& machine);
 void InstallBitmapData(Machine& machine);   // flash.display.BitmapData; after InstallGeom

@@ -167,7 +167,7 @@ void Machine::DefineFunction(Context& ctx, const ActionRecord& record, std::size
   function->SetFunction(std::move(data));
   Object* prototype = NewObject();
   DefineConstant(prototype, "constructor", Value(function));
-  DefineConstant(function, "prototype", Value(prototype));
+  function->Set(Key("prototype"), "prototype", Value(prototype), kDontEnum | kDontDelete);
   *next = record.next + size;
   if (name.empty())
     PushValue(Value(function));
@@ -226,7 +226,8 @@ Machine::BlockExit Machine::RunTry(Context& ctx, const ActionRecord& record, std
   try {
     exit = ExecuteBlock(ctx, tryBegin, catchBegin);
   } catch (const ScriptThrow& thrown) {
-    stack_.resize(std::max(height, ctx.stackBase));
+    // What the try block pushed goes; what it popped stays popped.
+    stack_.resize(std::min(stack_.size(), std::max(height, ctx.stackBase)));
     ctx.scope = scope;
     if (!hasCatch) {
       pending = thrown;
@@ -244,7 +245,7 @@ Machine::BlockExit Machine::RunTry(Context& ctx, const ActionRecord& record, std
       } catch (const ScriptThrow& again) {
         if (!hasFinally)
           throw;
-        stack_.resize(std::max(height, ctx.stackBase));
+        stack_.resize(std::min(stack_.size(), std::max(height, ctx.stackBase)));
         ctx.scope = scope;
         pending = again;
       }

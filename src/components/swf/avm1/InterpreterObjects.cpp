@@ -58,6 +58,25 @@ bool Machine::StepVariables(Context& ctx, std::uint8_t code) {
     }
     case Op::Delete2: {
       const std::string name = ToString(Pop(ctx));
+      // "a.b:c" deletes c of the object the rest names, each name a member of the one before.
+      if (const std::size_t last = name.find_last_of(".:");
+          last != std::string::npos && last > 0 && last + 1 < name.size()) {
+        const std::string_view path(name.data(), last);
+        std::size_t end = path.find_first_of(".:");
+        Value owner = GetVariableIn(ctx, path.substr(0, end));
+        while (end != std::string_view::npos && !owner.IsNullish()) {
+          const std::size_t start = end + 1;
+          end = path.find_first_of(".:", start);
+          owner = Get(owner, path.substr(start, end == std::string_view::npos ? end : end - start));
+        }
+        Object* object = owner.AsObject();
+        if (!object && !owner.IsNullish())  // what the Flash Player says of a primitive there
+          host_.Trace(
+              "Parameters of primitive types are no longer coerced into the required type - "
+              "Object.");
+        PushBool(object && object->Remove(Key(std::string_view(name).substr(last + 1))));
+        return true;
+      }
       bool removed = false;
       for (const ScopeNode* node = ctx.scope.get(); node; node = node->parent.get()) {
         if (node->object && node->object->Find(Key(name))) {
@@ -77,7 +96,7 @@ bool Machine::StepObjects(Context& ctx, std::uint8_t code) {
   switch (Op(code)) {
     case Op::GetMember: {
       const std::string name = ToString(Pop(ctx));
-      PushValue(Get(Pop(ctx), name));
+      PushValue(GetOrResolve(Pop(ctx), name));
       return true;
     }
     case Op::SetMember: {
@@ -138,8 +157,17 @@ bool Machine::StepObjects(Context& ctx, std::uint8_t code) {
       return true;
     }
     case Op::ImplementsOp: {
-      Pop(ctx);
-      PopArgs(ctx);
+      const Value constructor = Pop(ctx);
+      const std::vector<Value> interfaces = PopArgs(ctx);
+      Object* prototype = Get(constructor, "prototype").AsObject();
+      if (!prototype)
+        return true;
+      std::vector<Object*> prototypes;
+      for (const Value& face : interfaces)
+        if (Object* p = Get(face, "prototype").AsObject())
+          prototypes.push_back(p);
+      ChargeBytes(prototypes.size() * sizeof(Object*));
+      prototype->SetInterfaces(std::move(prototypes));
       return true;
     }
     case Op::Extends: {
@@ -150,7 +178,7 @@ bool Machine::StepObjects(Context& ctx, std::uint8_t code) {
       Object* prototype = NewObject();
       prototype->SetProto(Get(superclass, "prototype").AsObject());
       DefineConstant(prototype, "__constructor__", superclass);
-      DefineConstant(subclass, "prototype", Value(prototype));
+      subclass->Set(Key("prototype"), "prototype", Value(prototype), kDontEnum | kDontDelete);
       return true;
     }
     case Op::TargetPath: {
@@ -183,6 +211,13 @@ bool Machine::StepCalls(Context& ctx, std::uint8_t code) {
       const std::string name = ToString(Pop(ctx));
       std::vector<Value> args = PopArgs(ctx);
       const Value function = GetVariableIn(ctx, name);
+      // super(...) calls the superclass's constructor on `this`.
+      if (Object* super = function.AsObject(); super && super->Class() == ObjectClass::Super) {
+        const Value constructor = Get(function, "__constructor__");
+        Object* home = Get(constructor, "prototype").AsObject();
+        PushValue(Call(constructor, super->Primitive().AsObject(), std::move(args), home));
+        return true;
+      }
       // A clip's method called by name alone (createEmptyMovieClip(...)) acts on the timeline.
       const FunctionData* data = function.AsObject() ? function.AsObject()->Function() : nullptr;
       Object* self =
@@ -207,7 +242,7 @@ bool Machine::StepCalls(Context& ctx, std::uint8_t code) {
       }
       if (!object)
         self = target.IsNullish() ? nullptr : ToObject(target);
-      const Value method = Get(target, name);
+      const Value method = GetOrResolve(target, name);
       PushValue(Call(method, self, std::move(args), Holder(object ? object : self, name)));
       return true;
     }
@@ -256,7 +291,9 @@ void Machine::PreloadRegisters(Context& ctx, const FunctionData& fn, Object* arg
     preload(kPreloadSuper,
             fn.flags & kSuppressSuper ? Value() : Value(SuperOf(ctx.self, ctx.home)));
   preload(kPreloadRoot, ClipValue(host_.Root()));
-  preload(kPreloadParent, ClipValue(ctx.target ? host_.Parent(ctx.target) : kNoClip));
+  // A clip without a parent (a level) takes no register for it: _global moves down into it.
+  if (const ClipId parent = ctx.target ? host_.Parent(ctx.target) : kNoClip; parent != kNoClip)
+    preload(kPreloadParent, ClipValue(parent));
   preload(kPreloadGlobal, Value(global_));
   if (!(fn.flags & (kPreloadArguments | kSuppressArguments)))
     DefineConstant(ctx.activation, "arguments", Value(arguments));

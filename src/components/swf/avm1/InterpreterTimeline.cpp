@@ -176,7 +176,17 @@ bool Machine::StepTimeline(Context& ctx, const ActionRecord& record) {
       return true;
     case Op::Trace: {
       const Value value = Pop(ctx);
-      host_.Trace(value.IsUndefined() ? std::string("undefined") : ToString(value));
+      if (value.IsUndefined()) {
+        host_.Trace("undefined");
+        return true;
+      }
+      // An object whose conversion throws is printed as one that has none; the throw goes on.
+      try {
+        host_.Trace(ToString(value));
+      } catch (const ScriptThrow&) {
+        host_.Trace("[type Object]");
+        throw;
+      }
       return true;
     }
     case Op::GetUrl2: {
@@ -197,7 +207,7 @@ bool Machine::StepTimeline(Context& ctx, const ActionRecord& record) {
 bool Machine::StepClips(Context& ctx, std::uint8_t code) {
   switch (Op(code)) {
     case Op::GetProperty: {
-      const double index = ToNumber(Pop(ctx));
+      const double index = std::trunc(ToNumber(Pop(ctx)));  // -0.8 is property 0
       const ClipId clip = TargetOf(ctx, Pop(ctx));
       PushValue(clip != kNoClip && index >= 0 && index < kClipPropertyCount
                     ? GetClipProperty(clip, int(index))
@@ -206,7 +216,7 @@ bool Machine::StepClips(Context& ctx, std::uint8_t code) {
     }
     case Op::SetProperty: {
       const Value value = Pop(ctx);
-      const double index = ToNumber(Pop(ctx));
+      const double index = std::trunc(ToNumber(Pop(ctx)));
       const ClipId clip = TargetOf(ctx, Pop(ctx));
       if (clip != kNoClip && index >= 0 && index < kClipPropertyCount)
         SetClipProperty(clip, int(index), value);

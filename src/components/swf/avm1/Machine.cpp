@@ -97,6 +97,7 @@ void Machine::InstallBuiltins() {
   InstallFilters(*this);
   InstallClipEffects(*this);
   InstallError(*this);
+  InstallPrintJob(*this);
   InstallInput(*this);
   InstallClipGeometry(*this);
   InstallText(*this);
@@ -184,8 +185,10 @@ void Machine::SetArrayLength(Object* array, std::size_t length) {
 void Machine::InitFrameContext(Context& ctx, ClipId clip) {
   ctx.target = ctx.originalTarget = clip;
   ctx.self = ClipObject(clip);
-  ctx.scope = std::make_shared<ScopeNode>(
-      ScopeNode{ctx.self, std::make_shared<ScopeNode>(ScopeNode{global_, nullptr})});
+  // SWF 4 knows no global objects: its scripts see the timeline's variables alone.
+  ctx.scope = std::make_shared<ScopeNode>(ScopeNode{
+      ctx.self,
+      version_ <= 4 ? nullptr : std::make_shared<ScopeNode>(ScopeNode{global_, nullptr})});
   ctx.registers.resize(4);
 }
 
@@ -404,7 +407,8 @@ Object* Machine::NewFunction(NativeFunction native, NativeFunction construct) {
 Object* Machine::NewClass(std::string_view name, NativeFunction call, NativeFunction construct,
                           Object* prototype) {
   Object* function = NewFunction(call, construct);
-  DefineConstant(function, "prototype", Value(prototype));
+  // A class keeps its prototype: delete leaves it.
+  function->Set(Key("prototype"), "prototype", Value(prototype), kDontEnum | kDontDelete);
   DefineConstant(prototype, "constructor", Value(function));
   DefineConstant(global_, name, Value(function));
   return function;

@@ -120,6 +120,8 @@ class Machine {
   Value Less(const Value& a, const Value& b);   // <, undefined when unordered
 
   Value Get(const Value& object, std::string_view name);
+  // A member as a script reads it (obj.name, obj[name]): a missing one is asked of __resolve.
+  Value GetOrResolve(const Value& object, std::string_view name);
   void Put(Object* object, std::string_view name, const Value& value);
   bool HasProperty(Object* object, std::string_view name);
   // noSelf: a call of the function value itself (obj[""]()), whose `this` is undefined.
@@ -127,6 +129,7 @@ class Machine {
              bool noSelf = false);
   Value Construct(const Value& constructor, std::vector<Value> args);
   bool InstanceOf(Object* object, Object* constructor);
+  bool Implements(Object* prototype, Object* face);
   // Enumerable names of an object and its prototypes, in the order for..in gives them.
   // Both operands as numbers, in the order the operation converts them (valueOf may trace).
   void ConvertBoth(const Value& left, const Value& right, bool leftFirst, double* a, double* b);
@@ -294,6 +297,7 @@ class Machine {
   bool overBudget_ = false;
   bool hasVirtual_ = false;
   bool focusRect_ = true;  // _focusrect: Enter and Space press the focused button
+  bool resolvable_ = false;  // a script wrote some __resolve: missing members look for it
   std::shared_ptr<BitmapBudget>
       bitmaps_;  // a script defined a virtual property: writes look for setters
 };

@@ -16,19 +16,6 @@ namespace {
 // A prototype chain longer than this is a cycle made by a script through __proto__.
 constexpr int kMaxChain = 256;
 
-bool ArrayIndex(std::string_view name, std::size_t* index) {
-  if (name.empty() || name.size() > 9 || (name.size() > 1 && name[0] == '0'))
-    return false;
-  std::size_t value = 0;
-  for (char c : name) {
-    if (c < '0' || c > '9')
-      return false;
-    value = value * 10 + std::size_t(c - '0');
-  }
-  *index = value;
-  return true;
-}
-
 struct DepthGuard {
   int& depth;
   explicit DepthGuard(int& d) : depth(d) { ++depth; }
@@ -237,8 +224,13 @@ Value Machine::Get(const Value& value, std::string_view name) {
   if (!object)
     return Value();
   const std::string key = Key(name);
-  if (key == "__proto__")
-    return Value(object->Proto());
+  if (key == "__proto__") {
+    // `super` reads members of the prototype it stands for, this one among them.
+    Object* proto = object->Proto();
+    if (object->Class() == ObjectClass::Super)
+      proto = proto ? proto->Proto() : nullptr;
+    return proto ? Value(proto) : Value();  // an object that inherits nothing: undefined
+  }
   std::size_t index = 0;
   switch (object->Class()) {
     case ObjectClass::Array:
@@ -265,6 +257,28 @@ Value Machine::Get(const Value& value, std::string_view name) {
   return GetOwnOrInherited(object, key, name, &found);
 }
 
+Value Machine::GetOrResolve(const Value& value, std::string_view name) {
+  Object* object = value.AsObject();
+  if (!object || !resolvable_)
+    return Get(value, name);
+  if (HasProperty(object, name))
+    return Get(value, name);
+  // A missing member is asked of __resolve: the first on the chain that holds an object (a
+  // value or a clip there is passed by; a virtual one is none).
+  const std::string key = Key("__resolve");
+  int hops = 0;
+  for (Object* o = object; o && hops < kMaxChain; o = o->Proto(), ++hops) {
+    const Property* p = o->Find(key);
+    if (!p || (p->flags & (kVirtual | kVersionHidden)))
+      continue;
+    Object* resolver = p->value.AsObject();
+    if (!resolver || resolver->Class() == ObjectClass::Clip)
+      continue;
+    return Call(p->value, object, {Value(std::string(name))});
+  }
+  return Value();
+}
+
 void Machine::Put(Object* object, std::string_view name, const Value& value) {
   if (!object)
     return;
@@ -277,6 +291,8 @@ void Machine::Put(Object* object, std::string_view name, const Value& value) {
   }
   if (object->Watches() && PutWatched(object, key, name, value))
     return;
+  if (key == "__resolve")
+    resolvable_ = true;
   Store(object, key, name, value);
 }
 
@@ -337,7 +353,8 @@ void Machine::Store(Object* object, const std::string& key, std::string_view nam
         SetArrayLength(object, index + 1);
         object->MarkHoles(old, index);
       }
-      elements[index] = value;
+      if (!(object->ElementFlags(index) & kReadOnly))
+        elements[index] = value;
       object->MarkWritten(index);
       return;
     }
@@ -414,7 +431,9 @@ Value Machine::Construct(const Value& constructor, std::vector<Value> args) {
   Object* prototype = Get(constructor, "prototype").AsObject();
   object->SetProto(prototype);
   DefineConstant(object, "__constructor__", constructor);
-  if (version_ >= 6)
+  // SWF 6 gives the object its own `constructor` too; later versions leave it to the
+  // prototype's.
+  if (version_ == 6)
     DefineConstant(object, "constructor", constructor);
   Call(constructor, object, std::move(args), prototype);
   return Value(object);
@@ -428,8 +447,22 @@ bool Machine::InstanceOf(Object* object, Object* constructor) {
     return false;
   int hops = 0;
   for (Object* o = object->Proto(); o && hops < kMaxChain; o = o->Proto(), ++hops)
-    if (o == prototype)
+    if (o == prototype || Implements(o, prototype))
       return true;
+  return false;
+}
+
+// Whether a prototype's interfaces, or theirs in turn, include the interface's prototype. The
+// search looks at so many interfaces at most, however a movie links them.
+bool Machine::Implements(Object* prototype, Object* face) {
+  std::vector<Object*> pending(prototype->Interfaces().begin(), prototype->Interfaces().end());
+  for (int visits = 0; !pending.empty() && visits < 4096 && pending.size() < 65536; ++visits) {
+    Object* p = pending.back();
+    pending.pop_back();
+    if (p == face)
+      return true;
+    pending.insert(pending.end(), p->Interfaces().begin(), p->Interfaces().end());
+  }
   return false;
 }
 
@@ -472,8 +505,12 @@ void Machine::ArrayNames(Object* array, std::vector<std::string>& names,
       seen.insert(p.key);
   }
   for (std::size_t i = 0; i < array->Elements().size(); ++i) {
-    if (const std::uint32_t order = array->ElementOrder(i))
-      ordered.emplace_back(order, std::to_string(i));
+    if (const std::uint32_t order = array->ElementOrder(i)) {
+      if (!(array->ElementFlags(i) & kDontEnum))
+        ordered.emplace_back(order, std::to_string(i));
+      else
+        seen.insert(std::to_string(i));
+    }
   }
   std::sort(ordered.begin(), ordered.end(),
             [](const auto& a, const auto& b) { return a.first > b.first; });

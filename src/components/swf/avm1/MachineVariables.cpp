@@ -83,7 +83,7 @@ Value Machine::GetVariableIn(Context& ctx, std::string_view name) {
   if (ctx.activation && NamesEqual(name, "super", version_ >= 7))
     return ctx.superHidden ? Value() : Value(SuperOf(ctx.self, ctx.home));
   if (NamesEqual(name, "_global", version_ >= 7))
-    return Value(global_);
+    return version_ <= 4 ? Value() : Value(global_);
   // From SWF 7 these names are spelt exactly, as every variable is.
   const bool exact = version_ >= 7;
   if (NamesEqual(name, "_root", exact) || NamesEqual(name, "_level0", exact))

@@ -9,6 +9,19 @@ namespace {
 constexpr std::size_t kIndexFrom = 12;
 }  // namespace
 
+bool ArrayIndex(std::string_view name, std::size_t* index) {
+  if (name.empty() || name.size() > 9 || (name.size() > 1 && name[0] == '0'))
+    return false;
+  std::size_t value = 0;
+  for (char c : name) {
+    if (c < '0' || c > '9')
+      return false;
+    value = value * 10 + std::size_t(c - '0');
+  }
+  *index = value;
+  return true;
+}
+
 Property* Object::Find(const std::string& key) {
   if (properties_.size() < kIndexFrom) {
     for (Property& p : properties_)
@@ -43,6 +56,7 @@ void Object::Set(const std::string& key, std::string_view name, Value value, std
 void Object::SyncElementOrder() {
   if (elementOrder_.size() > elements_.size())
     elementOrder_.resize(elements_.size());
+  TrimElementFlags();
   while (elementOrder_.size() < elements_.size())
     elementOrder_.push_back(++lastOrder_);
 }
@@ -63,6 +77,36 @@ void Object::MarkRewritten(std::size_t index) {
   SyncElementOrder();
   if (index < elementOrder_.size())
     elementOrder_[index] = ++lastOrder_;
+}
+
+void Object::TrimElementFlags() {
+  if (elementFlags_.size() > elements_.size())
+    elementFlags_.resize(elements_.size());
+}
+
+void Object::SetElementFlags(std::size_t index, std::uint8_t set, std::uint8_t clear) {
+  SyncElementOrder();
+  if (index >= elements_.size() || elementOrder_[index] == 0)
+    return;
+  if (elementFlags_.size() <= index)
+    elementFlags_.resize(index + 1, 0);
+  elementFlags_[index] = std::uint8_t((elementFlags_[index] | set) & ~clear);
+}
+
+void Object::RewriteElement(std::size_t index, Value value) {
+  SyncElementOrder();
+  if (index >= elements_.size())
+    return;
+  const std::uint8_t flags = ElementFlags(index);
+  if ((flags & kDontDelete) && elementOrder_[index] != 0) {
+    if (!(flags & kReadOnly))
+      elements_[index] = std::move(value);
+    return;
+  }
+  elements_[index] = std::move(value);
+  elementOrder_[index] = ++lastOrder_;
+  if (index < elementFlags_.size())
+    elementFlags_[index] = 0;
 }
 
 void Object::DefineVirtual(const std::string& key, std::string_view name, Object* getter,

@@ -121,6 +121,9 @@ struct FunctionData {
   std::string name;
 };
 
+// A name that is an array index ("0".."999999999", no leading zero): its value in *index.
+bool ArrayIndex(std::string_view name, std::size_t* index);
+
 class Object {
  public:
   Object(ObjectClass cls, Object* proto) : cls_(cls), proto_(proto) {}
@@ -151,6 +154,16 @@ class Object {
   std::uint32_t ElementOrder(std::size_t index) const {
     return index < elementOrder_.size() ? elementOrder_[index] : 0;
   }
+  // ASSetPropFlags's bits on an element; only a written element takes them.
+  std::uint8_t ElementFlags(std::size_t index) const {
+    return index < elementFlags_.size() && index < elements_.size() ? elementFlags_[index] : 0;
+  }
+  void SetElementFlags(std::size_t index, std::uint8_t set, std::uint8_t clear);
+  void TrimElementFlags();
+  // A built-in method's write of an element: the old one is deleted, then the value set. One
+  // that cannot be deleted keeps its place and flags, and its value too when read-only; any
+  // other becomes the newest, without flags.
+  void RewriteElement(std::size_t index, Value value);
   Value& Primitive() { return primitive_; }
   FunctionData* Function() const { return function_.get(); }
   void SetFunction(std::unique_ptr<FunctionData> function) { function_ = std::move(function); }
@@ -162,6 +175,9 @@ class Object {
   std::unordered_map<std::string, Watch>& AddWatches();
   void SetXml(std::unique_ptr<XmlNodeData> xml) { xml_ = std::move(xml); }
   NativeData* Native() const { return native_.get(); }
+  // The prototypes of the interfaces a class's prototype implements (`implements`).
+  const std::vector<Object*>& Interfaces() const { return interfaces_; }
+  void SetInterfaces(std::vector<Object*> interfaces) { interfaces_ = std::move(interfaces); }
   void SetNative(std::unique_ptr<NativeData> native) { native_ = std::move(native); }
 
   // Objects this one keeps alive, for the collector.
@@ -179,6 +195,7 @@ class Object {
   std::unordered_map<std::string, std::size_t> index_;
   std::vector<Value> elements_;
   std::vector<std::uint32_t> elementOrder_;
+  std::vector<std::uint8_t> elementFlags_;  // empty until ASSetPropFlags names an element
   std::uint32_t lastOrder_ = 0;
   Value primitive_;
   std::unique_ptr<FunctionData> function_;
@@ -186,6 +203,7 @@ class Object {
   std::unique_ptr<XmlNodeData> xml_;
   std::unique_ptr<std::unordered_map<std::string, Watch>> watches_;
   std::unique_ptr<NativeData> native_;
+  std::vector<Object*> interfaces_;
 };
 
 template <typename Visit>
@@ -215,6 +233,8 @@ void Object::VisitReferences(Visit&& visit) const {
         visit(o);
     }
   }
+  for (Object* o : interfaces_)
+    visit(o);
   if (xml_) {
     for (Object* o : {xml_->parent, xml_->attributes, xml_->childNodes})
       if (o)

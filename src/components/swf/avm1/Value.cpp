@@ -87,7 +87,7 @@ double ParseDigits(std::string_view text, int radix, bool* any) {
 double StringToNumber(std::string_view text, int version) {
   const double invalid = version <= 4 ? 0.0 : kNaN;
   if (Trim(text).empty())
-    return version <= 6 ? 0.0 : kNaN;
+    return invalid;
   // White space may lead a number, never follow it.
   while (IsSpace(text.front()))
     text.remove_prefix(1);
@@ -96,16 +96,32 @@ double StringToNumber(std::string_view text, int version) {
     const std::size_t length = DecimalPrefix(text);
     return length == 0 ? 0.0 : ParseDecimal(text.substr(0, length));
   }
-  // Hexadecimal text is a number from SWF 6 on.
-  if (version >= 6 && text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
-    bool any = false;
-    const std::string_view digits = text.substr(2);
-    const double value = ParseDigits(digits, 16, &any);
-    for (char c : digits) {
-      if (DigitValue(c) >= 16)
-        return invalid;
+  if (version >= 6) {
+    // From SWF 6, "0x" starts a hexadecimal number, which may have its sign after the "0x";
+    // and a 0 before octal digits alone starts an octal one.
+    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+      std::string_view digits = text.substr(2);
+      const bool negative = !digits.empty() && digits[0] == '-';
+      if (!digits.empty() && (digits[0] == '-' || digits[0] == '+'))
+        digits.remove_prefix(1);
+      bool any = false;
+      const double value = ParseDigits(digits, 16, &any);
+      for (char c : digits) {
+        if (DigitValue(c) >= 16)
+          return invalid;
+      }
+      return any ? (negative ? -value : value) : invalid;
     }
-    return any ? value : invalid;
+    std::string_view octal = text;
+    const bool negative = octal[0] == '-';
+    if (octal[0] == '-' || octal[0] == '+')
+      octal.remove_prefix(1);
+    if (octal.size() > 1 && octal[0] == '0' &&
+        octal.find_first_not_of("01234567") == std::string_view::npos) {
+      bool any = false;
+      const double value = ParseDigits(octal, 8, &any);
+      return negative ? -value : value;
+    }
   }
   const std::size_t length = DecimalPrefix(text);
   if (length == 0 || length != text.size())

@@ -79,7 +79,32 @@ std::vector<Program> ConversionPrograms() {
           "TextTruthByLengthSwf7", 7, [](Asm& a) { a.S("abc").A(Op::Not).A(Op::Not); },
           "boolean:true"),
       Expr(
-          "EmptyTextIsZeroSwf6", 6, [](Asm& a) { a.S("").A(Op::ToNumber); }, "number:0"),
+          "EmptyTextIsNaNSwf5", 5, [](Asm& a) { a.S("").A(Op::ToNumber); }, "number:NaN"),
+      Expr(
+          "BlankTextIsNaNSwf6", 6, [](Asm& a) { a.S(" \t").A(Op::ToNumber); }, "number:NaN"),
+      Expr(
+          "LeadingSpaceOnlySwf5", 5, [](Asm& a) { a.S("\t\r12").A(Op::ToNumber); }, "number:12"),
+      Expr(
+          "TrailingSpaceIsNaNSwf5", 5, [](Asm& a) { a.S(" 5 ").A(Op::ToNumber); }, "number:NaN"),
+      Expr(
+          "NoHexNorOctalSwf5", 5,
+          [](Asm& a) {
+            a.S("0x10").S("010").A(Op::ToNumber).A(Op::StackSwap).A(Op::ToNumber).A(Op::Add2);
+          },
+          "number:NaN"),
+      Expr(
+          "OctalSwf5IsDecimal", 5, [](Asm& a) { a.S("-010").A(Op::ToNumber); }, "number:-10"),
+      Expr(
+          "OctalSwf6", 6, [](Asm& a) { a.S("010").A(Op::ToNumber); }, "number:8"),
+      Expr(
+          "NegativeOctalSwf7", 7, [](Asm& a) { a.S("-010").A(Op::ToNumber); }, "number:-8"),
+      Expr(
+          "OctalWithOtherDigitsIsDecimal", 7, [](Asm& a) { a.S("019").A(Op::ToNumber); },
+          "number:19"),
+      Expr(
+          "HexSignAfterPrefix", 6, [](Asm& a) { a.S("0x-10").A(Op::ToNumber); }, "number:-16"),
+      Expr(
+          "HexWithBadDigitIsNaN", 7, [](Asm& a) { a.S("0x1g").A(Op::ToNumber); }, "number:NaN"),
       Expr(
           "EmptyTextIsNaNSwf7", 7, [](Asm& a) { a.S("").A(Op::ToNumber); }, "number:NaN"),
       Expr(
@@ -256,7 +281,7 @@ std::vector<Program> EqualityPrograms() {
       Expr(
           "StrictSameText", 6, [](Asm& a) { a.S("a").S("a").A(Op::StrictEquals); }, "boolean:true"),
       Expr(
-          "EmptyEqualsZeroSwf6", 6, [](Asm& a) { a.S("").I(0).A(Op::Equals2); }, "boolean:true"),
+          "EmptyNotZeroSwf6", 6, [](Asm& a) { a.S("").I(0).A(Op::Equals2); }, "boolean:false"),
       Expr(
           "EmptyNotZeroSwf7", 7, [](Asm& a) { a.S("").I(0).A(Op::Equals2); }, "boolean:false"),
       Expr(
@@ -346,6 +371,39 @@ Program HiddenByVersion(
           expected};
 }
 
+// result = arr + ":" + its enumeration, after arr = [1..count]; ASSetPropFlags(arr, index,
+// bits, 0) and then `then`.
+Program ElementFlags(const char* name, int count, const char* index, int bits,
+                     std::function<void(Asm&)> then, const char* expected) {
+  return {name, 6,
+          [count, index, bits, then](Asm& a) {
+            a.S("arr");
+            for (int v = count; v >= 1; --v)
+              a.I(v);
+            a.I(count).A(Op::InitArray).A(Op::SetVariable);
+            if (index)
+              a.I(0).I(bits).S(index);
+            else
+              a.I(0).I(bits).Null();
+            a.Get("arr").I(4).S("ASSetPropFlags").A(Op::CallFunction).A(Op::Pop);
+            then(a);
+            a.Get("arr").A(Op::Enumerate2);
+            ConcatEnumeration(a);
+            a.S("result").Get("arr").S(":").A(Op::Add2).Get("result").A(Op::Add2);
+            a.A(Op::SetVariable);
+          },
+          expected};
+}
+
+// arr.<method>(args...) with its result dropped.
+std::function<void(Asm&)> CallArray(const char* method, std::vector<int> args = {}) {
+  return [method, args](Asm& a) {
+    for (auto it = args.rbegin(); it != args.rend(); ++it)
+      a.I(*it);
+    a.I(int(args.size())).Get("arr").S(method).A(Op::CallMethod).A(Op::Pop);
+  };
+}
+
 std::vector<Program> ObjectPrograms() {
   return {
       // ASSetPropFlags's version bits hide a property from movies older than that version.
@@ -396,6 +454,34 @@ std::vector<Program> ObjectPrograms() {
          ConcatEnumeration(a);
        },
        "string:10"},
+      // Flags stay with an element's slot. reverse, shift and unshift delete each slot they
+      // write, then set it: a slot that cannot be deleted keeps its place in for..in and its
+      // flags (and its value when read-only); any other comes back new, without flags.
+      ElementFlags(
+          "ElementFlagsHideFromForIn", 3, "1", 1, [](Asm&) {}, "string:1,2,3:20"),
+      ElementFlags(
+          "ElementFlagsNullNamesEveryElement", 3, nullptr, 1, [](Asm&) {}, "string:1,2,3:"),
+      ElementFlags("ReverseLeavesTheMiddleSlotsFlags", 5, "2", 1, CallArray("reverse"),
+                   "string:5,4,3,2,1:3140"),
+      ElementFlags("ReverseCannotDeleteNorWriteSlot", 5, "0", 6, CallArray("reverse"),
+                   "string:1,4,3,2,1:31420"),
+      ElementFlags("ReverseKeepsUndeletableSlotHidden", 5, "1", 3, CallArray("reverse"),
+                   "string:5,4,3,2,1:3402"),
+      ElementFlags("ReverseRecreatesReadOnlySlot", 5, "3", 4, CallArray("reverse"),
+                   "string:5,4,3,2,1:31402"),
+      ElementFlags("ShiftKeepsUndeletableSlotHidden", 3, "1", 3, CallArray("shift"),
+                   "string:2,3:0"),
+      ElementFlags("ShiftCannotWriteFixedFirstSlot", 3, "0", 6, CallArray("shift"),
+                   "string:1,3:10"),
+      ElementFlags("UnshiftMovesFlagsNowhere", 3, "0", 1, CallArray("unshift", {9}),
+                   "string:9,1,2,3:0123"),
+      ElementFlags(
+          "PopDropsTheSlotsFlags", 3, "2", 1,
+          [](Asm& a) {
+            CallArray("pop")(a);
+            CallArray("push", {7})(a);
+          },
+          "string:1,2,7:210"),
       {"ForInOwnThenInherited", 6,
        [](Asm& a) {
          a.Function("A", {}, Asm());
@@ -639,6 +725,15 @@ std::vector<Program> FunctionPrograms() {
             CallNumbers(a, "f", {});
           },
           "string:movieclipobject"),
+      Expr(
+          // The root timeline has no parent: _global takes the register _parent would have.
+          "Function2ParentOfRootTakesNoRegister", 7,
+          [](Asm& a) {
+            a.Function2("f", 3, 0x0180, {},
+                        Asm().R(1).A(Op::TypeOf).R(2).A(Op::TypeOf).A(Op::Add2).A(Op::Return));
+            CallNumbers(a, "f", {});
+          },
+          "string:objectundefined"),
       Expr(
           "Function2LocalParameter", 7,
           [](Asm& a) {
@@ -939,10 +1034,178 @@ std::vector<Program> LibraryPrograms() {
   };
 }
 
+// Classes and members: calling Function, super(), implements, __resolve, deleting by path and
+// the stack a throw leaves.
+std::vector<Program> ClassPrograms() {
+  // function A() {}  function B() {}  B implements A  result = new B() instanceof A
+  const auto implementsProgram = [](bool implement) {
+    return [implement](Asm& a) {
+      a.Function("A", {}, Asm()).Function("B", {}, Asm());
+      if (implement)
+        a.Get("A").I(1).Get("B").A(Op::ImplementsOp);
+      a.S("result").I(0).S("B").A(Op::NewObject).Get("A").A(Op::InstanceOf).A(Op::SetVariable);
+    };
+  };
+  return {
+      Expr(
+          "FunctionCalledGivesItsArgument", 6,
+          [](Asm& a) { a.I(5).I(1).S("Function").A(Op::CallFunction); }, "number:5"),
+      Expr(
+          "FunctionOfNothingInheritsNothing", 6,
+          [](Asm& a) {
+            a.I(0).S("Function").A(Op::CallFunction).Member("__proto__").A(Op::TypeOf);
+          },
+          "string:undefined"),
+      Expr(
+          "FunctionOfNothingPrintsAsTypeObject", 6,
+          [](Asm& a) { a.I(0).S("Function").A(Op::CallFunction).A(Op::ToString); },
+          "string:[type Object]"),
+      {"ImplementsMakesInstanceOf", 7, implementsProgram(true), "boolean:true"},
+      {"WithoutImplementsNoInstanceOf", 7, implementsProgram(false), "boolean:false"},
+      {"ImplementsOfAnInterfaceCounts", 7,
+       [](Asm& a) {
+         // C implements B, B (an interface) extends A: new C() instanceof A.
+         a.Function("A", {}, Asm()).Function("B", {}, Asm()).Function("C", {}, Asm());
+         a.Get("A").I(1).Get("B").A(Op::ImplementsOp);
+         a.Get("B").I(1).Get("C").A(Op::ImplementsOp);
+         a.S("result").I(0).S("C").A(Op::NewObject).Get("A").A(Op::InstanceOf).A(Op::SetVariable);
+       },
+       "boolean:true"},
+      {"OwnConstructorOnlyInSwf6", 7,
+       [](Asm& a) {
+         a.Function("A", {}, Asm());
+         a.S("o").I(0).S("A").A(Op::NewObject).A(Op::SetVariable);
+         a.S("result");
+         Method(
+             a, [](Asm& o) { o.Get("o"); }, "hasOwnProperty", [](Asm& g) { g.S("constructor"); },
+             1);
+         a.A(Op::SetVariable);
+       },
+       "boolean:false"},
+      {"SuperCalledByNameRunsTheBaseConstructor", 7,
+       [](Asm& a) {
+         // function A() { this.v = 1 }  function B() { super() }  B extends A
+         a.Function("A", {}, Asm().Get("this").S("v").I(1).A(Op::SetMember));
+         a.Function("B", {}, Asm().I(0).S("super").A(Op::CallFunction).A(Op::Pop));
+         a.Get("B").Get("A").A(Op::Extends);
+         a.S("result").I(0).S("B").A(Op::NewObject).Member("v").A(Op::SetVariable);
+       },
+       "number:1"},
+      {"ResolveAnswersMissingMembers", 7,
+       [](Asm& a) {
+         a.S("o").I(0).A(Op::InitObject).A(Op::SetVariable);
+         a.Get("o").S("__resolve");
+         a.Function("", {"name"}, Asm().S("got ").Get("name").A(Op::Add2).A(Op::Return));
+         a.A(Op::SetMember);
+         a.Get("o").S("here").I(1).A(Op::SetMember);
+         a.S("result").Get("o").Member("missing").Get("o").Member("here").A(Op::Add2);
+         a.A(Op::SetVariable);
+       },
+       "string:got missing1"},
+      {"ResolveIsNotAskedForConversions", 7,
+       [](Asm& a) {
+         // An object without prototype whose __resolve would give a valueOf: 0 + o is NaN.
+         a.S("o").S("__proto__").Null().I(1).A(Op::InitObject).A(Op::SetVariable);
+         a.Get("o").S("__resolve");
+         a.Function("", {}, Asm().Function("", {}, Asm().I(7).A(Op::Return)).A(Op::Return));
+         a.A(Op::SetMember);
+         a.S("result").I(0).Get("o").A(Op::Add2).A(Op::SetVariable);
+       },
+       "number:NaN"},
+      {"ResolveHoldingAValueIsPassedBy", 7,
+       [](Asm& a) {
+         a.S("o").I(0).A(Op::InitObject).A(Op::SetVariable);
+         a.Get("o").S("__resolve").I(42).A(Op::SetMember);
+         a.S("result").Get("o").Member("missing").A(Op::SetVariable);
+       },
+       "undefined"},
+      {"Delete2ByPathRemovesTheMember", 7,
+       [](Asm& a) {
+         a.S("o").S("c").S("d").I(1).I(1).A(Op::InitObject).I(1).A(Op::InitObject);
+         a.A(Op::SetVariable);
+         a.S("result").S("o:c.d").A(Op::Delete2).Get("o").Member("c").Member("d").A(Op::TypeOf);
+         a.A(Op::Add2).A(Op::SetVariable);
+       },
+       "string:trueundefined"},
+      {"Delete2ThroughAPrimitiveFails", 7,
+       [](Asm& a) {
+         a.S("o").S("t").S("text").I(1).A(Op::InitObject).A(Op::SetVariable);
+         a.S("result").S("o.t.length").A(Op::Delete2).A(Op::SetVariable);
+       },
+       "boolean:false"},
+      {"PrototypeCannotBeDeleted", 7,
+       [](Asm& a) {
+         a.Function("A", {}, Asm());
+         a.Get("A").S("prototype").A(Op::Delete).A(Op::Pop);
+         a.S("result").Get("A").Member("prototype").A(Op::TypeOf).A(Op::SetVariable);
+       },
+       "string:object"},
+      {"ThrowLeavesWhatTheTryPopped", 7,
+       [](Asm& a) {
+         // 1 2 3 pushed; the try block pops one and throws: the catch sees 2 on top.
+         a.I(1).I(2).I(3);
+         a.Try(Asm().A(Op::Pop).S("x").A(Op::Throw), "e", Asm(), false, Asm());
+         a.Store(0).S("result").R(0).A(Op::SetVariable);
+       },
+       "number:2"},
+      {"ThrowDropsWhatTheTryPushed", 7,
+       [](Asm& a) {
+         a.I(1);
+         a.Try(Asm().I(8).I(9).S("x").A(Op::Throw), "e", Asm(), false, Asm());
+         a.Store(0).S("result").R(0).A(Op::SetVariable);
+       },
+       "number:1"},
+      {"Swf4SeesNoGlobals", 4, [](Asm& a) { a.S("result").Get("Math").A(Op::SetVariable); },
+       "undefined"},
+      {"Swf5SeesGlobals", 5,
+       [](Asm& a) { a.S("result").Get("Math").A(Op::TypeOf).A(Op::SetVariable); }, "string:object"},
+      Expr(
+          "SplitLimitZeroKeepsNone", 7,
+          [](Asm& a) {
+            Method(
+                a, [](Asm& o) { o.S("a,b"); }, "split", [](Asm& g) { g.I(0).S(","); }, 2);
+            a.Member("length");
+          },
+          "number:0"),
+      Expr(
+          "SplitLimitNullKeepsNone", 7,
+          [](Asm& a) {
+            Method(
+                a, [](Asm& o) { o.S("a,b"); }, "split", [](Asm& g) { g.Null().S(","); }, 2);
+            a.Member("length");
+          },
+          "number:0"),
+      Expr(
+          "SplitWithoutSeparatorIgnoresLimit", 7,
+          [](Asm& a) {
+            Method(
+                a, [](Asm& o) { o.S("a,b"); }, "split", [](Asm& g) { g.I(0).Undef(); }, 2);
+            a.Member("length");
+          },
+          "number:1"),
+      {"PrintJobSizesCannotBeWritten", 7,
+       [](Asm& a) {
+         a.S("job").I(0).S("PrintJob").A(Op::NewObject).A(Op::SetVariable);
+         a.Get("job").S("paperWidth").I(5).A(Op::SetMember);
+         a.S("result").Get("job").Member("paperWidth");
+         Method(
+             a, [](Asm& o) { o.Get("job"); }, "start", [](Asm&) {}, 0);
+         a.A(Op::Add2).A(Op::SetVariable);
+       },
+       "number:0"},
+      Expr(
+          "IsNaNOfNothing", 5, [](Asm& a) { a.I(0).S("isNaN").A(Op::CallFunction); },
+          "boolean:true"),
+      Expr(
+          "BooleanOfNothing", 5, [](Asm& a) { a.I(0).S("Boolean").A(Op::CallFunction); },
+          "undefined"),
+  };
+}
+
 std::vector<Program> AllPrograms() {
   std::vector<Program> all;
   for (auto part : {ConversionPrograms(), EqualityPrograms(), TypeOfPrograms(), ObjectPrograms(),
-                    FunctionPrograms(), TryPrograms(), LibraryPrograms()})
+                    FunctionPrograms(), TryPrograms(), LibraryPrograms(), ClassPrograms()})
     all.insert(all.end(), part.begin(), part.end());
   return all;
 }

@@ -105,8 +105,9 @@ TEST(ClipReference, AFunctionWhoseClipHasGoneRunsOnAnother) {
     const std::string where =
         c.hitOn == std::string("_root") ? "hit" : std::string(c.hitOn) + ".hit";
     EXPECT_EQ(Describe(machine, machine.GetVariable(kRoot, where)), "number:1");
-    if (std::string(c.hitOn) != "_root")
+    if (std::string(c.hitOn) != "_root") {
       EXPECT_EQ(Describe(machine, machine.GetVariable(kRoot, "hit")), "undefined");
+    }
   }
 }
 
