@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -431,6 +432,80 @@ TEST(SwfScriptBitmap, FiltersAndBlendModeReadBackAsCopies) {
   EXPECT_EQ(player->Variable("named"), "multiply");
   EXPECT_EQ(player->Variable("numbered"), "subtract");
   EXPECT_EQ(player->Variable("kept"), "subtract");
+}
+
+// The displacement filter's mapPoint set from objects, read back as "x,y".
+TEST(SwfScriptBitmap, DisplacementMapPointIsTakenWholeAsIntegers) {
+  const std::vector<std::pair<std::string, std::function<void(Asm&)>>> cases = {
+      {"1,2", [](Asm& a) { a.S("x").N(1.9).S("y").N(2).I(2).A(Op::InitObject); }},
+      {"0,0", [](Asm& a) { a.S("x").N(1).I(1).A(Op::InitObject); }},  // no y: no point
+      {"-2147483648,3",
+       [](Asm& a) { a.S("x").N(std::nan("")).S("y").N(3).I(2).A(Op::InitObject); }},
+      {"5,-2147483648", [](Asm& a) { a.S("x").N(5).S("y").N(3e9).I(2).A(Op::InitObject); }},
+      {"0,0", [](Asm& a) { a.B(true); }},
+  };
+  for (const auto& [expected, point] : cases) {
+    Asm a;
+    a.S("f");
+    New(a, "filters", "DisplacementMapFilter", {}).A(Op::SetVariable);
+    a.Get("f").S("mapPoint").S("x").N(7).S("y").N(7).I(2).A(Op::InitObject).A(Op::SetMember);
+    a.Get("f").S("mapPoint");
+    point(a);
+    a.A(Op::SetMember);
+    a.S("p").Get("f").Member("mapPoint").A(Op::SetVariable);
+    a.S("result").Get("p").Member("x").S(",").A(Op::Add2).Get("p").Member("y").A(Op::Add2);
+    a.A(Op::SetVariable);
+    auto player = LoadHolderMovie({a});
+    EXPECT_EQ(player->Variable("result"), expected);
+  }
+}
+
+// A coordinate whose valueOf throws: the point is still set, with that coordinate as NaN makes
+// it, and the first throw reaches the script's catch.
+TEST(SwfScriptBitmap, DisplacementMapPointSetsThePointBeforeItsThrowGoesOn) {
+  const auto thrower = [](Asm& a, const std::string& name, const std::string& message) {
+    a.S(name).I(0).A(Op::InitObject).A(Op::SetVariable);
+    a.Get(name).S("valueOf").Function("", {}, Asm().S(message).A(Op::Throw)).A(Op::SetMember);
+  };
+  Asm a;
+  thrower(a, "bad", "first");
+  thrower(a, "worse", "second");
+  a.S("f");
+  New(a, "filters", "DisplacementMapFilter", {}).A(Op::SetVariable);
+  a.Try(Asm()
+            .Get("f")
+            .S("mapPoint")
+            .S("x")
+            .Get("bad")
+            .S("y")
+            .Get("worse")
+            .I(2)
+            .A(Op::InitObject)
+            .A(Op::SetMember)
+            .S("caught")
+            .S("nothing")
+            .A(Op::SetVariable),
+        "e", Asm().S("caught").Get("e").A(Op::SetVariable), false, Asm());
+  a.S("p").Get("f").Member("mapPoint").A(Op::SetVariable);
+  a.S("result").Get("p").Member("x").S(",").A(Op::Add2).Get("p").Member("y").A(Op::Add2);
+  a.A(Op::SetVariable);
+  auto player = LoadHolderMovie({a});
+  EXPECT_EQ(player->Variable("caught"), "first");
+  EXPECT_EQ(player->Variable("result"), "-2147483648,-2147483648");
+}
+
+TEST(SwfScriptBitmap, FilterAlphaIsCutToA255thAndASecondConstructionChangesNothing) {
+  Asm a;
+  a.S("glow");
+  New(a, "filters", "GlowFilter", {0xFF0000, 0.5}).A(Op::SetVariable);
+  a.S("alpha").Get("glow").Member("alpha").A(Op::SetVariable);
+  // The constructor called again on the made filter, as a subclass's second super() does.
+  a.N(30).Get("glow").I(2).Get("flash").Member("filters").Member("GlowFilter");
+  a.S("call").A(Op::CallMethod).A(Op::Pop);
+  a.S("color").Get("glow").Member("color").A(Op::SetVariable);
+  auto player = LoadHolderMovie({a});
+  EXPECT_EQ(player->Variable("alpha"), "0.498039215686275");
+  EXPECT_EQ(player->Variable("color"), "16711680");
 }
 
 }  // namespace

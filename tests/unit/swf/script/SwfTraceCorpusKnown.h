@@ -85,7 +85,6 @@ const std::map<std::string, std::string> kTraceKnownDifferences = {
      "virtual properties (addProperty): recursion guards, __resolve, enumeration order"},
     {"avm1__define_local_with_paths", "differs: line 10: ours '0', expected 'DEFDEF'"},
     {"avm1__delete2", "differs: line 14: ours 'false', expected 'true'"},
-    {"avm1__displacementmapfilter_mappoint_throw_error", "flash.filters are missing"},
     {"avm1__drag_drop", "mouse or key events differ"},
     {"avm1__edittext_align", "text fields differ (device text metrics, getTextExtent, scrolling)"},
     {"avm1__edittext_align_trailing_spaces_swf7",
@@ -317,7 +316,6 @@ const std::map<std::string, std::string> kTraceKnownDifferences = {
     {"avm1__moviecliploader_flashvars",
      "uses MovieClipLoader loadClip: loading, the network or storage, never done here"},
     {"avm1__mutable_this", "clip target paths"},
-    {"avm1__native_double_construct", "flash.filters are missing"},
     {"avm1__native_objects_swf6",
      "uses Camera ExternalInterface FileReference FileReferenceList LoadVars LocalConnection "
      "Microphone MovieClipLoader NetConnection NetStream SharedObject XMLSocket: loading, the "
