@@ -636,5 +636,21 @@ TEST(SwfScriptBitmap, PixelDissolveVisitsEachPixelOfTheAreaOnceBeforeAnyAgain) {
   EXPECT_EQ(player->Variable("missing"), "-1");
 }
 
+TEST(SwfScriptBitmap, AnAttachedBitmapGivesTheClipItsSize) {
+  Asm a;
+  a.S("bmp");
+  New(a, "display", "BitmapData", {10, 6}).A(Op::SetVariable);
+  a.B(false).I(1).Get("bmp").I(3).Get("holder").S("attachBitmap").A(Op::CallMethod).A(Op::Pop);
+  a.Get("holder").S("_xscale").I(200).A(Op::SetMember);
+  a.S("width").Get("holder").Member("_width").A(Op::SetVariable);
+  a.S("height").Get("holder").Member("_height").A(Op::SetVariable);
+  Call(a, "bmp", "dispose", {});
+  a.S("gone").Get("holder").Member("_width").A(Op::SetVariable);
+  auto player = LoadHolderMovie({a});
+  EXPECT_EQ(player->Variable("width"), "20");
+  EXPECT_EQ(player->Variable("height"), "6");
+  EXPECT_EQ(player->Variable("gone"), "0") << "a disposed bitmap covers nothing";
+}
+
 }  // namespace
 }  // namespace lumavant::swf::testing

@@ -221,7 +221,6 @@ const std::map<std::string, std::string> kTraceKnownDifferences = {
     {"avm1__interface_implements_op",
      "uses @getURL2 MovieClipLoader loadClip: loading, the network or storage, never done here"},
     {"avm1__issue_1906", "differs: line 2: ours '100', expected '0'"},
-    {"avm1__issue_2030", "BitmapData is missing"},
     {"avm1__issue_2084", "differs: line 16: ours 'col2 40,100', expected 'col2 0,0'"},
     {"avm1__issue_2870", "uses loadMovie: loading, the network or storage, never done here"},
     {"avm1__issue_3522", "differs: line 2: ours '', expected 'Test'"},
