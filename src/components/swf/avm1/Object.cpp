@@ -67,6 +67,7 @@ void Object::MarkRewritten(std::size_t index) {
 
 void Object::DefineVirtual(const std::string& key, std::string_view name, Object* getter,
                            Object* setter) {
+  holdsVirtual_ = true;
   Property* p = Find(key);
   if (!p) {
     Set(key, name, Value(getter), kVirtual);
