@@ -86,9 +86,22 @@ def difference(ours, expected, rule):
     return "differs"
 
 
+def viewport(toml):
+    """test.toml's viewport_dimensions as swf-trace's --viewport value, or None."""
+    m = re.search(r"viewport_dimensions\s*=\s*\{\s*width\s*=\s*([0-9.]+)\s*,\s*"
+                  r"height\s*=\s*([0-9.]+)\s*(?:,\s*scale_factor\s*=\s*([0-9.]+))?",
+                  open(toml, encoding="utf-8").read())
+    if not m:
+        return None
+    return f"{m[1]}x{m[2]}" + (f"@{m[3]}" if m[3] else "")
+
+
 def run(case, out):
     folder = os.path.join(CORPUS, case["case"])
     command = [TOOL, os.path.join(folder, "test.swf"), "--frames", case["frames"]]
+    window = viewport(os.path.join(folder, "test.toml"))
+    if window:
+        command += ["--viewport", window]
     if case["input"] != "-":
         command += ["--input", os.path.join(folder, case["input"])]
     try:

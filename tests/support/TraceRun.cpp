@@ -230,8 +230,11 @@ long long DaysFromCivil(long long y, unsigned m, unsigned d) {
 }
 
 // Hands the player the events up to the next Wait; returns where it stopped.
-std::size_t Deliver(swf::Player& player, const std::vector<InputEvent>& input, std::size_t next) {
-  const Size stage = player.StageSize();
+std::size_t Deliver(swf::Player& player, const std::vector<InputEvent>& input, std::size_t next,
+                    const Viewport& window) {
+  const Size stage = window.Width > 0 && window.Height > 0
+                         ? Size{int(window.Width), int(window.Height)}
+                         : player.StageSize();
   for (; next < input.size(); ++next) {
     const InputEvent& event = input[next];
     switch (event.What) {
@@ -268,8 +271,22 @@ std::size_t Deliver(swf::Player& player, const std::vector<InputEvent>& input, s
 }  // namespace
 
 std::size_t DeliverInput(swf::Player& player, const std::vector<InputEvent>& input,
-                         std::size_t next) {
-  return Deliver(player, input, next);
+                         std::size_t next, const Viewport& window) {
+  return Deliver(player, input, next, window);
+}
+
+Viewport ParseViewport(std::string_view text) {
+  Viewport window;
+  char rest = 0;
+  const std::string copy(text);
+  const int read = std::sscanf(copy.c_str(), "%lfx%lf@%lf%c", &window.Width, &window.Height,
+                               &window.Scale, &rest);
+  if ((read != 2 && read != 3) || !(window.Width >= 1 && window.Width <= 100000) ||
+      !(window.Height >= 1 && window.Height <= 100000) ||
+      !(window.Scale > 0 && window.Scale <= 100) ||
+      (read == 2 && copy.find('@') != std::string::npos))
+    throw std::runtime_error("viewport: expected \"WIDTHxHEIGHT\" or \"WIDTHxHEIGHT@SCALE\"");
+  return window;
 }
 
 std::vector<InputEvent> ReadInputEvents(std::string_view json) {
@@ -320,6 +337,9 @@ std::string RunForTrace(std::vector<std::uint8_t> movie, const TraceRunOptions& 
     output += '\n';
   });
   player->SetWallClock(options.Clock.UtcMs, options.Clock.ZoneMinutesEast);
+  const Viewport& window = options.Window;
+  if (window.Width > 0 && window.Height > 0)
+    player->SetScreenSize(window.Width / window.Scale, window.Height / window.Scale);
   player->Restart();  // the first frame runs again, now with the sink and the clock
   std::size_t nextEvent = 0;
   for (int frame = 1; frame <= options.Frames; ++frame) {
@@ -327,7 +347,7 @@ std::string RunForTrace(std::vector<std::uint8_t> movie, const TraceRunOptions& 
       player->StepFrame();
     if (player->QuitRequested())
       break;
-    nextEvent = DeliverInput(*player, options.Input, nextEvent);
+    nextEvent = DeliverInput(*player, options.Input, nextEvent, window);
   }
   return output;
 }

@@ -47,16 +47,28 @@ WallClock ParseWallClock(std::string_view text);
 // The corpus's clock: 2001-02-03 04:05:06 at UTC+05:45.
 WallClock CorpusWallClock();
 
+// The window a case plays in (test.toml's viewport_dimensions): width x height pixels, each
+// stage pixel drawn `Scale` pixels wide before the stage is fitted in. The screen the movie is
+// told of is the window in stage pixels; the input's pointer positions are window pixels.
+struct Viewport {
+  double Width = 0, Height = 0;  // 0: the stage's own size, at scale 1
+  double Scale = 1;
+};
+
+// "WIDTHxHEIGHT" or "WIDTHxHEIGHT@SCALE"; throws std::runtime_error otherwise.
+Viewport ParseViewport(std::string_view text);
+
 struct TraceRunOptions {
   int Frames = 1;
   std::vector<InputEvent> Input;
   WallClock Clock = CorpusWallClock();
+  Viewport Window;
 };
 
 // Hands the player the events from `next` up to and past the next Wait; returns where it
-// stopped.
+// stopped. Pointer positions are in a window of the given size (none: the stage's).
 std::size_t DeliverInput(swf::Player& player, const std::vector<InputEvent>& input,
-                         std::size_t next);
+                         std::size_t next, const Viewport& window = {});
 
 // Loads and runs the movie; returns the lines printed, each ended by a newline. Throws what
 // the player throws for a movie it refuses.

@@ -1,8 +1,12 @@
 // swf-trace MOVIE.swf --frames N [--input EVENTS.json] [--clock "YYYY-MM-DD hh:mm:ss +hh:mm"]
+//           [--viewport WIDTHxHEIGHT[@SCALE]]
 // Runs a movie for N frames as the trace corpus runs its cases (timers advanced a frame at a
 // time, the input's events handed over between frames, Date on a fixed clock) and prints what
-// its trace() calls print, one call a line. A script that faults is still a run (exit 0); a
-// movie the player refuses exits 1 with the reason on standard error.
+// its trace() calls print, one call a line. With --viewport the movie plays in a window of that
+// many pixels, each stage pixel SCALE wide (the corpus's viewport_dimensions): the input's
+// pointer positions are window pixels and the movie is told of a screen of the window's size. A
+// script that faults is still a run (exit 0); a movie the player refuses exits 1 with the reason on
+// standard error.
 
 #include <cstdio>
 #include <fstream>
@@ -17,7 +21,7 @@ namespace {
 using namespace lumavant;
 
 struct Options {
-  std::string Movie, Input, Clock;
+  std::string Movie, Input, Clock, Viewport;
   int Frames = 0;
 };
 
@@ -33,6 +37,8 @@ bool ParseArguments(int argc, char** argv, Options& options) {
       }
     } else if (arg == "--input" && hasValue) {
       options.Input = argv[++i];
+    } else if (arg == "--viewport" && hasValue) {
+      options.Viewport = argv[++i];
     } else if (arg == "--clock" && hasValue) {
       options.Clock = argv[++i];
     } else if (arg.rfind("--", 0) == 0 || !options.Movie.empty()) {
@@ -59,7 +65,7 @@ int main(int argc, char** argv) {
   if (!ParseArguments(argc, argv, options)) {
     std::fprintf(stderr,
                  "usage: swf-trace MOVIE.swf --frames N [--input EVENTS.json] "
-                 "[--clock \"YYYY-MM-DD hh:mm:ss +hh:mm\"]\n");
+                 "[--clock \"YYYY-MM-DD hh:mm:ss +hh:mm\"] [--viewport WIDTHxHEIGHT[@SCALE]]\n");
     return 2;
   }
   try {
@@ -67,6 +73,8 @@ int main(int argc, char** argv) {
     run.Frames = options.Frames;
     if (!options.Clock.empty())
       run.Clock = test_support::ParseWallClock(options.Clock);
+    if (!options.Viewport.empty())
+      run.Window = test_support::ParseViewport(options.Viewport);
     std::string text;
     if (!options.Input.empty()) {
       if (!ReadFile(options.Input, text)) {

@@ -208,6 +208,10 @@ class MoviePlayer final : public Player {
     if (scripts_)
       scripts_->FixWallClock(utcMs, zoneMinutesEast);
   }
+  void SetScreenSize(double width, double height) override {
+    if (scripts_)
+      scripts_->SetScreenSize(width, height);
+  }
   bool QuitRequested() const override { return scripts_ && scripts_->QuitRequested(); }
 
   bool RenderPart(Bitmap& target, Quality quality, Size full, int left, int top) override {

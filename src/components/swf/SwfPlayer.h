@@ -95,6 +95,10 @@ class Player {
   // frame already prints to the sink.
   virtual void SetTraceSink(std::function<void(std::string_view line)> sink) = 0;
   virtual void SetWallClock(double utcMs, double zoneMinutesEast) = 0;
+  // The screen the movie is told it plays on, in stage pixels (System.capabilities'
+  // resolution, and the stage's size for a movie that asks not to be scaled); until set, the
+  // stage's own size. Holds from the next Restart on.
+  virtual void SetScreenSize(double width, double height) = 0;
   // Whether a script asked the player to quit (fscommand("quit")) since the last Restart.
   virtual bool QuitRequested() const = 0;
 

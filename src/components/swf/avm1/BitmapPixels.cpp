@@ -71,8 +71,12 @@ std::uint32_t BitmapPixels::Store(std::uint32_t argb) const {
   return transparent_ ? Premultiply(argb) : (argb | 0xFF000000u);
 }
 
+// An opaque bitmap's pixels are read as kept: only a transparent one's are premultiplied. (An
+// opaque pixel is normally fully opaque; threshold can leave one that is not.)
 std::uint32_t BitmapPixels::Get32(int x, int y) const {
-  return Contains(x, y) ? Unpremultiply(RawAt(x, y)) : 0;
+  if (!Contains(x, y))
+    return 0;
+  return transparent_ ? Unpremultiply(RawAt(x, y)) : RawAt(x, y);
 }
 
 void BitmapPixels::Set32(int x, int y, std::uint32_t argb) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 
 #include "components/swf/avm1/Builtins.h"
 
@@ -384,9 +385,10 @@ Value CopyChannel(Machine& machine, Arguments& args) {
   return Value(kMissing);
 }
 
-// Whether a pixel's alpha reaches the threshold.
-bool Opaque(const BitmapPixels& pixels, int x, int y, std::uint32_t threshold) {
-  return pixels.Contains(x, y) && (pixels.RawAt(x, y) >> 24) >= threshold;
+// Whether a pixel's alpha reaches the threshold, a signed integer (a negative one any alpha
+// reaches).
+bool Opaque(const BitmapPixels& pixels, int x, int y, std::int32_t threshold) {
+  return pixels.Contains(x, y) && std::int32_t(pixels.RawAt(x, y) >> 24) >= threshold;
 }
 
 Value HitTest(Machine& machine, Arguments& args) {
@@ -396,15 +398,16 @@ Value HitTest(Machine& machine, Arguments& args) {
   int firstX, firstY;
   if (!FullPointArg(machine, args[0], &firstX, &firstY))
     return Value(-2.0);
-  const std::uint32_t threshold = ColorArg(machine, args, 1) & 0xFF;
+  const auto threshold = std::int32_t(ColorArg(machine, args, 1));
   Object* second = args[2].AsObject();
   if (std::shared_ptr<BitmapPixels> other = BitmapOf(args[2])) {
     if (other->Disposed())
       return Value(-3.0);
-    int secondX, secondY;
-    if (!FullPointArg(machine, args[3], &secondX, &secondY))
+    // Without its point the second bitmap stands at the origin.
+    int secondX = 0, secondY = 0;
+    if (args.size() > 3 && !FullPointArg(machine, args[3], &secondX, &secondY))
       return Value(-4.0);
-    const std::uint32_t secondThreshold = args.size() > 4 ? ColorArg(machine, args, 4) & 0xFF : 1;
+    const auto secondThreshold = args.size() > 4 ? std::int32_t(ColorArg(machine, args, 4)) : 1;
     // The two bitmaps placed at their points; any shared pixel opaque enough in both.
     const int dx = secondX - firstX, dy = secondY - firstY;
     const int x0 = std::max(0, dx), y0 = std::max(0, dy);
@@ -525,18 +528,66 @@ Value Threshold(Machine& machine, Arguments& args) {
     for (int x = 0; x < area.source.width; ++x) {
       const int sx = area.source.x + x, sy = area.source.y + y;
       const std::uint32_t raw = from[std::size_t(sy) * source->Width() + sx];
-      const std::uint32_t pixel = Unpremultiply(raw);
       const int dx = area.destX + x, dy = area.destY + y;
-      // Compared as kept, premultiplied.
+      // Compared as kept, premultiplied; the colour premultiplied and the source copied as
+      // kept, even into an opaque bitmap.
       if (test(raw & mask, wanted) == 1) {
-        dest->SetRawAt(dx, dy, dest->Store(color));
+        dest->SetRawAt(dx, dy, Premultiply(color));
         ++count;
       } else if (copySource) {
-        dest->SetRawAt(dx, dy, dest->Store(pixel));
+        dest->SetRawAt(dx, dy, raw);
       }
     }
   dest->Touch();
   return Value(count);
+}
+
+// pixelDissolve(source, rect, point, randomSeed, numPixels, fillColor): the pixel the seed
+// names and the next numPixels of the area, in an order that scatters them over it and visits
+// each once before any again, take the source's pixel (or fillColor, premultiplied as kept, when
+// the source is the bitmap itself). Gives the seed of the last one written, from which the next
+// call goes on.
+Value PixelDissolve(Machine& machine, Arguments& args) {
+  BitmapPixels* dest = Live(args);
+  if (!dest || args.size() < 3)
+    return Value(kMissing);
+  std::shared_ptr<BitmapPixels> source = BitmapOf(args[0]);
+  if (!source || source->Disposed())
+    return Value(-1.0);
+  PixelBox box;
+  if (!BoxArg(machine, args[1], &box))
+    return Value(-4.0);
+  int destX, destY;
+  PointArg(machine, args[2], &destX, &destY);
+  const double seed = args.size() > 3 ? machine.ToNumber(args[3]) : 0;
+  const int count = args.size() > 4 ? std::max(0, IntArg(machine, args, 4)) : 0;
+  const std::uint32_t fill = args.size() > 5 ? ColorArg(machine, args, 5) : 0;
+  const CopyArea area = Place(*source, box, *dest, destX, destY);
+  const std::uint64_t size = std::uint64_t(std::max(0, area.source.width)) *
+                             std::uint64_t(std::max(0, area.source.height));
+  if (size == 0)
+    return Value(0.0);
+  // A step through the area coprime with its size, near its golden section, scatters the order.
+  std::uint64_t step = std::max<std::uint64_t>(1, std::uint64_t(double(size) * 0.618));
+  while (std::gcd(step, size) != 1)
+    --step;
+  std::uint64_t at =
+      std::isfinite(seed) && seed > 0 ? std::uint64_t(std::fmod(seed, double(size))) : 0;
+  const std::uint64_t writes = std::min<std::uint64_t>(std::uint64_t(count), size) + 1;
+  Charge(machine, writes);
+  const bool self = source.get() == dest;
+  for (std::uint64_t i = 0; i < writes; ++i) {
+    if (i > 0)
+      at = (at + 1) % size;
+    const std::uint64_t pixel = at * step % size;
+    const int x = int(pixel % std::uint64_t(area.source.width));
+    const int y = int(pixel / std::uint64_t(area.source.width));
+    const std::uint32_t value =
+        self ? Premultiply(fill) : source->RawAt(area.source.x + x, area.source.y + y);
+    dest->SetRawAt(area.destX + x, area.destY + y, value);
+  }
+  dest->Touch();
+  return Value(double(at));
 }
 
 // colorTransform(rect, transform): each pixel's channels through the ColorTransform.
@@ -620,8 +671,16 @@ Value Noise(Machine& machine, Arguments& args) {
         if (channels & 4)
           out |= next();
       }
-      out |= (channels & 8) ? next() << 24 : 0xFF000000u;
-      pixels->SetRawAt(x, y, pixels->Store(out));
+      // Only a transparent bitmap draws alpha; noise scales the channels by it in 256ths.
+      const std::uint32_t alpha = (channels & 8) && pixels->Transparent() ? next() : 0xFF;
+      if (alpha == 0xFF) {
+        pixels->SetRawAt(x, y, out | 0xFF000000u);
+        continue;
+      }
+      std::uint32_t premultiplied = alpha << 24;
+      for (int shift = 0; shift < 24; shift += 8)
+        premultiplied |= ((out >> shift & 0xFF) * alpha + 128) >> 8 << shift;
+      pixels->SetRawAt(x, y, premultiplied);
     }
   pixels->Touch();
   return Value(0.0);
@@ -769,6 +828,7 @@ void InstallBitmapData(Machine& machine) {
                                        {"hitTest", HitTest},
                                        {"compare", Compare},
                                        {"threshold", Threshold},
+                                       {"pixelDissolve", PixelDissolve},
                                        {"colorTransform", ColorTransformPixels},
                                        {"noise", Noise},
                                        {"scroll", Scroll},

@@ -232,14 +232,20 @@ Value HitTest(Machine& machine, Arguments& args) {
 }
 
 // localToGlobal(point) / globalToLocal(point): the point object's x and y, in pixels, are
-// changed in place between the clip's space and the stage's.
+// changed in place between the clip's space and the stage's. Both must be numbers: a point
+// with anything else (text, a boolean, nothing) is left as it is.
 Value MapPoint(Machine& machine, Arguments& args, bool toStage) {
   const ClipId clip = SelfClip(args);
   Object* point = args[0].AsObject();
   if (!clip || !point)
     return Value();
-  double x = machine.ToNumber(machine.Get(Value(point), "x"));
-  double y = machine.ToNumber(machine.Get(Value(point), "y"));
+  const Property* own[] = {point->Find(machine.Key("x")), point->Find(machine.Key("y"))};
+  if (!own[0] || !own[1])
+    return Value();
+  const Value xValue = machine.Get(Value(point), "x"), yValue = machine.Get(Value(point), "y");
+  if (!xValue.IsNumber() || !yValue.IsNumber())
+    return Value();
+  double x = xValue.AsNumber(), y = yValue.AsNumber();
   if (!std::isfinite(x) || !std::isfinite(y))
     return Value();
   machine.Host().MapPoint(clip, x, y, toStage);

@@ -6,9 +6,11 @@
 #include <array>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <utility>
 
 #include "components/swf/avm1/Builtins.h"
+#include "components/swf/avm1/MachineContext.h"
 
 namespace lumavant::avm1 {
 
@@ -198,6 +200,35 @@ void FitKernel(FilterObject& filter) {
     kernel.resize(size, 0.0);
 }
 
+// A point is taken whole: an object without both x and y gives (0, 0). Each coordinate is
+// truncated to an integer, NaN and numbers out of range to the smallest; a coordinate whose
+// conversion throws counts as NaN, and the first throw goes on to the script once the point is
+// set.
+void WritePoint(Machine& machine, FilterObject& filter, const Value& value) {
+  double point[2] = {0, 0};
+  std::optional<ScriptThrow> thrown;
+  if (value.AsObject()) {
+    const Value x = machine.Get(value, "x"), y = machine.Get(value, "y");
+    const Value* coordinates[2] = {&x, &y};
+    for (int i = 0; i < 2; ++i) {
+      double n = std::nan("");
+      try {
+        n = std::trunc(machine.ToNumber(*coordinates[i]));
+      } catch (const ScriptThrow& error) {
+        if (!thrown)
+          thrown = error;
+      }
+      point[i] = n >= -2147483648.0 && n <= 2147483647.0 ? n : -2147483648.0;
+    }
+    if (x.IsUndefined() || y.IsUndefined())
+      point[0] = point[1] = 0;
+  }
+  filter.numbers["mapPoint.x"] = point[0];
+  filter.numbers["mapPoint.y"] = point[1];
+  if (thrown)
+    throw *thrown;
+}
+
 void Write(Machine& machine, FilterObject& filter, const Field& field, const Value& value) {
   const std::string name = field.name;
   const double n = machine.ToNumber(value);
@@ -225,8 +256,8 @@ void Write(Machine& machine, FilterObject& filter, const Field& field, const Val
     case Setting::Color:
       filter.numbers[name] = double(ToUint32(n) & 0xFFFFFF);
       break;
-    case Setting::Alpha:
-      filter.numbers[name] = std::round(clampTo(0, 1) * 255) / 255;
+    case Setting::Alpha:  // a whole 1/255 step, cut down
+      filter.numbers[name] = std::floor(clampTo(0, 1) * 255) / 255;
       break;
     case Setting::Bool:
       filter.numbers[name] = ToBoolean(value, machine.Version()) ? 1 : 0;
@@ -264,16 +295,9 @@ void Write(Machine& machine, FilterObject& filter, const Field& field, const Val
       filter.lists[name] = m;
       break;
     }
-    case Setting::Point: {
-      const auto coordinate = [&](const char* axis) {
-        if (!value.AsObject())
-          return 0.0;
-        return double(ToInt32(NumberMember(machine, value, axis)));
-      };
-      filter.numbers["mapPoint.x"] = coordinate("x");
-      filter.numbers["mapPoint.y"] = coordinate("y");
+    case Setting::Point:
+      WritePoint(machine, filter, value);
       break;
-    }
     case Setting::Bitmap:
       if (std::shared_ptr<BitmapPixels> bitmap = BitmapOf(value))
         filter.bitmap = bitmap;
@@ -400,6 +424,9 @@ Value Construct(Machine& machine, Arguments& args) {
   for (std::size_t i = 0; i < args.size() && i < filter->info->fields.size(); ++i)
     if (!args[i].IsUndefined() || filter->info->fields[i].kind == Setting::Matrix20)
       Write(machine, *filter, filter->info->fields[i], args[i]);
+  // Constructed again (a subclass calling super() twice): the arguments are read, to no effect.
+  if (FilterOf(args.self))
+    return Value();
   args.self->SetNative(std::move(filter));
   return Value();
 }

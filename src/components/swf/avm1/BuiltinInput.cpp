@@ -4,7 +4,10 @@
 // movie's own size, as the plugin's default "showAll" scale mode reports it.
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <memory>
+#include <string>
 
 #include "components/swf/avm1/Builtins.h"
 
@@ -131,16 +134,116 @@ void InstallMouse(Machine& machine) {
   machine.DefineMethod(mouse, "show", Nothing);
 }
 
-// The stage's size cannot change under a movie played "showAll", so it is fixed at start;
-// scaleMode and align keep what a script writes, as nothing reads them back but scripts.
+// What a script set the stage to. Only scripts read it back: the show always fits the whole
+// stage into the screen.
+struct StageData : NativeData {
+  std::string scaleMode = "showAll";
+  std::string align;
+};
+
+StageData* StageOf(Machine& machine, Object* self) {
+  if (auto* data = self ? dynamic_cast<StageData*>(self->Native()) : nullptr)
+    return data;
+  Object* stage = machine.Get(Value(machine.Global()), "Stage").AsObject();
+  return stage ? dynamic_cast<StageData*>(stage->Native()) : nullptr;
+}
+
+// The stage's size as scripts see it: the movie's own, or the screen's for a movie that asks
+// not to be scaled.
+std::pair<double, double> ReportedStageSize(Machine& machine, const StageData* data) {
+  return data && data->scaleMode == "noScale" ? machine.Host().ScreenSize()
+                                              : machine.Host().StageSize();
+}
+
+Value GetStageWidth(Machine& machine, Arguments& args) {
+  return Value(ReportedStageSize(machine, StageOf(machine, args.self)).first);
+}
+
+Value GetStageHeight(Machine& machine, Arguments& args) {
+  return Value(ReportedStageSize(machine, StageOf(machine, args.self)).second);
+}
+
+Value GetScaleMode(Machine& machine, Arguments& args) {
+  const StageData* data = StageOf(machine, args.self);
+  return Value(data ? data->scaleMode : std::string("showAll"));
+}
+
+bool SameLetters(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) ==
+                  std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+// A mode is named in any case; a name the player does not know means showAll. A change that
+// changes the stage's size as scripts see it tells the stage's listeners (onResize).
+Value SetScaleMode(Machine& machine, Arguments& args) {
+  StageData* data = StageOf(machine, args.self);
+  if (!data)
+    return Value();
+  const std::string asked = machine.ToString(args[0]);
+  std::string mode = "showAll";
+  for (const char* known : {"showAll", "exactFit", "noBorder", "noScale"})
+    if (SameLetters(asked, known))
+      mode = known;
+  const auto before = ReportedStageSize(machine, data);
+  data->scaleMode = mode;
+  if (ReportedStageSize(machine, data) != before)
+    if (Object* stage = machine.Get(Value(machine.Global()), "Stage").AsObject())
+      BroadcastMessage(machine, stage, "onResize", {});
+  return Value();
+}
+
+Value GetAlign(Machine& machine, Arguments& args) {
+  const StageData* data = StageOf(machine, args.self);
+  return Value(data ? data->align : std::string());
+}
+
+// The edges named anywhere in the text, in any case and among any other characters, kept in
+// the order left, top, right, bottom.
+Value SetAlign(Machine& machine, Arguments& args) {
+  StageData* data = StageOf(machine, args.self);
+  if (!data)
+    return Value();
+  const std::string asked = machine.ToString(args[0]);
+  data->align.clear();
+  for (const char edge : {'L', 'T', 'R', 'B'})
+    if (asked.find(edge) != std::string::npos ||
+        asked.find(char(std::tolower(static_cast<unsigned char>(edge)))) != std::string::npos)
+      data->align += edge;
+  return Value();
+}
+
 void InstallStage(Machine& machine) {
   Object* stage = GlobalBroadcaster(machine, "Stage");
-  const auto [width, height] = machine.Host().StageSize();
-  stage->Set(machine.Key("width"), "width", Value(width), kDontEnum | kReadOnly | kDontDelete);
-  stage->Set(machine.Key("height"), "height", Value(height), kDontEnum | kReadOnly | kDontDelete);
-  machine.DefineConstant(stage, "scaleMode", Value("showAll"));
-  machine.DefineConstant(stage, "align", Value(""));
+  stage->SetNative(std::make_unique<StageData>());
+  const struct {
+    const char* name;
+    NativeFunction get, set;
+  } accessors[] = {{"width", GetStageWidth, nullptr},
+                   {"height", GetStageHeight, nullptr},
+                   {"scaleMode", GetScaleMode, SetScaleMode},
+                   {"align", GetAlign, SetAlign}};
+  for (const auto& accessor : accessors) {
+    const std::string key = machine.Key(accessor.name);
+    stage->DefineVirtual(key, accessor.name, machine.NewFunction(accessor.get),
+                         accessor.set ? machine.NewFunction(accessor.set) : nullptr);
+    stage->SetFlags(key, kDontEnum | kDontDelete, 0);
+  }
   machine.DefineConstant(stage, "showMenu", Value(true));
+}
+
+// System.capabilities: the screen in stage pixels, square pixels at 72 dots an inch.
+void InstallSystem(Machine& machine) {
+  Object* system = machine.NewObject();
+  machine.DefineConstant(machine.Global(), "System", Value(system));
+  Object* capabilities = machine.NewObject();
+  machine.DefineConstant(system, "capabilities", Value(capabilities));
+  const auto [width, height] = machine.Host().ScreenSize();
+  machine.DefineConstant(capabilities, "screenResolutionX", Value(width));
+  machine.DefineConstant(capabilities, "screenResolutionY", Value(height));
+  machine.DefineConstant(capabilities, "pixelAspectRatio", Value(1));
+  machine.DefineConstant(capabilities, "screenDPI", Value(72));
 }
 
 }  // namespace
@@ -286,6 +389,7 @@ void InstallInput(Machine& machine) {
   InstallKey(machine);
   InstallMouse(machine);
   InstallStage(machine);
+  InstallSystem(machine);
   InstallSelection(machine);
 }
 

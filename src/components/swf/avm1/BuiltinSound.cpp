@@ -7,6 +7,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
+#include <optional>
 #include <unordered_set>
 
 #include "components/swf/avm1/Builtins.h"
@@ -17,7 +20,8 @@ namespace lumavant::avm1 {
 namespace {
 
 // The state of a Sound object, kept in properties that scripts do not enumerate.
-constexpr std::string_view kTarget = "$soundTarget";  // the channel's clip id
+constexpr std::string_view kTarget = "$soundTarget";  // what the object was made for, see Owner
+constexpr std::string_view kPath = "$soundPath";      // the clip's path when made for a clip
 constexpr std::string_view kSound = "$soundId";       // the attached sound
 constexpr std::string_view kVoice = "$soundVoice";    // the instance start began
 // On the global object: the Sound objects whose instance may still play.
@@ -28,8 +32,8 @@ double Hidden(Machine& machine, Object* object, std::string_view name) {
   return p && p->value.IsNumber() ? p->value.AsNumber() : 0;
 }
 
-void SetHidden(Machine& machine, Object* object, std::string_view name, double value) {
-  object->Set(machine.Key(name), name, Value(value), kDontEnum);
+void SetHidden(Machine& machine, Object* object, std::string_view name, const Value& value) {
+  object->Set(machine.Key(name), name, value, kDontEnum);
 }
 
 // Outside scripts: set directly, as nothing may fault there.
@@ -41,8 +45,41 @@ SoundHost* Host(Machine& machine) {
   return machine.Host().Sounds();
 }
 
-ClipId Channel(Machine& machine, const Arguments& args) {
-  return ClipId(Hidden(machine, args.self, kTarget));
+// A clip by the dotted path ClipTargetPath gave it ("_level0.a.b"), each name looked up as a
+// member of the clip before it: a child of that name, or a variable that holds a clip.
+ClipId ClipAtPath(Machine& machine, std::string_view path) {
+  std::size_t dot = path.find('.');
+  if (path.substr(0, dot) != "_level0")
+    return kNoClip;
+  ClipId clip = machine.Host().Root();
+  while (clip != kNoClip && dot != std::string_view::npos) {
+    path.remove_prefix(dot + 1);
+    dot = path.find('.');
+    const std::string_view name = path.substr(0, dot);
+    Object* next = machine.Get(machine.ClipValue(clip), name).AsObject();
+    clip = next && next->Class() == ObjectClass::Clip ? next->Clip() : kNoClip;
+  }
+  return clip;
+}
+
+// The channel a Sound object acts on, found again at each call: the whole movie's for an object
+// made without a target; for one made for a clip, the clip at the path that clip had then (so a
+// clip renamed is lost to it, and one made again in its place found); for one made for a path, the
+// clip at that path from the timeline of the script that calls. nullopt when no clip answers: the
+// object then does nothing and reads undefined.
+std::optional<ClipId> Owner(Machine& machine, Object* self) {
+  const Property* target = self ? self->Find(machine.Key(kTarget)) : nullptr;
+  if (!target || target->value.IsUndefined())
+    return kNoClip;
+  ClipId clip = kNoClip;
+  if (Object* object = target->value.AsObject(); object && object->Class() == ObjectClass::Clip) {
+    const Property* path = self->Find(machine.Key(kPath));
+    if (path && path->value.IsString())
+      clip = ClipAtPath(machine, path->value.AsString());
+  } else if (target->value.IsString()) {
+    clip = machine.ResolveTarget(machine.CurrentTarget(), target->value.AsString());
+  }
+  return clip != kNoClip ? std::optional(clip) : std::nullopt;
 }
 
 Object* PlayingList(Machine& machine) {
@@ -54,19 +91,29 @@ Object* PlayingList(Machine& machine) {
   return list;
 }
 
+// new Sound(target): a clip is kept as itself (and its path); anything else but undefined and
+// null is taken as a path, converted to a string now.
 Value Construct(Machine& machine, Arguments& args) {
   if (!args.self)
     return Value();
-  SetHidden(machine, args.self, kTarget, double(TargetArg(machine, args[0])));
+  Value target;
+  if (Object* object = args[0].AsObject(); object && object->Class() == ObjectClass::Clip) {
+    target = args[0];
+    if (object->Clip() != kNoClip)
+      SetHidden(machine, args.self, kPath, Value(machine.ClipTargetPath(object->Clip(), false)));
+  } else if (!args[0].IsNullish()) {
+    target = Value(machine.ToString(args[0]));
+  }
+  SetHidden(machine, args.self, kTarget, target);
   return Value();
 }
 
 Value AttachSound(Machine& machine, Arguments& args) {
   SoundHost* host = Host(machine);
-  if (!host || !args.self)
+  if (!host || !args.self || !Owner(machine, args.self))
     return Value();
   const int sound = host->FindSound(machine.ToString(args[0]));
-  SetHidden(machine, args.self, kSound, sound);
+  SetHidden(machine, args.self, kSound, Value(double(sound)));
   machine.Put(args.self, "duration", sound ? Value(std::round(host->DurationMs(sound))) : Value());
   machine.Put(args.self, "position", Value(0.0));
   return Value();
@@ -75,14 +122,15 @@ Value AttachSound(Machine& machine, Arguments& args) {
 Value Start(Machine& machine, Arguments& args) {
   SoundHost* host = Host(machine);
   const int sound = int(Hidden(machine, args.self, kSound));
-  if (!host || sound == 0)
+  const std::optional<ClipId> channel = Owner(machine, args.self);
+  if (!host || sound == 0 || !channel)
     return Value();
   const double offset = NumberArg(machine, args, 0, 0);
   const double loops = NumberArg(machine, args, 1, 1);
   const SoundVoice voice =
-      host->Start(Channel(machine, args), sound, std::isfinite(offset) ? std::max(offset, 0.0) : 0,
+      host->Start(*channel, sound, std::isfinite(offset) ? std::max(offset, 0.0) : 0,
                   std::isfinite(loops) ? int(std::clamp(loops, 1.0, 65535.0)) : 1);
-  SetHidden(machine, args.self, kVoice, double(voice));
+  SetHidden(machine, args.self, kVoice, Value(double(voice)));
   if (voice != 0) {
     std::vector<Value>& playing = PlayingList(machine)->Elements();
     if (std::none_of(playing.begin(), playing.end(),
@@ -93,42 +141,90 @@ Value Start(Machine& machine, Arguments& args) {
 }
 
 Value Stop(Machine& machine, Arguments& args) {
-  if (SoundHost* host = Host(machine))
-    host->Stop(Channel(machine, args), args.size() > 0 && !args[0].IsUndefined()
-                                           ? host->FindSound(machine.ToString(args[0]))
-                                           : 0);
+  SoundHost* host = Host(machine);
+  const std::optional<ClipId> channel = Owner(machine, args.self);
+  if (host && channel)
+    host->Stop(*channel, args.size() > 0 && !args[0].IsUndefined()
+                             ? host->FindSound(machine.ToString(args[0]))
+                             : 0);
   return Value();
+}
+
+// The attached sound's length and how far into it its instance is; undefined without one.
+Value GetDuration(Machine& machine, Arguments& args) {
+  SoundHost* host = Host(machine);
+  const int sound = int(Hidden(machine, args.self, kSound));
+  if (!host || sound == 0 || !Owner(machine, args.self))
+    return Value();
+  return Value(std::round(host->DurationMs(sound)));
+}
+
+Value GetPosition(Machine& machine, Arguments& args) {
+  SoundHost* host = Host(machine);
+  if (!host || Hidden(machine, args.self, kSound) == 0 || !Owner(machine, args.self))
+    return Value();
+  const auto voice = SoundVoice(Hidden(machine, args.self, kVoice));
+  const double at = voice != 0 ? host->PositionMs(voice) : -1;
+  if (at >= 0)
+    return Value(std::round(at));
+  const Property* position = args.self->Find(machine.Key("position"));
+  return position && position->value.IsNumber() ? position->value : Value(0.0);
+}
+
+// Volume and pan are whole numbers as the player's native code truncates them: a number out of
+// range or NaN becomes the smallest; a call without the argument gives 0.
+int WholeArg(Machine& machine, const Arguments& args) {
+  if (args.size() == 0)
+    return 0;
+  const double n = std::trunc(machine.ToNumber(args[0]));
+  return n >= -2147483648.0 && n <= 2147483647.0 ? int(n) : std::numeric_limits<int>::min();
+}
+
+int Wrap(std::int64_t n) {
+  return int(std::int32_t(std::uint32_t(std::uint64_t(n))));
 }
 
 Value GetVolume(Machine& machine, Arguments& args) {
   SoundHost* host = Host(machine);
-  return Value(host ? double(host->Volume(Channel(machine, args))) : 100.0);
+  const std::optional<ClipId> channel = Owner(machine, args.self);
+  if (!channel)
+    return Value();
+  return Value(host ? double(host->Volume(*channel)) : 100.0);
 }
 
 Value SetVolume(Machine& machine, Arguments& args) {
   SoundHost* host = Host(machine);
-  const double volume = NumberArg(machine, args, 0, std::nan(""));
-  if (host && std::isfinite(volume))
-    host->SetVolume(Channel(machine, args), int(std::clamp(volume, 0.0, 100.0)));
+  const std::optional<ClipId> channel = Owner(machine, args.self);
+  if (host && channel)
+    host->SetVolume(*channel, WholeArg(machine, args));
   return Value();
 }
 
-// A pan lowers the side away from it: -100 keeps only the left, 100 only the right.
+// A pan lowers the side away from it: a positive pan the left (ll is 100 less the pan), a
+// negative one the right. Read back, a left side other than 100 tells the pan by how far it is
+// from 100 either way; otherwise the right side does.
 Value GetPan(Machine& machine, Arguments& args) {
   SoundHost* host = Host(machine);
+  const std::optional<ClipId> channel = Owner(machine, args.self);
+  if (!channel)
+    return Value();
   if (!host)
     return Value(0.0);
-  const SoundTransform sides = host->Transform(Channel(machine, args));
-  return Value(double(sides.rr - sides.ll));
+  const SoundTransform sides = host->Transform(*channel);
+  const std::int64_t ll = sides.ll, rr = sides.rr;
+  return Value(double(ll != 100 ? Wrap(100 - std::abs(ll)) : Wrap(std::abs(rr) - 100)));
 }
 
 Value SetPan(Machine& machine, Arguments& args) {
   SoundHost* host = Host(machine);
-  const double pan = NumberArg(machine, args, 0, std::nan(""));
-  if (!host || !std::isfinite(pan))
+  const std::optional<ClipId> channel = Owner(machine, args.self);
+  if (!host || !channel)
     return Value();
-  const int p = int(std::clamp(pan, -100.0, 100.0));
-  host->SetTransform(Channel(machine, args), {p > 0 ? 100 - p : 100, 0, p < 0 ? 100 + p : 100, 0});
+  const std::int64_t pan = WholeArg(machine, args);
+  SoundTransform sides;  // no side crosses to the other
+  sides.ll = pan >= 0 ? Wrap(100 - pan) : 100;
+  sides.rr = pan >= 0 ? 100 : Wrap(100 + pan);
+  host->SetTransform(*channel, sides);
   return Value();
 }
 
@@ -139,27 +235,30 @@ constexpr std::pair<const char*, int SoundTransform::*> kSides[] = {{"ll", &Soun
 
 Value GetTransform(Machine& machine, Arguments& args) {
   SoundHost* host = Host(machine);
-  const SoundTransform sides = host ? host->Transform(Channel(machine, args)) : SoundTransform{};
+  const std::optional<ClipId> channel = Owner(machine, args.self);
+  if (!channel)
+    return Value();
+  const SoundTransform sides = host ? host->Transform(*channel) : SoundTransform{};
   Object* result = machine.NewObject();
   for (const auto& [name, side] : kSides)
     machine.Put(result, name, Value(double(sides.*side)));
   return Value(result);
 }
 
-// setTransform({ll, lr, rr, rl}): the sides an object leaves out keep their percentages.
+// setTransform({ll, lr, rr, rl}): each side the object has itself (not from its prototypes) is
+// set, as a 32-bit integer; the others keep their percentages.
 Value SetTransform(Machine& machine, Arguments& args) {
   SoundHost* host = Host(machine);
   Object* given = args[0].AsObject();
-  if (!host || !given)
+  const std::optional<ClipId> channel = Owner(machine, args.self);
+  if (!host || !given || !channel)
     return Value();
-  const ClipId channel = Channel(machine, args);
-  SoundTransform sides = host->Transform(channel);
+  SoundTransform sides = host->Transform(*channel);
   for (const auto& [name, side] : kSides) {
-    const double percent = machine.ToNumber(machine.Get(Value(given), name));
-    if (std::isfinite(percent))
-      sides.*side = int(std::clamp(percent, -100.0, 100.0));
+    if (given->Find(machine.Key(name)))
+      sides.*side = ToInt32(machine.ToNumber(machine.Get(Value(given), name)));
   }
-  host->SetTransform(channel, sides);
+  host->SetTransform(*channel, sides);
   return Value();
 }
 
@@ -182,6 +281,8 @@ void InstallSound(Machine& machine) {
       {"setPan", SetPan},
       {"getTransform", GetTransform},
       {"setTransform", SetTransform},
+      {"getDuration", GetDuration},
+      {"getPosition", GetPosition},
       {"loadSound", Ignored},
   };
   for (const auto& [name, function] : methods)
@@ -204,7 +305,7 @@ void RunSoundEvents(Machine& machine) {
     if (!sound || voice == 0)
       continue;
     if (completed.count(voice)) {
-      SetHidden(machine, sound, kVoice, 0);
+      SetHidden(machine, sound, kVoice, Value(0.0));
       const Property* duration = sound->Find(machine.Key("duration"));
       SetPosition(machine, sound, duration ? duration->value : Value());
       done.push_back(sound);

@@ -291,8 +291,11 @@ class DisplayHost {
 
   // The keyboard's state; a host without keys has none down.
   virtual KeyboardState Keyboard() { return {}; }
-  // The movie's stage in pixels, as Stage.width and Stage.height report it.
+  // The movie's stage in pixels, as its header gives it.
   virtual std::pair<double, double> StageSize() { return {550, 400}; }
+  // The screen the movie plays on, in the stage's pixels: what System.capabilities reports, and
+  // Stage.width and Stage.height for a movie that asks not to be scaled.
+  virtual std::pair<double, double> ScreenSize() { return StageSize(); }
 
   // The movie's sound for the Sound object; none: Sound objects stay silent.
   virtual SoundHost* Sounds() { return nullptr; }

@@ -12,10 +12,20 @@ namespace lumavant::avm1 {
 
 Value Machine::Execute(Context& ctx) {
   ctx.stackBase = ctx.sharedStack ? 0 : stack_.size();
+  struct Restore {
+    Context*& current;
+    Context* outer;
+    ~Restore() { current = outer; }
+  } restore{current_, current_};
+  current_ = &ctx;
   ExecuteBlock(ctx, ctx.begin, ctx.end);
   if (!ctx.sharedStack && stack_.size() > ctx.stackBase)
     stack_.resize(ctx.stackBase);
   return ctx.returnValue;
+}
+
+ClipId Machine::CurrentTarget() {
+  return current_ && current_->target != kNoClip ? current_->target : host_.Root();
 }
 
 Machine::BlockExit Machine::ExecuteBlock(Context& ctx, std::size_t begin, std::size_t end) {

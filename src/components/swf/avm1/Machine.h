@@ -153,6 +153,8 @@ class Machine {
   bool ClipAlive(ClipId clip);  // on a timeline (the root always is)
   std::string ClipTargetPath(ClipId clip, bool slashes);
   ClipId ResolveTarget(ClipId base, std::string_view path);
+  // The timeline the running script's timeline actions act on; the root outside scripts.
+  ClipId CurrentTarget();
   Value ClipValue(ClipId clip);
   void CheckString(const std::string& text);
   // addProperty: name read through getter and written through setter (null: read-only).

@@ -370,7 +370,7 @@ void Machine::Store(Object* object, const std::string& key, std::string_view nam
   if (object->Class() == ObjectClass::Clip && object->Clip() != kNoClip &&
       SetClipMember(object, key, name, value))
     return;
-  if (hasVirtual_ && PutVirtual(object, key, value))
+  if ((hasVirtual_ || object->HoldsVirtual()) && PutVirtual(object, key, value))
     return;
   if (value.IsString())
     CheckString(value.AsString());

@@ -111,6 +111,7 @@ void Object::RewriteElement(std::size_t index, Value value) {
 
 void Object::DefineVirtual(const std::string& key, std::string_view name, Object* getter,
                            Object* setter) {
+  holdsVirtual_ = true;
   Property* p = Find(key);
   if (!p) {
     Set(key, name, Value(getter), kVirtual);

@@ -139,6 +139,9 @@ class Object {
   void Set(const std::string& key, std::string_view name, Value value, std::uint8_t flags = 0);
   // Adds or replaces a virtual property (addProperty), whatever was there before.
   void DefineVirtual(const std::string& key, std::string_view name, Object* getter, Object* setter);
+  // Whether the object itself ever held a virtual property: writes to it look for setters even
+  // while the machine at large does not.
+  bool HoldsVirtual() const { return holdsVirtual_; }
   bool Remove(const std::string& key);
   void SetFlags(const std::string& key, std::uint8_t set, std::uint8_t clear);
 
@@ -187,6 +190,7 @@ class Object {
   bool marked = false;
 
  private:
+  bool holdsVirtual_ = false;
   void Reindex();
 
   ObjectClass cls_;

@@ -15,9 +15,9 @@ namespace lumavant::avm1 {
 
 using SoundVoice = std::uint64_t;  // 0: none
 
-// Sound.setTransform's percentages, -100 to 100: how much of the left (l) and right (r) sides
-// of a sound each output side takes. ll is left from left, lr left from right, and so on; a pan
-// lowers one of ll and rr.
+// Sound.setTransform's percentages, -100 to 100 as heard: how much of the left (l) and right (r)
+// sides of a sound each output side takes. ll is left from left, lr left from right, and so on; a
+// pan lowers one of ll and rr.
 struct SoundTransform {
   int ll = 100, lr = 0, rr = 100, rl = 0;
 };
@@ -38,7 +38,8 @@ class SoundHost {
   // The instances that have played to their end since the last call.
   virtual std::vector<SoundVoice> TakeCompleted() = 0;
 
-  // Volume 0 to 100 and the sides' transform of a channel; kNoClip is the whole movie's.
+  // Volume 0 to 100 and the sides' transform of a channel; kNoClip is the whole movie's. What is
+  // set is read back as it was given; values out of range are bounded where the sound is mixed.
   virtual int Volume(ClipId channel) = 0;
   virtual void SetVolume(ClipId channel, int volume) = 0;
   virtual SoundTransform Transform(ClipId channel) = 0;

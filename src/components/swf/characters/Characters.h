@@ -255,10 +255,13 @@ struct Button : Character {
   bool TrackAsMenu = false;
 };
 
-// A sound of DefineSound, decoded once at load.
+// A sound of DefineSound, decoded once at load. Its length is the tag's own (sample frames at
+// its rate), known even where the sound could not be decoded (Pcm null).
 struct SoundCharacter : Character {
   SoundCharacter() : Character(CharacterKind::Sound) {}
   std::shared_ptr<const sound::PcmSound> Pcm;
+  std::uint32_t SampleFrames = 0;
+  int Rate = 0;  // in Hz as the tag gives it: 5512, 11025, 22050 or 44100
 };
 
 using Dictionary = std::map<int, std::shared_ptr<const Character>>;

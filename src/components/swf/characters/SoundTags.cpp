@@ -67,16 +67,19 @@ Defined SoundLoader::DefineSound(const Tag& tag) {
   const sound::SoundFormat format = sound::ParseSoundFormat(r.U8());
   const std::uint32_t frames = r.U32();
   auto character = std::make_shared<SoundCharacter>();
+  character->SampleFrames = frames;
+  character->Rate = format.Rate;
   try {
     auto pcm = std::make_shared<sound::PcmSound>(
         sound::DecodeSound(format, r.Here(), r.Remaining(), frames, mp3_));
-    if (!Charge(pcm->Samples.size()))
-      return {};
-    character->Pcm = std::move(pcm);
+    if (Charge(pcm->Samples.size())) {
+      character->Pcm = std::move(pcm);
+      heard_ = true;
+    }
   } catch (const std::exception&) {
-    return {};  // a format we do not know, or the system's decoder failed: no sound
+    // a format we do not know, or the system's decoder failed: a sound that plays nothing, whose
+    // length scripts still read
   }
-  heard_ = true;
   return {id, std::move(character)};
 }
 

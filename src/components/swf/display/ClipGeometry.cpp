@@ -48,6 +48,12 @@ void AddCharacterBounds(const Character& character, const DisplayObject* object,
           AddEdges(group.Edges, m, box);
         }
       }
+      // An attached bitmap covers its pixels from the clip's origin.
+      if (object && object->Pixels && !object->Pixels->Disposed()) {
+        box.Add(TwipRect{0, std::int32_t(object->Pixels->Width() * kTwipsPerPixel), 0,
+                         std::int32_t(object->Pixels->Height() * kTwipsPerPixel)},
+                m);
+      }
       if (object && object->Child) {
         for (const auto& [key, child] : object->Child->Objects()) {
           if (child.Definition) {

@@ -197,6 +197,11 @@ class ScriptHost final : public avm1::DisplayHost, public TimelineListener {
   avm1::SoundHost* Sounds() override { return sounds_; }
   avm1::KeyboardState Keyboard() override { return keyboard_; }
   std::pair<double, double> StageSize() override;
+  std::pair<double, double> ScreenSize() override {
+    return screen_.first > 0 ? screen_ : StageSize();
+  }
+  // The screen's size in stage pixels; 0 x 0: the stage's own.
+  void SetScreenSize(double width, double height) { screen_ = {width, height}; }
   void Trace(std::string_view line) override;
   void FsCommand(std::string_view command, std::string_view args) override;
   void SetSounds(avm1::SoundHost* sounds) { sounds_ = sounds; }
@@ -289,6 +294,7 @@ class ScriptHost final : public avm1::DisplayHost, public TimelineListener {
   double clockMs_ = 0;
   std::optional<double> fixedUtcMs_;
   double fixedZoneMinutes_ = 0;
+  std::pair<double, double> screen_{0, 0};
   bool quitRequested_ = false;
   double pointerX_ = 0, pointerY_ = 0;
   bool pointerDown_ = false;

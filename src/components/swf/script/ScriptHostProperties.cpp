@@ -111,9 +111,10 @@ double ScriptHost::GetProperty(ClipId clip, ClipProperty property) {
     }
     case ClipProperty::XMouse:
     case ClipProperty::YMouse: {
+      // The pointer sits on a whole twip of the stage, and the clip sees it to a twip.
+      const double px = std::round(pointerX_), py = std::round(pointerY_);
       const Matrix inverse = StageMatrix(clip).Inverse();
-      const double x = inverse.X(pointerX_, pointerY_), y = inverse.Y(pointerX_, pointerY_);
-      // In whole twips of the clip's space.
+      const double x = inverse.X(px, py), y = inverse.Y(px, py);
       return std::round(property == ClipProperty::XMouse ? x : y) / kTwipsPerPixel;
     }
     default:

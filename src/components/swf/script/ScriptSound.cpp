@@ -36,10 +36,10 @@ int ScriptSound::FindSound(std::string_view exportName) {
 
 double ScriptSound::DurationMs(int sound) {
   const SoundCharacter* character = Find(sound);
-  if (!character || !character->Pcm || character->Pcm->Rate <= 0)
+  if (!character || character->Rate <= 0)
     return 0;
-  const double rate = character->Pcm->Rate == 5512 ? 5512.5 : character->Pcm->Rate;
-  return double(character->Pcm->Frames()) * 1000.0 / rate;
+  const double rate = character->Rate == 5512 ? 5512.5 : character->Rate;
+  return double(character->SampleFrames) * 1000.0 / rate;
 }
 
 avm1::SoundVoice ScriptSound::Start(avm1::ClipId channel, int sound, double offsetSeconds,
@@ -81,15 +81,14 @@ avm1::SoundTransform ScriptSound::Transform(avm1::ClipId channel) {
   return levels_[channel].Sides;
 }
 
+// Scripts read back what they set, however far out of range; the mixer hears it bounded.
 void ScriptSound::SetVolume(avm1::ClipId channel, int volume) {
-  levels_[channel].Volume = std::clamp(volume, 0, 100);
+  levels_[channel].Volume = volume;
   Apply(channel);
 }
 
 void ScriptSound::SetTransform(avm1::ClipId channel, const avm1::SoundTransform& transform) {
-  const auto clamp = [](int percent) { return std::clamp(percent, -100, 100); };
-  levels_[channel].Sides = {clamp(transform.ll), clamp(transform.lr), clamp(transform.rr),
-                            clamp(transform.rl)};
+  levels_[channel].Sides = transform;
   Apply(channel);
 }
 
@@ -102,12 +101,15 @@ void ScriptSound::Reset() {
 // The movie's own channel is the mixer's volume and mix over everything it plays.
 void ScriptSound::Apply(avm1::ClipId channel) {
   const Levels& levels = levels_[channel];
-  const sound::SideMix mix{levels.Sides.ll, levels.Sides.lr, levels.Sides.rl, levels.Sides.rr};
+  const auto side = [](int percent) { return std::clamp(percent, -100, 100); };
+  const sound::SideMix mix{side(levels.Sides.ll), side(levels.Sides.lr), side(levels.Sides.rl),
+                           side(levels.Sides.rr)};
+  const int volume = std::clamp(levels.Volume, 0, 100);
   if (channel == avm1::kNoClip) {
-    mixer_.SetVolume(levels.Volume);
+    mixer_.SetVolume(volume);
     mixer_.SetMix(mix);
   } else {
-    mixer_.SetChannelLevels(channel, levels.Volume, mix);
+    mixer_.SetChannelLevels(channel, volume, mix);
   }
 }
 

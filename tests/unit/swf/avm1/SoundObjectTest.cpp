@@ -24,14 +24,17 @@ class SoundDisplayHost : public FakeDisplayHost {
   SoundHost* sounds = nullptr;
 };
 
-// A movie whose sound "beep" is 441 samples (10 ms) of a ramp 0, 10, 20, ...
+// A movie whose sound "beep" is 441 samples (10 ms) of a ramp 0, 10, 20, ...; "mute" a sound
+// that cannot be decoded.
 swf::core::Movie BeepMovie() {
   Samples ramp;
   for (int i = 0; i < 441; ++i)
     ramp.push_back(std::int16_t(i * 10));
   swf::MovieWriter movie(7, 100, 100, 10);
   const std::uint16_t id = movie.DefineSound(swf::SoundClip::Pcm(ramp));
-  movie.Timeline().Export(id, "beep").ShowFrame();
+  // A second of a format nobody decodes: silent, but as long as its tag says.
+  const std::uint16_t mute = movie.DefineSound(swf::SoundClip(15, 1, 11025));
+  movie.Timeline().Export(id, "beep").Export(mute, "mute").ShowFrame();
   const std::string bytes = movie.Bytes();
   swf::testing::NoImages images;
   return swf::core::LoadMovie(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), images);
@@ -69,8 +72,17 @@ class SoundObject : public testing::Test {
     host.sounds = &sounds;
   }
 
-  void Run(Asm& a) {
-    ASSERT_EQ(machine.Run(FakeDisplayHost::kRoot, a.Build()), RunResult::Completed);
+  void Run(Asm& a, ClipId on = FakeDisplayHost::kRoot) {
+    ASSERT_EQ(machine.Run(on, a.Build()), RunResult::Completed);
+  }
+  // name = sound.method(), on the timeline of `on`; its value as Describe gives it.
+  std::string Ask(const std::string& sound, const std::string& method,
+                  ClipId on = FakeDisplayHost::kRoot) {
+    Asm a;
+    a.S("_root.answer").I(0).Get("_root." + sound).S(method).A(Op::CallMethod);
+    a.A(Op::SetVariable);
+    Run(a, on);
+    return Var("answer");
   }
   std::string Var(const std::string& path) {
     return Describe(machine, machine.GetVariable(FakeDisplayHost::kRoot, path));
@@ -173,7 +185,7 @@ TEST_F(SoundObject, TransformsMixTheSidesOfTheTargetAndOfTheWholeMovie) {
   a.S("pan").I(0).Get("t").S("getPan").A(Op::CallMethod).A(Op::SetVariable);
   Run(a);
   EXPECT_EQ(Var("sides"), "string:0,0,50,100");
-  EXPECT_EQ(Var("pan"), "number:50");
+  EXPECT_EQ(Var("pan"), "number:100") << "a left side other than 100 tells the pan";
   EXPECT_EQ(Mix(1), (Samples{0, 660}));
   // The movie's Sound: its transform takes everything, here the right side to the left; then
   // its pan.
@@ -215,6 +227,117 @@ TEST_F(SoundObject, StopSilencesWithoutOnSoundCompleteAndUnknownSoundsPlayNothin
   NewSound(b, "all");
   Call(b, "all", "stop");
   Run(b);
+  EXPECT_EQ(Mix(2), Samples(4, 0));
+}
+
+TEST_F(SoundObject, VolumeAndPanReadBackAsSetInWholeNumbers) {
+  constexpr double kBig = 3e9;
+  struct Case {
+    const char* method;
+    std::vector<double> args;  // none: the call without an argument
+    const char* volume;
+    const char* pan;
+    const char* sides;  // ll,rr
+  };
+  const Case cases[] = {
+      {"setVolume", {50.5}, "number:50", "number:0", "100,100"},
+      {"setVolume", {-999}, "number:-999", "number:0", "100,100"},
+      {"setVolume", {std::nan("")}, "number:-2147483648", "number:0", "100,100"},
+      {"setVolume", {kBig}, "number:-2147483648", "number:0", "100,100"},
+      {"setVolume", {}, "number:0", "number:0", "100,100"},
+      {"setPan", {50}, "number:100", "number:50", "50,100"},
+      {"setPan", {-50}, "number:100", "number:-50", "100,50"},
+      {"setPan", {200.2}, "number:100", "number:0", "-100,100"},
+      {"setPan", {-kBig}, "number:100", "number:2147483448", "100,-2147483548"},
+      {"setPan", {}, "number:100", "number:0", "100,100"},
+  };
+  for (const Case& c : cases) {
+    Asm a;
+    NewSound(a, "s", "inner");
+    Call(a, "s", "setVolume", {"100"});
+    Call(a, "s", "setPan", {"0"});
+    PushArgs(a, c.args).Get("s").S(c.method).A(Op::CallMethod).A(Op::Pop);
+    a.S("t").I(0).Get("s").S("getTransform").A(Op::CallMethod).A(Op::SetVariable);
+    a.S("sides").Get("t").Member("ll").S(",").A(Op::Add2).Get("t").Member("rr").A(Op::Add2);
+    a.A(Op::SetVariable);
+    Run(a);
+    const std::string label =
+        std::string(c.method) + "(" + (c.args.empty() ? "" : NumberToString(c.args[0])) + ")";
+    EXPECT_EQ(Ask("s", "getVolume"), c.volume) << label;
+    EXPECT_EQ(Ask("s", "getPan"), c.pan) << label;
+    EXPECT_EQ(Var("sides"), std::string("string:") + c.sides) << label;
+  }
+  // The mixer hears them bounded: a volume far over 100 plays at full volume.
+  Asm b;
+  NewSound(b, "s", "inner");
+  Call(b, "s", "setVolume", {"1000"});
+  Call(b, "s", "setPan", {"0"});
+  Call(b, "s", "attachSound", {"beep"});
+  Call(b, "s", "start", {"0.001"});
+  Run(b);
+  EXPECT_EQ(Mix(1), (Samples{440, 440}));
+}
+
+TEST_F(SoundObject, SetTransformTakesTheObjectsOwnSidesAsIntegers) {
+  Asm a;
+  NewSound(a, "s", "inner");
+  // {ll: 3000000000, rl: NaN}: ToInt32 of each; lr and rr keep 0 and 100.
+  a.S("ll").N(3e9).S("rl").N(std::nan("")).I(2).A(Op::InitObject).I(1).Get("s");
+  a.S("setTransform").A(Op::CallMethod).A(Op::Pop);
+  // An object whose sides come from its prototype changes nothing.
+  a.S("o").I(0).A(Op::InitObject).A(Op::SetVariable);
+  a.Get("o").S("__proto__").S("lr").I(22).S("rr").I(22).I(2).A(Op::InitObject).A(Op::SetMember);
+  a.Get("o").I(1).Get("s").S("setTransform").A(Op::CallMethod).A(Op::Pop);
+  a.S("t").I(0).Get("s").S("getTransform").A(Op::CallMethod).A(Op::SetVariable);
+  a.S("sides").Get("t").Member("ll").S(",").A(Op::Add2).Get("t").Member("lr").A(Op::Add2);
+  a.S(",").A(Op::Add2).Get("t").Member("rr").A(Op::Add2).S(",").A(Op::Add2);
+  a.Get("t").Member("rl").A(Op::Add2).A(Op::SetVariable);
+  Run(a);
+  EXPECT_EQ(Var("sides"), "string:-1294967296,0,100,0");
+  EXPECT_EQ(Ask("s", "getPan"), "number:-1294967196");
+}
+
+TEST_F(SoundObject, TheTargetIsFoundAgainAtEachCall) {
+  Asm a;
+  NewSound(a, "byClip", "inner");
+  Call(a, "byClip", "setVolume", {"30"});
+  a.S("byPath").S("later").I(1).S("Sound").A(Op::NewObject).A(Op::SetVariable);
+  a.S("byDeepPath").S("deep").I(1).S("Sound").A(Op::NewObject).A(Op::SetVariable);
+  Run(a);
+  EXPECT_EQ(Ask("byClip", "getVolume"), "number:30");
+  // A path names no clip yet: the object reads undefined and sets nothing.
+  EXPECT_EQ(Ask("byPath", "getVolume"), "undefined");
+  EXPECT_EQ(Ask("byPath", "getTransform"), "undefined");
+  host.Add(FakeDisplayHost::kRoot, "later");
+  EXPECT_EQ(Ask("byPath", "getVolume"), "number:100");
+  // A path is looked up from the timeline of the script that calls.
+  host.Add(inner, "deep");
+  EXPECT_EQ(Ask("byDeepPath", "getVolume"), "undefined");
+  EXPECT_EQ(Ask("byDeepPath", "getVolume", inner), "number:100");
+  // A clip is kept by the path it had: renamed it is lost, named back it is found.
+  host.SetName(inner, "renamed");
+  EXPECT_EQ(Ask("byClip", "getVolume"), "undefined");
+  host.SetName(inner, "inner");
+  EXPECT_EQ(Ask("byClip", "getVolume"), "number:30");
+  // Removed and made again at its path: the new clip, with its own full volume.
+  host.Remove(inner);
+  machine.ClipRemoved(inner);
+  EXPECT_EQ(Ask("byClip", "getVolume"), "undefined");
+  host.Add(FakeDisplayHost::kRoot, "inner");
+  EXPECT_EQ(Ask("byClip", "getVolume"), "number:100");
+}
+
+TEST_F(SoundObject, DurationComesFromTheSoundTagEvenWhenItCannotBeDecoded) {
+  Asm a;
+  NewSound(a, "s");
+  a.S("before").Get("s").Member("duration").A(Op::SetVariable);
+  Call(a, "s", "attachSound", {"mute"});
+  Call(a, "s", "start");
+  Run(a);
+  EXPECT_EQ(Var("before"), "undefined");
+  EXPECT_EQ(Var("s.duration"), "number:1000");
+  EXPECT_EQ(Ask("s", "getDuration"), "number:1000");
+  EXPECT_EQ(Ask("s", "getPosition"), "number:0") << "it never plays";
   EXPECT_EQ(Mix(2), Samples(4, 0));
 }
 

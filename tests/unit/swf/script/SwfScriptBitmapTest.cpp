@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -431,6 +432,224 @@ TEST(SwfScriptBitmap, FiltersAndBlendModeReadBackAsCopies) {
   EXPECT_EQ(player->Variable("named"), "multiply");
   EXPECT_EQ(player->Variable("numbered"), "subtract");
   EXPECT_EQ(player->Variable("kept"), "subtract");
+}
+
+// The displacement filter's mapPoint set from objects, read back as "x,y".
+TEST(SwfScriptBitmap, DisplacementMapPointIsTakenWholeAsIntegers) {
+  const std::vector<std::pair<std::string, std::function<void(Asm&)>>> cases = {
+      {"1,2", [](Asm& a) { a.S("x").N(1.9).S("y").N(2).I(2).A(Op::InitObject); }},
+      {"0,0", [](Asm& a) { a.S("x").N(1).I(1).A(Op::InitObject); }},  // no y: no point
+      {"-2147483648,3",
+       [](Asm& a) { a.S("x").N(std::nan("")).S("y").N(3).I(2).A(Op::InitObject); }},
+      {"5,-2147483648", [](Asm& a) { a.S("x").N(5).S("y").N(3e9).I(2).A(Op::InitObject); }},
+      {"0,0", [](Asm& a) { a.B(true); }},
+  };
+  for (const auto& [expected, point] : cases) {
+    Asm a;
+    a.S("f");
+    New(a, "filters", "DisplacementMapFilter", {}).A(Op::SetVariable);
+    a.Get("f").S("mapPoint").S("x").N(7).S("y").N(7).I(2).A(Op::InitObject).A(Op::SetMember);
+    a.Get("f").S("mapPoint");
+    point(a);
+    a.A(Op::SetMember);
+    a.S("p").Get("f").Member("mapPoint").A(Op::SetVariable);
+    a.S("result").Get("p").Member("x").S(",").A(Op::Add2).Get("p").Member("y").A(Op::Add2);
+    a.A(Op::SetVariable);
+    auto player = LoadHolderMovie({a});
+    EXPECT_EQ(player->Variable("result"), expected);
+  }
+}
+
+// A coordinate whose valueOf throws: the point is still set, with that coordinate as NaN makes
+// it, and the first throw reaches the script's catch.
+TEST(SwfScriptBitmap, DisplacementMapPointSetsThePointBeforeItsThrowGoesOn) {
+  const auto thrower = [](Asm& a, const std::string& name, const std::string& message) {
+    a.S(name).I(0).A(Op::InitObject).A(Op::SetVariable);
+    a.Get(name).S("valueOf").Function("", {}, Asm().S(message).A(Op::Throw)).A(Op::SetMember);
+  };
+  Asm a;
+  thrower(a, "bad", "first");
+  thrower(a, "worse", "second");
+  a.S("f");
+  New(a, "filters", "DisplacementMapFilter", {}).A(Op::SetVariable);
+  a.Try(Asm()
+            .Get("f")
+            .S("mapPoint")
+            .S("x")
+            .Get("bad")
+            .S("y")
+            .Get("worse")
+            .I(2)
+            .A(Op::InitObject)
+            .A(Op::SetMember)
+            .S("caught")
+            .S("nothing")
+            .A(Op::SetVariable),
+        "e", Asm().S("caught").Get("e").A(Op::SetVariable), false, Asm());
+  a.S("p").Get("f").Member("mapPoint").A(Op::SetVariable);
+  a.S("result").Get("p").Member("x").S(",").A(Op::Add2).Get("p").Member("y").A(Op::Add2);
+  a.A(Op::SetVariable);
+  auto player = LoadHolderMovie({a});
+  EXPECT_EQ(player->Variable("caught"), "first");
+  EXPECT_EQ(player->Variable("result"), "-2147483648,-2147483648");
+}
+
+TEST(SwfScriptBitmap, FilterAlphaIsCutToA255thAndASecondConstructionChangesNothing) {
+  Asm a;
+  a.S("glow");
+  New(a, "filters", "GlowFilter", {0xFF0000, 0.5}).A(Op::SetVariable);
+  a.S("alpha").Get("glow").Member("alpha").A(Op::SetVariable);
+  // The constructor called again on the made filter, as a subclass's second super() does.
+  a.N(30).Get("glow").I(2).Get("flash").Member("filters").Member("GlowFilter");
+  a.S("call").A(Op::CallMethod).A(Op::Pop);
+  a.S("color").Get("glow").Member("color").A(Op::SetVariable);
+  auto player = LoadHolderMovie({a});
+  EXPECT_EQ(player->Variable("alpha"), "0.498039215686275");
+  EXPECT_EQ(player->Variable("color"), "16711680");
+}
+
+// name = bmp.getPixel32(x, y) as "0x..." text is awkward in scripts: the pixel is kept as a
+// number and compared in C++.
+void ReadPixel(Asm& a, const std::string& name, const std::string& bitmap, int x, int y) {
+  a.S(name).N(y).N(x).I(2).Get(bitmap).S("getPixel32").A(Op::CallMethod).A(Op::SetVariable);
+}
+
+std::uint32_t PixelOf(Player& player, const std::string& name) {
+  return std::uint32_t(std::stoll(player.Variable(name)) & 0xFFFFFFFF);
+}
+
+// threshold with copySource into an opaque bitmap: the colour goes in premultiplied and the
+// source's pixels as the source keeps them, alpha and all, and are read back so.
+TEST(SwfScriptBitmap, ThresholdWritesPremultipliedPixelsEvenIntoAnOpaqueBitmap) {
+  Asm a;
+  a.S("src");
+  New(a, "display", "BitmapData", {2, 1, 1, 0x12345678}).A(Op::SetVariable);
+  Call(a, "src", "setPixel32", {1, 0, 0xFF000000});
+  a.S("dst");
+  New(a, "display", "BitmapData", {2, 1, 0, 0xFFBBCCDD}).A(Op::SetVariable);
+  a.S("r");
+  New(a, "geom", "Rectangle", {0, 0, 2, 1}).A(Op::SetVariable);
+  a.S("p");
+  New(a, "geom", "Point", {0, 0}).A(Op::SetVariable);
+  // Pixels of alpha 0xFF pass "==" and take the colour; the other is copied.
+  a.S("count").B(true).N(0xFF000000).N(0xAAAAAAAA).N(0xFF000000).S("==");
+  a.Get("p").Get("r").Get("src").I(8).Get("dst").S("threshold").A(Op::CallMethod);
+  a.A(Op::SetVariable);
+  ReadPixel(a, "copied", "dst", 0, 0);
+  ReadPixel(a, "coloured", "dst", 1, 0);
+  auto player = LoadHolderMovie({a});
+  EXPECT_EQ(player->Variable("count"), "1");
+  EXPECT_EQ(PixelOf(*player, "copied"), 0x12040608u);
+  EXPECT_EQ(PixelOf(*player, "coloured"), 0xAA717171u);
+}
+
+// noise on an opaque bitmap draws no alpha, so each value of the sequence is one pixel's grey;
+// a transparent one draws grey then alpha for each pixel.
+TEST(SwfScriptBitmap, NoiseDrawsAlphaOnlyForTransparentBitmaps) {
+  Asm a;
+  for (const char* name : {"opaque", "clear"}) {
+    a.S(name);
+    New(a, "display", "BitmapData", {2, 1, std::string(name) == "clear" ? 1.0 : 0.0, 0})
+        .A(Op::SetVariable);
+    Call(a, name, "noise", {7, 0, 255, 15, 1});
+    ReadPixel(a, std::string(name) + "0", name, 0, 0);
+    ReadPixel(a, std::string(name) + "1", name, 1, 0);
+  }
+  auto player = LoadHolderMovie({a});
+  const std::uint32_t grey0 = PixelOf(*player, "opaque0"), grey1 = PixelOf(*player, "opaque1");
+  EXPECT_EQ(grey0 >> 24, 0xFFu);
+  const std::uint32_t clear0 = PixelOf(*player, "clear0");
+  // The transparent bitmap's first pixel: the first value its grey, the second its alpha.
+  EXPECT_EQ(clear0 >> 24, grey1 & 0xFF);
+  const std::uint32_t alpha = clear0 >> 24, grey = grey0 & 0xFF;
+  const std::uint32_t kept = (grey * alpha + 128) >> 8;
+  const std::uint32_t shown =
+      alpha ? std::min<std::uint32_t>(255, (kept * 255 + (alpha - 1) / 2) / alpha) : 0;
+  EXPECT_EQ(clear0 & 0xFF, shown);
+}
+
+TEST(SwfScriptBitmap, HitTestTakesSignedThresholdsAndASecondBitmapAtTheOrigin) {
+  Asm a;
+  a.S("bmp");
+  New(a, "display", "BitmapData", {3, 3, 1, 0x80FFFFFF}).A(Op::SetVariable);
+  a.S("other");
+  New(a, "display", "BitmapData", {3, 3, 1, 0x12345678}).A(Op::SetVariable);
+  a.S("p");
+  New(a, "geom", "Point", {1, 1}).A(Op::SetVariable);
+  // hitTest(p, threshold, p): a negative threshold any alpha reaches.
+  a.S("negative").Get("p").N(-1).Get("p").I(3).Get("bmp").S("hitTest").A(Op::CallMethod);
+  a.A(Op::SetVariable);
+  a.S("high").Get("p").N(0x1FF).Get("p").I(3).Get("bmp").S("hitTest").A(Op::CallMethod);
+  a.A(Op::SetVariable);
+  // hitTest(p, 100, other): the other bitmap at (0, 0), its threshold 1.
+  a.S("bitmap").Get("other").N(100).Get("p").I(3).Get("bmp").S("hitTest").A(Op::CallMethod);
+  a.A(Op::SetVariable);
+  a.S("strict").N(0x13).Get("p").Get("other").N(100).Get("p").I(5).Get("bmp").S("hitTest");
+  a.A(Op::CallMethod).A(Op::SetVariable);
+  auto player = LoadHolderMovie({a});
+  EXPECT_EQ(player->Variable("negative"), "true");
+  EXPECT_EQ(player->Variable("high"), "false");
+  EXPECT_EQ(player->Variable("bitmap"), "true");
+  EXPECT_EQ(player->Variable("strict"), "false") << "alpha 0x12 is below 0x13";
+}
+
+// pixelDissolve of a bitmap into itself, fed back its own seed: the first call fills the seed's
+// pixel and numPixels more, each later one numPixels new ones, until the area is full; only the
+// area inside both bitmaps is written.
+TEST(SwfScriptBitmap, PixelDissolveVisitsEachPixelOfTheAreaOnceBeforeAnyAgain) {
+  constexpr int kWidth = 5, kHeight = 4, kRounds = 8;
+  Asm a;
+  a.S("bmp");
+  New(a, "display", "BitmapData", {kWidth, kHeight, 0, 0xFFCCCCCC}).A(Op::SetVariable);
+  a.S("r");
+  // 3 x 4 of it inside, which the part left of the source moves to x = 1 as copyPixels does.
+  New(a, "geom", "Rectangle", {-1, 0, 4, 9}).A(Op::SetVariable);
+  a.S("p");
+  New(a, "geom", "Point", {0, 0}).A(Op::SetVariable);
+  a.S("seed").I(0).A(Op::SetVariable);
+  for (int round = 1; round <= kRounds; ++round) {
+    a.S("seed").N(0xFFFF0000).N(2).Get("seed").Get("p").Get("r").Get("bmp").I(6).Get("bmp");
+    a.S("pixelDissolve").A(Op::CallMethod).A(Op::SetVariable);
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x)
+        ReadPixel(a,
+                  "p" + std::to_string(round) + "_" + std::to_string(x) + "_" + std::to_string(y),
+                  "bmp", x, y);
+  }
+  a.S("missing").Get("p").Get("r").Null().I(3).Get("bmp").S("pixelDissolve").A(Op::CallMethod);
+  a.A(Op::SetVariable);
+  auto player = LoadHolderMovie({a});
+  for (int round = 1; round <= kRounds; ++round) {
+    int red = 0;
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x) {
+        const std::uint32_t pixel =
+            PixelOf(*player, "p" + std::to_string(round) + "_" + std::to_string(x) + "_" +
+                                 std::to_string(y));
+        if (pixel == 0xFFFF0000u) {
+          ++red;
+          EXPECT_TRUE(x >= 1 && x <= 3) << "outside the area at " << x;
+        }
+      }
+    EXPECT_EQ(red, std::min(12, 1 + 2 * round)) << "round " << round;
+  }
+  EXPECT_EQ(player->Variable("missing"), "-1");
+}
+
+TEST(SwfScriptBitmap, AnAttachedBitmapGivesTheClipItsSize) {
+  Asm a;
+  a.S("bmp");
+  New(a, "display", "BitmapData", {10, 6}).A(Op::SetVariable);
+  a.B(false).I(1).Get("bmp").I(3).Get("holder").S("attachBitmap").A(Op::CallMethod).A(Op::Pop);
+  a.Get("holder").S("_xscale").I(200).A(Op::SetMember);
+  a.S("width").Get("holder").Member("_width").A(Op::SetVariable);
+  a.S("height").Get("holder").Member("_height").A(Op::SetVariable);
+  Call(a, "bmp", "dispose", {});
+  a.S("gone").Get("holder").Member("_width").A(Op::SetVariable);
+  auto player = LoadHolderMovie({a});
+  EXPECT_EQ(player->Variable("width"), "20");
+  EXPECT_EQ(player->Variable("height"), "6");
+  EXPECT_EQ(player->Variable("gone"), "0") << "a disposed bitmap covers nothing";
 }
 
 }  // namespace

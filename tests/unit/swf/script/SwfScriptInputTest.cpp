@@ -1,6 +1,6 @@
 // Scripted movies that listen to the outside: Mouse and Key listeners called as the host passes
 // the pointer and keys into the player, clips' key events, AsBroadcaster on a script's own
-// object, and Stage's size.
+// object, Stage's size, modes and edges, and the screen System.capabilities reports.
 
 #include <gtest/gtest.h>
 
@@ -279,6 +279,93 @@ TEST(SwfScriptInput, StageGivesTheMoviesSize) {
   EXPECT_EQ(player->Variable("size"), "320x240");
   EXPECT_EQ(player->Variable("mode"), "showAll");
   EXPECT_EQ(player->Variable("added"), "true");
+}
+
+// Writes each value to Stage[property] and notes what it reads back, "|" after each.
+std::string ReadBack(const std::string& property,
+                     const std::vector<std::function<void(Asm&)>>& values) {
+  Asm a;
+  a.S("log").S("").A(Op::SetVariable);
+  for (const auto& push : values) {
+    a.Get("Stage").S(property);
+    push(a);
+    a.A(Op::SetMember);
+    a.S("log").Get("log").Get("Stage").Member(property).A(Op::Add2).S("|").A(Op::Add2);
+    a.A(Op::SetVariable);
+  }
+  a.A(Op::Stop);
+  TagList tags;
+  tags.DoAction(Code(a)).ShowFrame();
+  return Load(tags)->Variable("log");
+}
+
+std::function<void(Asm&)> Text(const std::string& text) {
+  return [text](Asm& a) { a.S(text); };
+}
+
+TEST(SwfScriptInput, StageAlignKeepsTheEdgesNamedInItsOwnOrder) {
+  // Any character may stand around the edges' letters, in either case; what is read back lists
+  // left, top, right, bottom in that order, each once. A value that is no text counts as its
+  // text ("true" names top and right).
+  EXPECT_EQ(ReadBack("align", {Text("TL"), Text("br"), Text("x@!l#"), Text("TllLBbbtRrrlBr"),
+                               Text("asdf"), [](Asm& a) { a.B(true); }, [](Asm& a) { a.Undef(); }}),
+            "LT|RB|L|LTRB||TR||");
+}
+
+TEST(SwfScriptInput, StageScaleModeTakesTheKnownModesInAnyCase) {
+  // A mode the player does not know, or no text at all, reads back as showAll.
+  EXPECT_EQ(ReadBack("scaleMode", {Text("EXACTFIT"), Text("noborder"), Text("NoScale"),
+                                   Text("no scale"), Text("noScale"), [](Asm& a) { a.B(true); }}),
+            "exactFit|noBorder|noScale|showAll|noScale|showAll|");
+}
+
+TEST(SwfScriptInput, NoScaleShowsTheScreenAndTellsTheStagesListeners) {
+  // Told of a 900 x 700 screen, the 320 x 240 movie reports the screen as the stage's size
+  // while it asks not to be scaled, and its stage's listeners hear onResize at each change of
+  // that size, not when a mode leaves it as it was. System.capabilities has the screen too.
+  Asm a;
+  a.S("log").Get("System").Member("capabilities").Member("screenResolutionX").S("x").A(Op::Add2);
+  a.Get("System").Member("capabilities").Member("screenResolutionY").A(Op::Add2);
+  a.S(" ").A(Op::Add2).A(Op::SetVariable);
+  NewObject(a, "l");
+  Handler(a, "l", "onResize", NoteValue("r", [](Asm& b) {
+            b.Get("Stage").Member("width").S("x").A(Op::Add2);
+            b.Get("Stage").Member("height").A(Op::Add2);
+          }));
+  CallWith(a, "Stage", "addListener", "l").A(Op::Pop);
+  for (const char* mode : {"exactFit", "noScale", "NOSCALE", "showAll"}) {
+    a.Get("Stage").S("scaleMode").S(mode).A(Op::SetMember);
+    a.S("log").Get("log").S(std::string(" ") + mode + "=").A(Op::Add2);
+    a.Get("Stage").Member("width").A(Op::Add2).S("x").A(Op::Add2);
+    a.Get("Stage").Member("height").A(Op::Add2).S(" ").A(Op::Add2).A(Op::SetVariable);
+  }
+  a.A(Op::Stop);
+  TagList tags;
+  tags.DoAction(Code(a)).ShowFrame();
+  auto player = Load(tags, 320, 240);
+  // Until told of a screen, the screen is the stage: nothing changes size.
+  EXPECT_EQ(player->Variable("log"),
+            "320x240  exactFit=320x240  noScale=320x240  NOSCALE=320x240  showAll=320x240 ");
+  player->SetScreenSize(900, 700);
+  player->Restart();
+  EXPECT_EQ(player->Variable("log"),
+            "900x700  exactFit=320x240 r900x700 noScale=900x700  NOSCALE=900x700 r320x240 "
+            "showAll=320x240 ");
+}
+
+TEST(SwfScriptInput, PointerIsSeenToATwip) {
+  // A 100 x 100 stage shown in 200 x 200 pixels: the pointer at window pixel (21, 47) is at
+  // stage pixel (10.5, 23.5), and _xmouse says so rather than a whole pixel; a pointer between
+  // twips lands on the nearest.
+  TagList tags;
+  tags.DoAction(Code(Asm().A(Op::Stop))).ShowFrame();
+  auto player = Load(tags, 100, 100);
+  player->PointerMoved(21, 47, {200, 200});
+  EXPECT_EQ(player->Variable("_root._xmouse"), "10.5");
+  EXPECT_EQ(player->Variable("_root._ymouse"), "23.5");
+  player->PointerMoved(21.01, 47.04, {200, 200});
+  EXPECT_EQ(player->Variable("_root._xmouse"), "10.5");
+  EXPECT_EQ(player->Variable("_root._ymouse"), "23.5");
 }
 
 }  // namespace

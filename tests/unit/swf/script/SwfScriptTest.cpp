@@ -682,6 +682,42 @@ TEST(SwfScript, PointsMapThroughTheClipsFullMatrix) {
   EXPECT_EQ(player->Variable("onStage"), "7,9");
 }
 
+TEST(SwfScript, PointsWithoutTwoOwnNumbersStayAsTheyAre) {
+  // outer: scaled twice, at (20, 10). localToGlobal maps a point whose x and y are its own
+  // numbers; text, a boolean, a missing member or one inherited from a prototype leave the
+  // point untouched.
+  TagList innerFrames;
+  innerFrames.ShowFrame();
+  TagList tags;
+  tags.DefineSprite(1, innerFrames);
+  Placement outer = Placement::New(1, 1, Matrix{2, 0, 0, 2, 400, 200});
+  outer.Name = "outer";
+  const auto map = [](Asm& a, const std::string& into, const std::function<void(Asm&)>& make) {
+    make(a);
+    a.Store(1).R(1).I(1).Get("outer").S("localToGlobal").A(Op::CallMethod).A(Op::Pop);
+    a.S(into).R(1).Member("x").S(",").A(Op::Add2).R(1).Member("y").A(Op::Add2);
+    a.A(Op::SetVariable);
+  };
+  Asm a;
+  map(a, "numbers", [](Asm& b) { b.S("x").I(1).S("y").I(2).I(2).A(Op::InitObject); });
+  map(a, "text", [](Asm& b) { b.S("x").S("1").S("y").I(2).I(2).A(Op::InitObject); });
+  map(a, "boolean", [](Asm& b) { b.S("x").I(1).S("y").B(true).I(2).A(Op::InitObject); });
+  map(a, "missing", [](Asm& b) { b.S("x").I(1).I(1).A(Op::InitObject); });
+  map(a, "inherited", [](Asm& b) {
+    b.S("y").I(2).I(1).A(Op::InitObject).Store(2);
+    b.R(2).S("__proto__").S("x").I(1).I(1).A(Op::InitObject).A(Op::SetMember);
+    b.R(2);
+  });
+  a.A(Op::Stop);
+  tags.Place(outer).DoAction(Code(a)).ShowFrame();
+  auto player = Load(tags);
+  EXPECT_EQ(player->Variable("numbers"), "22,14");
+  EXPECT_EQ(player->Variable("text"), "1,2");
+  EXPECT_EQ(player->Variable("boolean"), "1,true");
+  EXPECT_EQ(player->Variable("missing"), "1,");
+  EXPECT_EQ(player->Variable("inherited"), "1,2");
+}
+
 TEST(SwfScript, ButtonPressesReachTheirActions) {
   // A 10 x 10 pixel button at (20, 20): red when up or over, blue while pressed; actions on
   // press ("D"), release ("R"), release outside ("O") and the key "a" ("K"). A sprite hears

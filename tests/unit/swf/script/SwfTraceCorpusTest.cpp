@@ -165,10 +165,24 @@ std::string Difference(const std::string& ours, const std::string& expected,
   return {};
 }
 
+// test.toml's `viewport_dimensions = { width = W, height = H, scale_factor = S }`, if any.
+test_support::Viewport ReadViewport(const fs::path& toml) {
+  static const std::regex kViewport(
+      "viewport_dimensions\\s*=\\s*\\{\\s*width\\s*=\\s*([0-9.]+)\\s*,\\s*height\\s*=\\s*([0-9.]+)"
+      "\\s*(?:,\\s*scale_factor\\s*=\\s*([0-9.]+))?");
+  const std::string text = ReadText(toml);
+  std::smatch m;
+  if (!std::regex_search(text, m, kViewport))
+    return {};
+  return test_support::ParseViewport(m[1].str() + "x" + m[2].str() +
+                                     (m[3].matched ? "@" + m[3].str() : std::string()));
+}
+
 std::string RunCase(const TraceCase& c) {
   const fs::path folder = TraceCorpusFolder() / c.Name;
   test_support::TraceRunOptions options;
   options.Frames = c.Frames;
+  options.Window = ReadViewport(folder / "test.toml");
   if (c.HasInput)
     options.Input = test_support::ReadInputEvents(ReadText(folder / "input.json"));
   std::ifstream movie(folder / "test.swf", std::ios::binary);
