@@ -212,27 +212,27 @@ ComPtr<IMFMediaSource> OpenSource(const MediaFoundationApi& api, const std::stri
   return source;
 }
 
+struct ShutdownWork {
+  ComPtr<IMFMediaSession> Session;
+  ComPtr<IMFMediaSource> Source;
+};
+
+DWORD WINAPI ShutDown(void* parameter) {
+  std::unique_ptr<ShutdownWork> work(static_cast<ShutdownWork*>(parameter));
+  work->Session->Shutdown();
+  if (work->Source)
+    work->Source->Shutdown();
+  return 0;
+}
+
 // Shuts the session and the source down on a thread of their own; waits for it a bounded time,
 // answering this thread's windows meanwhile.
 void ShutDownAside(IMFMediaSession* session, IMFMediaSource* source) {
-  struct Work {
-    ComPtr<IMFMediaSession> Session;
-    ComPtr<IMFMediaSource> Source;
-  };
   session->AddRef();
   if (source)
     source->AddRef();
-  auto* work = new Work{ComPtr<IMFMediaSession>(session), ComPtr<IMFMediaSource>(source)};
-  HANDLE thread = CreateThread(
-      nullptr, 0,
-      [](void* parameter) -> DWORD {
-        std::unique_ptr<Work> work(static_cast<Work*>(parameter));
-        work->Session->Shutdown();
-        if (work->Source)
-          work->Source->Shutdown();
-        return 0;
-      },
-      work, 0, nullptr);
+  auto* work = new ShutdownWork{ComPtr<IMFMediaSession>(session), ComPtr<IMFMediaSource>(source)};
+  HANDLE thread = CreateThread(nullptr, 0, ShutDown, work, 0, nullptr);
   if (!thread) {
     delete work;
     return;
