@@ -298,7 +298,7 @@ class Machine {
   bool stopped_ = false;  // kept too much memory: no more scripts
   bool overBudget_ = false;
   bool hasVirtual_ = false;
-  bool focusRect_ = true;  // _focusrect: Enter and Space press the focused button
+  bool focusRect_ = true;    // _focusrect: Enter and Space press the focused button
   bool resolvable_ = false;  // a script wrote some __resolve: missing members look for it
   std::shared_ptr<BitmapBudget>
       bitmaps_;  // a script defined a virtual property: writes look for setters
