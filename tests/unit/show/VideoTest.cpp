@@ -18,6 +18,12 @@ class VideoTest : public ShowTest {
       text += "File_" + std::to_string(k + 1) + "=" + files[k] + "\r\n";
     WriteSettings(text + extra);
   }
+  // A show of a picture 100 wide, the video, and a picture 200 wide.
+  void BetweenTwoPictures(const std::string& video) {
+    Items({"a.jpg", video, "b.jpg"});
+    AddPicture("a.jpg", 100, 100);
+    AddPicture("b.jpg", 200, 100);
+  }
   void VideoOf(const std::string& name, Size size) { video_.sizes_[WorkFolder() + name] = size; }
   std::vector<std::string> Calls(std::initializer_list<std::string> calls) { return calls; }
   // The player's report of the file it was asked for, as the window thread receives it; a
@@ -124,9 +130,7 @@ TEST_P(VideoResizeTest, OnlyAFullScreenVideoWindowFollowsTheShowWindowsSize) {
 INSTANTIATE_TEST_SUITE_P(SizeModes, VideoResizeTest, ::testing::Values(6, 0, 1, 5));
 
 TEST_F(VideoTest, WhileTheFileOpensTheShownPictureStaysAndTheSequencerWaits) {
-  Items({"a.jpg", "clip.avi", "b.jpg"});
-  AddPicture("a.jpg", 100, 100);
-  AddPicture("b.jpg", 200, 100);
+  BetweenTwoPictures("clip.avi");
   VideoOf("clip.avi", {320, 240});
   ASSERT_EQ(Create(), "");
   Form().Timer_MediaTimer();
@@ -144,9 +148,7 @@ TEST_F(VideoTest, WhileTheFileOpensTheShownPictureStaysAndTheSequencerWaits) {
 }
 
 TEST_F(VideoTest, PlayingVideoPausesTheSequencerAndCompletionHandsBack) {
-  Items({"a.jpg", "clip.avi", "b.jpg"});
-  AddPicture("a.jpg", 100, 100);
-  AddPicture("b.jpg", 200, 100);
+  BetweenTwoPictures("clip.avi");
   VideoOf("clip.avi", {320, 240});
   ASSERT_EQ(Create(), "");
   Form().Timer_MediaTimer();
@@ -220,9 +222,7 @@ TEST_F(VideoTest, VideoThatCannotBeOpenedOrStartedIsSkippedWithoutAMessage) {
     form_.reset();
     video_ = FakeVideo();
     player_ = FakePlayer();
-    Items({"a.jpg", "broken.avi", "b.jpg"});
-    AddPicture("a.jpg", 100, 100);
-    AddPicture("b.jpg", 200, 100);
+    BetweenTwoPictures("broken.avi");
     if (openFails)
       video_.unrenderable_.insert(WorkFolder() + "broken.avi");
     else
@@ -252,9 +252,7 @@ TEST_F(VideoTest, VideoThatCannotBeOpenedOrStartedIsSkippedWithoutAMessage) {
 }
 
 TEST_F(VideoTest, AnOpeningThatNeverReportsIsGivenUpAndItsLateReportIgnored) {
-  Items({"a.jpg", "stuck.mkv", "b.jpg"});
-  AddPicture("a.jpg", 100, 100);
-  AddPicture("b.jpg", 200, 100);
+  BetweenTwoPictures("stuck.mkv");
   VideoOf("stuck.mkv", {320, 240});
   ASSERT_EQ(Create(), "");
   Form().Timer_MediaTimer();

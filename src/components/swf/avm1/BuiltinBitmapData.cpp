@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <numeric>
+#include <optional>
 
 #include "components/swf/avm1/Builtins.h"
 
@@ -275,19 +277,38 @@ std::shared_ptr<BitmapPixels> SourceArg(const Value& value, double* code) {
   return source && !source->Disposed() ? source : nullptr;
 }
 
-Value CopyPixels(Machine& machine, Arguments& args) {
-  BitmapPixels* dest = Live(args);
-  if (!dest || args.size() < 3)
+// What the copying methods begin with: the bitmap called on, then (source, sourceRect,
+// destPoint).
+struct CopyArguments {
+  BitmapPixels* Dest = nullptr;
+  std::shared_ptr<BitmapPixels> Source;
+  PixelBox Box;
+  int DestX = 0, DestY = 0;
+};
+
+// Reads them from a call of at least `needed` arguments; nothing when they are good, else what
+// the method answers: nothing done on a disposed bitmap or too few arguments, the source's error
+// code, or -4 for a rectangle that is none.
+std::optional<Value> ReadCopyArguments(Machine& machine, Arguments& args, std::size_t needed,
+                                       CopyArguments* copy) {
+  copy->Dest = Live(args);
+  if (!copy->Dest || args.size() < needed)
     return Value(kMissing);
   double code = 0;
-  std::shared_ptr<BitmapPixels> source = SourceArg(args[0], &code);
-  if (!source)
+  copy->Source = SourceArg(args[0], &code);
+  if (!copy->Source)
     return Value(code);
-  PixelBox box;
-  if (!BoxArg(machine, args[1], &box))
+  if (!BoxArg(machine, args[1], &copy->Box))
     return Value(-4.0);
-  int destX, destY;
-  PointArg(machine, args[2], &destX, &destY);
+  PointArg(machine, args[2], &copy->DestX, &copy->DestY);
+  return std::nullopt;
+}
+
+Value CopyPixels(Machine& machine, Arguments& args) {
+  CopyArguments copy;
+  if (const std::optional<Value> failure = ReadCopyArguments(machine, args, 3, &copy))
+    return *failure;
+  auto& [dest, source, box, destX, destY] = copy;
   // An alpha bitmap counts only with its point.
   std::shared_ptr<BitmapPixels> alpha = args.size() > 4 ? BitmapOf(args[3]) : nullptr;
   if (alpha && alpha->Disposed())
@@ -344,18 +365,10 @@ int ChannelShift(std::uint32_t channel) {
 
 // Answers -1 when done as well, as the Flash Player's does.
 Value CopyChannel(Machine& machine, Arguments& args) {
-  BitmapPixels* dest = Live(args);
-  if (!dest || args.size() < 5)
-    return Value(kMissing);
-  double code = 0;
-  std::shared_ptr<BitmapPixels> source = SourceArg(args[0], &code);
-  if (!source)
-    return Value(code);
-  PixelBox box;
-  if (!BoxArg(machine, args[1], &box))
-    return Value(-4.0);
-  int destX, destY;
-  PointArg(machine, args[2], &destX, &destY);
+  CopyArguments copy;
+  if (const std::optional<Value> failure = ReadCopyArguments(machine, args, 5, &copy))
+    return *failure;
+  auto& [dest, source, box, destX, destY] = copy;
   const int from = ChannelShift(ColorArg(machine, args, 3));
   const int to = ChannelShift(ColorArg(machine, args, 4));
   if (to < 0)
@@ -486,18 +499,10 @@ Value Compare(Machine& machine, Arguments& args) {
 // the destination gets color; elsewhere the source (copySource) or its own pixel. Gives the
 // count of pixels that passed.
 Value Threshold(Machine& machine, Arguments& args) {
-  BitmapPixels* dest = Live(args);
-  if (!dest || args.size() < 5)
-    return Value(kMissing);
-  double code = 0;
-  std::shared_ptr<BitmapPixels> source = SourceArg(args[0], &code);
-  if (!source)
-    return Value(code);
-  PixelBox box;
-  if (!BoxArg(machine, args[1], &box))
-    return Value(-4.0);
-  int destX, destY;
-  PointArg(machine, args[2], &destX, &destY);
+  CopyArguments copy;
+  if (const std::optional<Value> failure = ReadCopyArguments(machine, args, 5, &copy))
+    return *failure;
+  auto& [dest, source, box, destX, destY] = copy;
   const std::string operation = machine.ToString(args[3]);
   const std::uint32_t threshold = ColorArg(machine, args, 4);
   const std::uint32_t color = args.size() > 5 ? ColorArg(machine, args, 5) : 0;
@@ -750,18 +755,10 @@ Value Draw(Machine& machine, Arguments& args) {
 // bitmap at destPoint, by the display's own filters. A source that is this bitmap is read as it
 // was before.
 Value ApplyFilter(Machine& machine, Arguments& args) {
-  BitmapPixels* dest = Live(args);
-  if (!dest || args.size() < 4)
-    return Value(kMissing);
-  double code = 0;
-  std::shared_ptr<BitmapPixels> source = SourceArg(args[0], &code);
-  if (!source)
-    return Value(code);
-  PixelBox box;
-  if (!BoxArg(machine, args[1], &box))
-    return Value(-4.0);
-  int destX, destY;
-  PointArg(machine, args[2], &destX, &destY);
+  CopyArguments copy;
+  if (const std::optional<Value> failure = ReadCopyArguments(machine, args, 4, &copy))
+    return *failure;
+  auto& [dest, source, box, destX, destY] = copy;
   ClipFilter filter;
   if (!FilterSettings(machine, args[3], &filter))
     return Value(kMissing);
